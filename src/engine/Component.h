@@ -61,6 +61,9 @@ public:
 
     // Fills fields from content; the same code validates content at load time.
     virtual void Fields(FieldReader& /*reader*/) {}
+    // Runs once the fields of the whole unit are filled in (content checks, authoring fix-ups);
+    // no other object's hooks have run yet.
+    virtual void OnValidate() {}
     // Registered type name (content's "type").
     const char* typeName() const { return typeName_; }
 

@@ -248,6 +248,8 @@ std::vector<GameObject*> InstantiateUnit(Scene& scene, const ContentDb& db, cons
         roots.push_back(objs[static_cast<size_t>(r.index)]);
     }
     for (const auto& r : unit.roots) FillFields(db, unit, r, objs);
+    for (GameObject* o : objs)
+        for (size_t i = 0; i < o->components().size(); ++i) o->components()[i]->OnValidate();
     for (GameObject* r : roots) {
         if (position) r->transform().SetPosition(*position);
         if (rotation) r->transform().SetRotation(*rotation);
