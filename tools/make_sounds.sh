@@ -40,6 +40,8 @@ ship() {
 ship_loop() {
   sox -D "$T/$2" -C "$Q" "$OUT/$1.ogg" gain -n "$3"
 }
+# fixed random seeds, so a rerun gives the same files
+sox() { command sox -R "$@"; }
 calc() { awk "BEGIN { printf \"%.6f\", $* }"; }
 # semi NOTE [SHIFT] : "%n" pitch for sox, n semitones from A4, plus SHIFT semitones
 semi() {
