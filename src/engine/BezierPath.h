@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+// A point on a path, in world units. Kept apart from the engine's vector types so the path
+// stays plain math.
+struct PathPoint {
+    float x, y;
+};
+
+// What a distance beyond either end of a path means.
+enum class EndOfPathInstruction {
+    Loop,     // wrap around: d mod length
+    Reverse,  // ping-pong between the ends
+    Stop,     // clamp to the ends
+};
+
+// A chain of cubic Bezier segments looked up by arc length. The arc-length table is built once
+// in the constructor; a lookup is a binary search and one cubic evaluation, with no allocation,
+// so cars can be placed every physics step.
+class BezierPath {
+  public:
+    BezierPath() = default;
+    // points: anchor, control, control, anchor, control, control, anchor, ... (3n + 1 points,
+    // n >= 1). closed: one more segment runs from the last anchor back to the first through the
+    // two trailing control points (3n points, n >= 2). Throws std::invalid_argument on any other
+    // count or on a coordinate that is not finite.
+    BezierPath(std::vector<PathPoint> points, bool closed);
+
+    float length() const { return length_; }
+    PathPoint GetPointAtDistance(float d,
+                                 EndOfPathInstruction e = EndOfPathInstruction::Loop) const;
+    // Heading of the path in degrees, counter-clockwise from +x, in (-180, 180].
+    float GetRotationAtDistance(float d, EndOfPathInstruction e = EndOfPathInstruction::Loop) const;
+    // Unit tangent in the direction of travel.
+    PathPoint GetDirectionAtDistance(float d,
+                                     EndOfPathInstruction e = EndOfPathInstruction::Loop) const;
+
+    const std::vector<PathPoint>& points() const { return points_; }
+    bool closed() const { return closed_; }
+    int segmentCount() const { return segments_; }
+
+  private:
+    struct Sample {
+        float distance;  // arc length from the start of the path
+        float t;         // parameter within the segment
+        float dtds;      // 1 / speed of the curve here; 0 where the curve stops
+        int32_t segment;
+    };
+    struct Param {
+        int segment;
+        float t;
+    };
+
+    float Wrap(float d, EndOfPathInstruction e) const;
+    Param ParamAtDistance(float d) const;
+    const PathPoint* SegmentPoints(int segment, PathPoint out[4]) const;
+    PathPoint Point(Param p) const;
+    PathPoint Direction(Param p) const;
+
+    std::vector<PathPoint> points_;
+    std::vector<Sample> table_;
+    bool closed_ = false;
+    int segments_ = 0;
+    float length_ = 0;
+};
