@@ -98,6 +98,8 @@ void Engine::EndOfFrame() {
 
 void Engine::Frame(double realDelta) {
     if (onPollEvents) onPollEvents();
+    // Objects made between frames (start-up, tests) get their Start before this frame runs.
+    if (scene_->HasPendingWork() || !pendingScene_.empty()) EndOfFrame();
     double dt = virtualClock_ ? 1.0 / 60.0 : std::clamp(realDelta, 0.0, kMaxDelta);
     ++Time::frameCount_;
     Time::unscaledDeltaTime_ = static_cast<float>(dt);

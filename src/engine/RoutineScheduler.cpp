@@ -15,7 +15,7 @@ RoutineId RoutineScheduler::Start(Component* owner, Routine routine) {
         h.destroy();
         return id;
     }
-    entries_.push_back({id, owner, owner, h});
+    entries_.push_back({id, owner, owner, h, Time::frameCount()});
     return id;
 }
 
@@ -50,6 +50,7 @@ void RoutineScheduler::Update(double now) {
             entries_[i].h = {};
             continue;
         }
+        if (entries_[i].frame == Time::frameCount()) continue;
         auto& p = h.promise();
         // A hair of tolerance so that 108 frames of 1/60 s count as 1.8 s.
         if (!p.waitFrame && now + 1e-6 < p.wakeAt) continue;

@@ -3,6 +3,7 @@
 
 #include "engine/Component.h"
 #include "engine/Routine.h"
+#include "engine/Time.h"
 
 // Runs the waiting routines of every component, once per frame after Update.
 class RoutineScheduler {
@@ -23,6 +24,7 @@ private:
         Ref<Component> owner;
         const Component* ownerRaw;
         Routine::Handle h;
+        std::int64_t frame;  // started in this frame: first resume on the next one
     };
     void Kill(Entry& e);
     std::vector<Entry> entries_;

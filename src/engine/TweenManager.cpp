@@ -67,10 +67,11 @@ Vec3 TweenManager::Current(const Tween& t) const {
     return {};
 }
 
-void TweenManager::Apply(Tween& t, float f) {
+void TweenManager::Apply(Tween& t, float f, bool end) {
     Transform& tr = t.target->transform();
-    // f == 1 gives exactly the end value, whatever the curve.
-    auto lerp = [f](float a, float b) { return f >= 1 ? b : a + (b - a) * f; };
+    // The last step lands exactly on the end value, whatever the curve; on the way, back
+    // curves may overshoot (f > 1).
+    auto lerp = [f, end](float a, float b) { return end ? b : a + (b - a) * f; };
     Vec3 v{lerp(t.from.x, t.to.x), lerp(t.from.y, t.to.y), lerp(t.from.z, t.to.z)};
     switch (t.kind) {
         case TweenKind::Move: tr.SetPosition(v); break;
@@ -110,7 +111,7 @@ void TweenManager::Update(float dt) {
         }
         t.elapsed += step;
         float p = t.duration > 0 ? std::min(t.elapsed / t.duration, 1.0f) : 1.0f;
-        Apply(t, p >= 1 ? 1.0f : EaseValue(t.ease, p));
+        Apply(t, EaseValue(t.ease, p), p >= 1);
         if (p >= 1) {
             if (t.onComplete) completions_.push_back(std::move(t.onComplete));
             t.target = nullptr;

@@ -64,7 +64,7 @@ public:
 private:
     Tween& Add(TweenKind kind, GameObject* obj, Vec3 to, float duration);
     Vec3 Current(const Tween& t) const;
-    void Apply(Tween& t, float f);
+    void Apply(Tween& t, float f, bool end);
     std::vector<Tween> tweens_;
     std::vector<std::function<void()>> completions_;
     std::uint64_t nextId_ = 1;
