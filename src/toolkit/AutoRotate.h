@@ -1,0 +1,9 @@
+#pragma once
+#include "engine/Component.h"
+
+// Spins its object about z at 45 degrees per second, counter-clockwise.
+class AutoRotate : public Component {
+  public:
+    static constexpr float kDegreesPerSecond = 45;
+    void Update() override;
+};

@@ -1,0 +1,13 @@
+#include "toolkit/Group.h"
+
+#include "engine/FieldReader.h"
+#include "engine/GameObject.h"
+
+void Group::Show(const std::string& _name) {
+    for (const Ref<GameObject>& ref : enemyImagesObjects)
+        if (GameObject* o = ref.get()) o->SetActive(o->name == _name);
+}
+
+void Group::Fields(FieldReader& r) {
+    r.Field("enemyImagesObjects", enemyImagesObjects);
+}

@@ -1,0 +1,22 @@
+#include "toolkit/_Countdown.h"
+
+#include <memory>
+#include <utility>
+
+#include "engine/Engine.h"
+#include "toolkit/Countdown.h"
+#include "toolkit/_F.h"
+
+void _Countdown::_Destroy(Ref<Countdown> _countdown) {
+    if (Countdown* c = _countdown.get()) Destroy(c);
+}
+
+Countdown* _Countdown::_IntRUp(Component* component, IntSmooth::VoidInt _function,
+                               float _startFloat, float _destinationFloat,
+                               float _initialCountdown) {
+    auto* timer = component->gameObject()->AddComponent<Countdown>();
+    auto smooth = std::make_shared<IntSmooth>();
+    smooth->SetAttributes(std::move(_function), _startFloat, _destinationFloat,
+                          static_cast<int (*)(float)>(&_F::Roundup));
+    return timer->SetSmoothCountdownAttributes(std::move(smooth), _initialCountdown, false);
+}
