@@ -23,7 +23,7 @@ BezierPath SixSegmentRoute() {
 }  // namespace
 
 // What one car costs per physics step: its position and its heading at a distance.
-static void BM_PointAndRotationAtDistance(benchmark::State& state) {
+static void BM_BezierPathPointAndRotation(benchmark::State& state) {
     const BezierPath path = SixSegmentRoute();
     const float step = path.length() / 977.0f;  // walks every part of the table
     float d = 0;
@@ -36,12 +36,12 @@ static void BM_PointAndRotationAtDistance(benchmark::State& state) {
         if (d > path.length()) d -= path.length();
     }
 }
-BENCHMARK(BM_PointAndRotationAtDistance);
+BENCHMARK(BM_BezierPathPointAndRotation);
 
-static void BM_BuildSixSegmentTable(benchmark::State& state) {
+static void BM_BezierPathBuildTable(benchmark::State& state) {
     for (auto _ : state) {
         BezierPath path = SixSegmentRoute();
         benchmark::DoNotOptimize(path.length());
     }
 }
-BENCHMARK(BM_BuildSixSegmentTable);
+BENCHMARK(BM_BezierPathBuildTable);
