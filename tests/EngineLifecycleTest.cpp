@@ -13,7 +13,7 @@ std::vector<std::string>* g_log = nullptr;
 std::string g_nextTag;
 
 class Probe : public Component {
-public:
+  public:
     std::string tag = g_nextTag;
     void Awake() override { Note("Awake"); }
     void OnEnable() override { Note("OnEnable"); }
@@ -23,14 +23,14 @@ public:
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
 
-private:
+  private:
     void Note(const char* hook) {
         if (g_log) g_log->push_back(tag + ":" + hook);
     }
 };
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Debug::SetEcho(false);
         engine.SetVirtualClock(true);
@@ -56,7 +56,8 @@ TEST_F(LifecycleTest, AwakeBeforeStartBeforeFirstUpdateAndStartOnce) {
     engine.Frame(1.0 / 60);
     engine.Frame(1.0 / 60);
     // Frame 1 has no fixed step (1/60 < 0.02); frame 2 has one.
-    std::vector<std::string> expected{"Awake", "OnEnable", "Start", "Update", "FixedUpdate", "Update"};
+    std::vector<std::string> expected{"Awake",  "OnEnable",    "Start",
+                                      "Update", "FixedUpdate", "Update"};
     EXPECT_EQ(Hooks("a"), expected);
 }
 

@@ -8,7 +8,7 @@
 namespace {
 
 class StepCounter : public Component {
-public:
+  public:
     int steps = 0;
     void FixedUpdate() override { ++steps; }
 };
@@ -55,7 +55,7 @@ TEST(FrameLoop, PausedGameTimeStandsStillWhileRealTimeGoesOn) {
 // ---- routines ----
 
 class Waiter : public Component {
-public:
+  public:
     std::vector<std::string> events;
     std::int64_t resumedFrame = -1;
     float wait = 1.8f;
@@ -75,7 +75,7 @@ public:
 };
 
 class RoutineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Debug::SetEcho(false);
         engine.SetVirtualClock(true);
@@ -100,7 +100,8 @@ TEST_F(RoutineTest, WaitsThatFallBetweenFramesResumeOnTheFirstFrameAfter) {
         float wait;
         std::int64_t frame;
     };
-    for (Case c : {Case{0.1f, 6}, Case{0.05f, 3}, Case{0.01f, 1}, Case{0.0f, 1}, Case{1.0f, 60}, Case{0.81f, 49}}) {
+    for (Case c : {Case{0.1f, 6}, Case{0.05f, 3}, Case{0.01f, 1}, Case{0.0f, 1}, Case{1.0f, 60},
+                   Case{0.81f, 49}}) {
         auto* w = engine.scene().CreateObject("w")->AddComponent<Waiter>();
         w->wait = c.wait;
         std::int64_t start = Time::frameCount();

@@ -42,10 +42,11 @@ std::vector<nlohmann::json> ReadTrace(const fs::path& p) {
 }
 
 class Headless : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("farelane-test-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("farelane-test-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -56,7 +57,8 @@ protected:
 
 TEST_F(Headless, RunsFramesWritesTheSceneLineAndTheSummary) {
     fs::path trace = dir / "t.jsonl";
-    RunResult r = Farelane("--headless --frames 120 --prefs " + Prefs() + " --trace " + trace.string());
+    RunResult r =
+        Farelane("--headless --frames 120 --prefs " + Prefs() + " --trace " + trace.string());
     ASSERT_EQ(r.status, 0);
     auto summary = nlohmann::json::parse(r.out);
     EXPECT_EQ(summary["frames"], 120);
@@ -73,8 +75,8 @@ TEST_F(Headless, RunsFramesWritesTheSceneLineAndTheSummary) {
 
 TEST_F(Headless, SetWritesTheStoreBeforeTheSceneAndPrefsLinesAreTraced) {
     fs::path trace = dir / "t.jsonl";
-    RunResult r = Farelane("--headless --frames 1 --prefs " + Prefs() + " --set Money=4321 --set-string Name=ĐÀ --trace " +
-                     trace.string());
+    RunResult r = Farelane("--headless --frames 1 --prefs " + Prefs() +
+                           " --set Money=4321 --set-string Name=ĐÀ --trace " + trace.string());
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(nlohmann::json::parse(r.out)["money"], 4321);
     sqlite3* db = nullptr;
@@ -116,28 +118,36 @@ TEST_F(Headless, UntilStopsAtTheFrameOfTheFirstMatchingEvent) {
 TEST_F(Headless, BadContentEndsWithStatusTwoAndOneMessage) {
     fs::path content = dir / "content";
     fs::create_directories(content / "scenes");
-    std::ofstream(content / "scenes" / "Gameplay.json") << R"({"version":1,"name":"Gameplay","objects":[{"name":7}]})";
-    std::string cmd = std::string(FARELANE_BINARY) + " --headless --frames 1 --prefs " + Prefs() + " --content " +
-                      content.string() + " 2>&1";
+    std::ofstream(content / "scenes" / "Gameplay.json")
+        << R"({"version":1,"name":"Gameplay","objects":[{"name":7}]})";
+    std::string cmd = std::string(FARELANE_BINARY) + " --headless --frames 1 --prefs " + Prefs() +
+                      " --content " + content.string() + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[512];
     while (fgets(buf, sizeof buf, p)) out += buf;
     int st = pclose(p);
     EXPECT_EQ(WEXITSTATUS(st), 2);
-    EXPECT_EQ(out, "farelane: bad content: scenes/Gameplay.json: /objects/0/name: expected a string\n");
+    EXPECT_EQ(out,
+              "farelane: bad content: scenes/Gameplay.json: /objects/0/name: expected a string\n");
     EXPECT_EQ(Farelane("--check-content --content " + content.string()).status, 2);
 }
 
-TEST_F(Headless, CheckContentPassesOnTheShippedContent) { EXPECT_EQ(Farelane("--check-content").status, 0); }
+TEST_F(Headless, CheckContentPassesOnTheShippedContent) {
+    EXPECT_EQ(Farelane("--check-content").status, 0);
+}
 
 TEST_F(Headless, ScriptedInputWaitsForTraceEvents) {
     fs::path input = dir / "in.json";
-    std::ofstream(input) << R"([{"t":0.5,"hold":true},{"after":"scene:Gameplay","dt":0.25,"hold":false}])";
-    RunResult r = Farelane("--headless --seconds 1 --prefs " + Prefs() + " --input " + input.string());
+    std::ofstream(input)
+        << R"([{"t":0.5,"hold":true},{"after":"scene:Gameplay","dt":0.25,"hold":false}])";
+    RunResult r =
+        Farelane("--headless --seconds 1 --prefs " + Prefs() + " --input " + input.string());
     EXPECT_EQ(r.status, 0);
     std::ofstream(input) << R"([{"t":"soon","hold":true}])";
-    EXPECT_EQ(Farelane("--headless --seconds 1 --prefs " + Prefs() + " --input " + input.string()).status, 2);
+    EXPECT_EQ(
+        Farelane("--headless --seconds 1 --prefs " + Prefs() + " --input " + input.string()).status,
+        2);
 }
 
 TEST_F(Headless, FeaturesOfLaterWorkAnswerNotAvailableYet) {

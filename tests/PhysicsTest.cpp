@@ -9,7 +9,7 @@
 namespace {
 
 class Recorder : public Component {
-public:
+  public:
     std::vector<std::string> enters, exits, hits;
     void OnTriggerEnter2D(Collider2D& other) override {
         enters.push_back(other.gameObject()->name + "/" + other.gameObject()->tag);
@@ -19,7 +19,7 @@ public:
 };
 
 class PhysicsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { engine.SetVirtualClock(true); }
     GameObject* Body(const std::string& name, Vec3 pos, bool trigger, float size = 1) {
         GameObject* o = engine.scene().CreateObject(name);
@@ -83,7 +83,7 @@ TEST_F(PhysicsTest, ADisabledColliderReportsNothingUntilEnabledAgain) {
 
 TEST_F(PhysicsTest, AHandlerThatDestroysTheOtherSideIsSafe) {
     class Crusher : public Component {
-    public:
+      public:
         void OnTriggerEnter2D(Collider2D& other) override { Destroy(other.gameObject()); }
     };
     GameObject* car = Body("car", {0, 0, 0}, false);

@@ -6,7 +6,7 @@
 namespace {
 
 class TweenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { engine.SetVirtualClock(true); }
     void Run(int frames) {
         for (int i = 0; i < frames; ++i) engine.Frame(1.0 / 60);

@@ -23,7 +23,8 @@ const char* UsageText() {
            "  --headless              run without window or sound device, on virtual clocks\n"
            "  --frames N              stop after N frames\n"
            "  --seconds S             stop after S seconds of game time\n"
-           "  --until KIND:NAME       stop at the end of the frame of the first matching trace event\n"
+           "  --until KIND:NAME       stop at the end of the frame of the first matching trace "
+           "event\n"
            "  --prefs PATH            preference store file (created if missing)\n"
            "  --data-dir DIR          folder for the store, analytics log and leaderboard\n"
            "  --set KEY=INT           write a stored integer before the first scene loads\n"
@@ -60,16 +61,19 @@ bool ParseCommandLine(int argc, char** argv, Options* o, std::string* error) {
         } else if (a == "--frames") {
             long long n;
             if (!need(i, "--frames", &v)) return false;
-            if (!ParseInt(v, &n) || n < 0) return *error = "--frames needs a whole number >= 0", false;
+            if (!ParseInt(v, &n) || n < 0)
+                return *error = "--frames needs a whole number >= 0", false;
             o->frames = n;
         } else if (a == "--seconds") {
             double s;
             if (!need(i, "--seconds", &v)) return false;
-            if (!ParseDouble(v, &s) || s < 0) return *error = "--seconds needs a number >= 0", false;
+            if (!ParseDouble(v, &s) || s < 0)
+                return *error = "--seconds needs a number >= 0", false;
             o->seconds = s;
         } else if (a == "--until") {
             if (!need(i, "--until", &o->until)) return false;
-            if (o->until.find(':') == std::string::npos) return *error = "--until needs KIND:NAME", false;
+            if (o->until.find(':') == std::string::npos)
+                return *error = "--until needs KIND:NAME", false;
         } else if (a == "--prefs") {
             if (!need(i, "--prefs", &o->prefsPath)) return false;
         } else if (a == "--data-dir") {
@@ -90,7 +94,8 @@ bool ParseCommandLine(int argc, char** argv, Options* o, std::string* error) {
         } else if (a == "--seed") {
             long long n;
             if (!need(i, "--seed", &v)) return false;
-            if (!ParseInt(v, &n) || n < 0) return *error = "--seed needs a whole number >= 0", false;
+            if (!ParseInt(v, &n) || n < 0)
+                return *error = "--seed needs a whole number >= 0", false;
             o->seed = static_cast<std::uint64_t>(n);
         } else if (a == "--input") {
             if (!need(i, "--input", &o->inputPath)) return false;
@@ -103,7 +108,8 @@ bool ParseCommandLine(int argc, char** argv, Options* o, std::string* error) {
         } else if (a == "--at-frame") {
             long long n;
             if (!need(i, "--at-frame", &v)) return false;
-            if (!ParseInt(v, &n) || n < 0) return *error = "--at-frame needs a whole number >= 0", false;
+            if (!ParseInt(v, &n) || n < 0)
+                return *error = "--at-frame needs a whole number >= 0", false;
             o->screenshotFrame = n;
         } else if (a == "--check-content") {
             o->checkContent = true;
@@ -118,8 +124,12 @@ bool ParseCommandLine(int argc, char** argv, Options* o, std::string* error) {
             if (o->unavailable.empty()) o->unavailable = a;
         } else if (a == "--ads" || a == "--reward") {
             if (!need(i, a.c_str(), &v)) return false;
-            bool ok = a == "--ads" ? (v == "fill" || v == "nofill" || v == "off") : (v == "watch" || v == "skip");
-            if (!ok) return *error = a + (a == "--ads" ? " needs fill, nofill or off" : " needs watch or skip"), false;
+            bool ok = a == "--ads" ? (v == "fill" || v == "nofill" || v == "off")
+                                   : (v == "watch" || v == "skip");
+            if (!ok)
+                return *error = a + (a == "--ads" ? " needs fill, nofill or off"
+                                                  : " needs watch or skip"),
+                       false;
             (a == "--ads" ? o->ads : o->reward) = v;
             if (o->unavailable.empty()) o->unavailable = a;
         } else if (a == "--help" || a == "-h") {
@@ -131,7 +141,9 @@ bool ParseCommandLine(int argc, char** argv, Options* o, std::string* error) {
             return false;
         }
     }
-    if (!o->screenshotPath.empty() && o->screenshotFrame < 0) return *error = "--screenshot needs --at-frame N", false;
-    if (o->screenshotPath.empty() && o->screenshotFrame >= 0) return *error = "--at-frame needs --screenshot FILE", false;
+    if (!o->screenshotPath.empty() && o->screenshotFrame < 0)
+        return *error = "--screenshot needs --at-frame N", false;
+    if (o->screenshotPath.empty() && o->screenshotFrame >= 0)
+        return *error = "--at-frame needs --screenshot FILE", false;
     return true;
 }

@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
         return Fail(std::string("bad content: ") + e.what());
     }
     if (o.checkContent) {
-        std::printf("content OK: %zu scenes, %zu templates in %s\n", db.scenes().size(), db.templates().size(),
-                    db.root().c_str());
+        std::printf("content OK: %zu scenes, %zu templates in %s\n", db.scenes().size(),
+                    db.templates().size(), db.root().c_str());
         return 0;
     }
     if (!db.FindScene(o.scene)) return Fail("no scene named \"" + o.scene + "\" in the content");
@@ -103,19 +103,21 @@ int main(int argc, char** argv) {
     engine.SetContent(&db);
     engine.SetVirtualClock(o.headless);
     Trace& trace = engine.trace();
-    if (!o.tracePath.empty() && !trace.Open(o.tracePath)) return Fail("cannot write the trace file " + o.tracePath);
+    if (!o.tracePath.empty() && !trace.Open(o.tracePath))
+        return Fail("cannot write the trace file " + o.tracePath);
     trace.carTrace = o.traceCar;
 
     PrefStore store;
     store.SetLogger([](const std::string& line) { Debug::Log(line); });
     if (!store.Open(StorePath(o), &error)) return Fail(error);
-    store.SetWriteListener([&trace](const std::string& key, const nlohmann::json& value, bool deleteAll) {
-        if (!trace.wanted()) return;
-        if (deleteAll)
-            trace.Emit("prefs", {{"op", "deleteAll"}});
-        else
-            trace.Emit("prefs", {{"key", key}, {"value", value}});
-    });
+    store.SetWriteListener(
+        [&trace](const std::string& key, const nlohmann::json& value, bool deleteAll) {
+            if (!trace.wanted()) return;
+            if (deleteAll)
+                trace.Emit("prefs", {{"op", "deleteAll"}});
+            else
+                trace.Emit("prefs", {{"key", key}, {"value", value}});
+        });
     PlayerPrefs::Attach(&store);
     for (auto& [k, v] : o.setInts) store.SetInt(k, v);
     for (auto& [k, v] : o.setStrings) store.SetString(k, v);
@@ -124,7 +126,8 @@ int main(int argc, char** argv) {
     std::uint64_t seed = o.seed ? *o.seed
                          : o.headless
                              ? 1
-                             : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+                             : static_cast<std::uint64_t>(
+                                   std::chrono::steady_clock::now().time_since_epoch().count());
     Random::Seed(seed);
 
     InputScript script;
@@ -151,7 +154,9 @@ int main(int argc, char** argv) {
     auto finished = [&] {
         if (o.frames && frames >= *o.frames) return true;
         if (o.seconds && Time::timeAsDouble() + 1e-9 >= *o.seconds) return true;
-        if (!o.frames && !o.seconds && o.until.empty() && o.headless && Time::timeAsDouble() + 1e-9 >= 60.0) return true;
+        if (!o.frames && !o.seconds && o.until.empty() && o.headless &&
+            Time::timeAsDouble() + 1e-9 >= 60.0)
+            return true;
         return untilHit || RunSummary::quitRequested;
     };
 

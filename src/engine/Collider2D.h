@@ -8,7 +8,7 @@ class b2Fixture;
 // OnTriggerEnter2D / OnTriggerExit2D; the others OnCollisionEnter2D. Nothing ever gets a
 // physical response: the game places every body itself.
 class Collider2D : public Component {
-public:
+  public:
     bool isTrigger = false;
     Vec2 offset{};
 
@@ -20,25 +20,25 @@ public:
     // Engine internals.
     b2Fixture* fixture = nullptr;
 
-protected:
+  protected:
     friend class Physics2D;
     virtual void AddShape(class b2Body* body, Vec3 lossyScale) = 0;
 };
 
 class BoxCollider2D : public Collider2D {
-public:
+  public:
     Vec2 size{1, 1};
     void Fields(FieldReader& r) override;
 
-protected:
+  protected:
     void AddShape(b2Body* body, Vec3 lossyScale) override;
 };
 
 class CircleCollider2D : public Collider2D {
-public:
+  public:
     float radius = 0.5f;
     void Fields(FieldReader& r) override;
 
-protected:
+  protected:
     void AddShape(b2Body* body, Vec3 lossyScale) override;
 };

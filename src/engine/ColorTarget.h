@@ -3,7 +3,7 @@
 
 // Anything whose colour a fade tween can drive (sprites, images, texts).
 class ColorTarget {
-public:
+  public:
     virtual ~ColorTarget() = default;
     virtual Color GetColor() const = 0;
     virtual void SetColor(Color c) = 0;

@@ -16,7 +16,9 @@ Routine InvokeRoutine(std::function<void()> fn, float delay, float rate, bool re
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
@@ -32,9 +34,13 @@ RoutineId Component::StartCoroutine(Routine routine) {
     return Engine::Get().routines().Start(this, std::move(routine));
 }
 
-void Component::StopCoroutine(RoutineId id) { Engine::Get().routines().Stop(id); }
+void Component::StopCoroutine(RoutineId id) {
+    Engine::Get().routines().Stop(id);
+}
 
-void Component::StopAllCoroutines() { Engine::Get().routines().StopAllOf(this); }
+void Component::StopAllCoroutines() {
+    Engine::Get().routines().StopAllOf(this);
+}
 
 void Component::Invoke(std::function<void()> fn, float delay) {
     invokes_.push_back(StartCoroutine(InvokeRoutine(std::move(fn), delay, 0, false)));

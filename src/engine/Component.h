@@ -24,7 +24,7 @@ struct Collision2D {
 // Constructors must not touch the engine: content validation builds components and throws them
 // away without running a hook.
 class Component : public Object {
-public:
+  public:
     ~Component() override;
 
     GameObject* gameObject() const { return gameObject_; }
@@ -67,7 +67,7 @@ public:
     // Registered type name (content's "type").
     const char* typeName() const { return typeName_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     friend class ComponentRegistry;

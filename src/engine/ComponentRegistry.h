@@ -9,7 +9,7 @@
 
 // Maps the "type" names used in content to component factories.
 class ComponentRegistry {
-public:
+  public:
     using Factory = std::unique_ptr<Component> (*)();
     static ComponentRegistry& Get();
     void Add(const char* name, Factory f, std::type_index type);
@@ -20,15 +20,15 @@ public:
     template <class T>
     struct Registrar {
         explicit Registrar(const char* name) {
-            Get().Add(name, [] { return std::unique_ptr<Component>(new T()); }, typeid(T));
+            Get().Add(
+                name, [] { return std::unique_ptr<Component>(new T()); }, typeid(T));
         }
     };
 
-private:
+  private:
     std::map<std::string, Factory> factories_;
     std::unordered_map<std::type_index, std::string> names_;
 };
 
 // In the component's .cpp: REGISTER_COMPONENT(PlayerMove)
-#define REGISTER_COMPONENT(T) \
-    static const ComponentRegistry::Registrar<T> registrar_##T(#T)
+#define REGISTER_COMPONENT(T) static const ComponentRegistry::Registrar<T> registrar_##T(#T)

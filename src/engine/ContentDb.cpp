@@ -24,7 +24,8 @@ struct Parser {
         return j.get<float>();
     }
     Vec3 Vector(const json& j, const std::string& ptr, float fill) const {
-        if (!j.is_array() || j.size() < 2 || j.size() > 3) Fail(ptr, "expected an array of 2 or 3 numbers");
+        if (!j.is_array() || j.size() < 2 || j.size() > 3)
+            Fail(ptr, "expected an array of 2 or 3 numbers");
         Vec3 v{Number(j[0], ptr + "/0"), Number(j[1], ptr + "/1"), fill};
         if (j.size() == 3) v.z = Number(j[2], ptr + "/2");
         return v;
@@ -41,7 +42,8 @@ struct Parser {
                 if (!v.is_string()) Fail(p, "expected a string");
                 def.name = v.get<std::string>();
             } else if (k == "id") {
-                if (!v.is_string() || v.get<std::string>().empty()) Fail(p, "expected a non-empty string");
+                if (!v.is_string() || v.get<std::string>().empty())
+                    Fail(p, "expected a non-empty string");
                 def.id = v.get<std::string>();
             } else if (k == "tag") {
                 if (!v.is_string()) Fail(p, "expected a string");
@@ -67,11 +69,13 @@ struct Parser {
                     const json& c = v[i];
                     if (!c.is_object()) Fail(cp, "expected a component object");
                     auto t = c.find("type");
-                    if (t == c.end() || !t->is_string()) Fail(cp + "/type", "expected a component type name");
+                    if (t == c.end() || !t->is_string())
+                        Fail(cp + "/type", "expected a component type name");
                     ComponentDef cd;
                     cd.type = t->get<std::string>();
                     cd.factory = ComponentRegistry::Get().Find(cd.type);
-                    if (!cd.factory) Fail(cp + "/type", "unknown component type \"" + cd.type + "\"");
+                    if (!cd.factory)
+                        Fail(cp + "/type", "unknown component type \"" + cd.type + "\"");
                     cd.data = &c;
                     cd.pointer = cp;
                     def.components.push_back(std::move(cd));
@@ -79,7 +83,8 @@ struct Parser {
             } else if (k == "children") {
                 if (!v.is_array()) Fail(p, "expected an array of objects");
                 def.children.resize(v.size());
-                for (size_t i = 0; i < v.size(); ++i) Object(v[i], p + "/" + std::to_string(i), def.children[i]);
+                for (size_t i = 0; i < v.size(); ++i)
+                    Object(v[i], p + "/" + std::to_string(i), def.children[i]);
             } else {
                 Fail(p, "unknown key \"" + k + "\"");
             }
@@ -118,7 +123,8 @@ void ContentDb::AddFile(const std::string& rel, const std::string& text) {
     } catch (const json::parse_error& e) {
         // Line of the error, counted from the byte offset.
         size_t upto = std::min(text.size(), static_cast<size_t>(e.byte));
-        int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(upto), '\n'));
+        int line = 1 + static_cast<int>(
+                           std::count(text.begin(), text.begin() + static_cast<long>(upto), '\n'));
         throw ContentError(rel, "", "expected valid JSON (line " + std::to_string(line) + ")");
     }
     const json& ref = *doc;
@@ -135,7 +141,8 @@ void ContentDb::ParseUnitFile(const std::string& rel, const json& doc) {
     bool scene = rel.rfind("scenes/", 0) == 0;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& k = it.key();
-        bool ok = k == "version" || (scene && (k == "name" || k == "objects")) || (!scene && k == "templates");
+        bool ok = k == "version" || (scene && (k == "name" || k == "objects")) ||
+                  (!scene && k == "templates");
         if (!ok) throw ContentError(rel, "/" + k, "unknown key \"" + k + "\"");
     }
     if (scene) {
@@ -143,19 +150,24 @@ void ContentDb::ParseUnitFile(const std::string& rel, const json& doc) {
         unit->file = rel;
         unit->isScene = true;
         auto n = doc.find("name");
-        if (n == doc.end() || !n->is_string()) throw ContentError(rel, "/name", "expected the scene's name");
+        if (n == doc.end() || !n->is_string())
+            throw ContentError(rel, "/name", "expected the scene's name");
         unit->name = n->get<std::string>();
         auto objs = doc.find("objects");
-        if (objs == doc.end() || !objs->is_array()) throw ContentError(rel, "/objects", "expected an array of objects");
+        if (objs == doc.end() || !objs->is_array())
+            throw ContentError(rel, "/objects", "expected an array of objects");
         Parser p{rel, *unit, {}};
         unit->roots.resize(objs->size());
-        for (size_t i = 0; i < objs->size(); ++i) p.Object((*objs)[i], "/objects/" + std::to_string(i), unit->roots[i]);
-        if (scenes_.count(unit->name)) throw ContentError(rel, "/name", "a scene \"" + unit->name + "\" exists already");
+        for (size_t i = 0; i < objs->size(); ++i)
+            p.Object((*objs)[i], "/objects/" + std::to_string(i), unit->roots[i]);
+        if (scenes_.count(unit->name))
+            throw ContentError(rel, "/name", "a scene \"" + unit->name + "\" exists already");
         scenes_[unit->name] = std::move(unit);
         return;
     }
     auto list = doc.find("templates");
-    if (list == doc.end() || !list->is_array()) throw ContentError(rel, "/templates", "expected an array of templates");
+    if (list == doc.end() || !list->is_array())
+        throw ContentError(rel, "/templates", "expected an array of templates");
     for (size_t i = 0; i < list->size(); ++i) {
         auto unit = std::make_unique<UnitDef>();
         unit->file = rel;
@@ -165,8 +177,9 @@ void ContentDb::ParseUnitFile(const std::string& rel, const json& doc) {
         p.Object((*list)[i], ptr, unit->roots[0]);
         unit->name = unit->roots[0].name;
         if (templates_.count(unit->name))
-            throw ContentError(rel, ptr + "/name", "a template \"" + unit->name + "\" exists already (in " +
-                                                       templates_[unit->name]->file + ")");
+            throw ContentError(rel, ptr + "/name",
+                               "a template \"" + unit->name + "\" exists already (in " +
+                                   templates_[unit->name]->file + ")");
         templates_[unit->name] = std::move(unit);
     }
 }
@@ -212,7 +225,8 @@ void ContentDb::Validate() {
 }
 
 namespace {
-void CreateObjects(Scene& scene, const ObjectDef& def, Transform* parent, std::vector<GameObject*>& out) {
+void CreateObjects(Scene& scene, const ObjectDef& def, Transform* parent,
+                   std::vector<GameObject*>& out) {
     GameObject* obj = scene.CreateUnbuilt(def.name, parent);
     out[static_cast<size_t>(def.index)] = obj;
     obj->tag = def.tag;

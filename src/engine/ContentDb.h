@@ -1,8 +1,7 @@
 #pragma once
-#include <nlohmann/json.hpp>
-
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -49,7 +48,7 @@ using Template = const UnitDef*;
 
 // Everything under content/, parsed once at start-up.
 class ContentDb {
-public:
+  public:
     // Parses every scene (scenes/*.json) and template file (templates/**/*.json); other JSON
     // files are kept as documents for their own loaders. Throws ContentError.
     void Load(const std::string& root);
@@ -69,7 +68,7 @@ public:
     // for a scene or from "templates" for template files.
     void AddFile(const std::string& rel, const std::string& text);
 
-private:
+  private:
     void ParseUnitFile(const std::string& rel, const nlohmann::json& doc);
     std::string root_;
     std::map<std::string, std::unique_ptr<nlohmann::json>> docs_;

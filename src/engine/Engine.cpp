@@ -1,6 +1,8 @@
 #include "engine/Engine.h"
 
-double RoutineClockNow() { return Time::timeAsDouble(); }
+double RoutineClockNow() {
+    return Time::timeAsDouble();
+}
 
 void Time::Reset() {
     deltaTime_ = unscaledDeltaTime_ = 0;
@@ -80,8 +82,12 @@ void Engine::ApplyInput() {
                 Input::position_ = e.position;
                 ui_->PointerUp(e.position);
                 break;
-            case Input::Event::HoldKey: Input::keyHeld_ = true; break;
-            case Input::Event::ReleaseKey: Input::keyHeld_ = false; break;
+            case Input::Event::HoldKey:
+                Input::keyHeld_ = true;
+                break;
+            case Input::Event::ReleaseKey:
+                Input::keyHeld_ = false;
+                break;
         }
     }
 }
@@ -103,7 +109,8 @@ void Engine::Frame(double realDelta) {
     double dt = virtualClock_ ? 1.0 / 60.0 : std::clamp(realDelta, 0.0, kMaxDelta);
     ++Time::frameCount_;
     Time::unscaledDeltaTime_ = static_cast<float>(dt);
-    Time::realtime_ = virtualClock_ ? static_cast<double>(Time::frameCount_) / 60.0 : Time::realtime_ + realDelta;
+    Time::realtime_ =
+        virtualClock_ ? static_cast<double>(Time::frameCount_) / 60.0 : Time::realtime_ + realDelta;
     double gameDt = paused_ ? 0.0 : dt * Time::timeScale_;
     Time::deltaTime_ = static_cast<float>(gameDt);
     Time::time_ += gameDt;

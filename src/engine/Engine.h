@@ -22,7 +22,7 @@
 //   6. end of frame: destruction, scene load, Start of new components (until nothing is queued)
 //   7. draw
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     static Engine& Get() { return *current_; }
@@ -46,7 +46,8 @@ public:
     const std::string& activeScene() const { return activeScene_; }
     int sceneLoads() const { return sceneLoads_; }
 
-    GameObject* Instantiate(Template t, Vec3 position, float rotation = 0, Transform* parent = nullptr);
+    GameObject* Instantiate(Template t, Vec3 position, float rotation = 0,
+                            Transform* parent = nullptr);
 
     // Runs one frame. realDelta is the time since the last frame; with virtual clocks (headless)
     // every frame is exactly 1/60 s of both game and real time.
@@ -65,7 +66,7 @@ public:
     // Longest frame the clocks accept: a resume after minutes is clamped, never replayed.
     static constexpr double kMaxDelta = 0.1;
 
-private:
+  private:
     void ApplyInput();
     void EndOfFrame();
     void DoLoad(const std::string& name);
@@ -89,10 +90,19 @@ private:
 };
 
 // Shorthands for game code.
-inline void Destroy(GameObject* obj, float delay = 0) { Engine::Get().scene().Destroy(obj, delay); }
-inline void Destroy(Component* c) { Engine::Get().scene().Destroy(c); }
-inline void DontDestroyOnLoad(GameObject* obj) { Engine::Get().scene().DontDestroyOnLoad(obj); }
-inline GameObject* Instantiate(Template t, Vec3 position, float rotation = 0, Transform* parent = nullptr) {
+inline void Destroy(GameObject* obj, float delay = 0) {
+    Engine::Get().scene().Destroy(obj, delay);
+}
+inline void Destroy(Component* c) {
+    Engine::Get().scene().Destroy(c);
+}
+inline void DontDestroyOnLoad(GameObject* obj) {
+    Engine::Get().scene().DontDestroyOnLoad(obj);
+}
+inline GameObject* Instantiate(Template t, Vec3 position, float rotation = 0,
+                               Transform* parent = nullptr) {
     return Engine::Get().Instantiate(t, position, rotation, parent);
 }
-inline TweenManager& Tweens() { return Engine::Get().tweens(); }
+inline TweenManager& Tweens() {
+    return Engine::Get().tweens();
+}

@@ -106,7 +106,8 @@ void FieldReader::Field(const char* name, Template& v) {
             v = nullptr;
             return;
         }
-        if (!j->is_object() || !j->contains("template") || !(*j)["template"].is_string() || j->size() != 1)
+        if (!j->is_object() || !j->contains("template") || !(*j)["template"].is_string() ||
+            j->size() != 1)
             Fail(Child(name), "expected a template reference {\"template\": NAME}");
         std::string t = (*j)["template"].get<std::string>();
         v = db_.FindTemplate(t);
@@ -121,7 +122,8 @@ GameObject* FieldReader::ResolveObject(const nlohmann::json& j, const std::strin
     std::string id = j["ref"].get<std::string>();
     auto it = unit_.ids.find(id);
     if (it == unit_.ids.end()) Fail(ptr + "/ref", "unknown object id \"" + id + "\"");
-    if (it->second < 0) Fail(ptr + "/ref", "object id \"" + id + "\" is not unique; give one an \"id\"");
+    if (it->second < 0)
+        Fail(ptr + "/ref", "object id \"" + id + "\" is not unique; give one an \"id\"");
     return instances_.at(static_cast<size_t>(it->second));
 }
 

@@ -1,7 +1,6 @@
 #pragma once
-#include <nlohmann/json.hpp>
-
 #include <concepts>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <typeindex>
 #include <unordered_set>
@@ -13,13 +12,15 @@
 class FieldReader;
 
 template <class T>
-concept FieldRecord = requires(T& t, FieldReader& r) { t.Fields(r); };
+concept FieldRecord = requires(T& t, FieldReader& r) {
+    t.Fields(r);
+};
 
 // Reads the fields of one component (or plain record) from content. Absent keys keep the
 // field's default; a present key of the wrong kind, an unknown key, or a reference that does not
 // resolve is a ContentError naming file, pointer and what was expected.
 class FieldReader {
-public:
+  public:
     FieldReader(const nlohmann::json& obj, std::string pointer, const UnitDef& unit,
                 const ContentDb& db, const std::vector<GameObject*>& instances);
 
@@ -33,7 +34,7 @@ public:
     void Field(const char* name, Template& v);
     void Field(const char* name, Ref<GameObject>& v);
     template <class T>
-        requires std::derived_from<T, Component>
+    requires std::derived_from<T, Component>
     void Field(const char* name, Ref<T>& v) {
         if (const auto* j = Take(name)) v = ResolveComponent<T>(*j, Child(name));
     }
@@ -64,10 +65,12 @@ public:
     const std::string& file() const { return unit_.file; }
     const ContentDb& db() const { return db_; }
 
-private:
+  private:
     FieldReader(const FieldReader& parent, const nlohmann::json& obj, std::string pointer);
     const nlohmann::json* Take(const char* name);
-    std::string Child(const char* name) const { return valueMode_ ? pointer_ : pointer_ + "/" + name; }
+    std::string Child(const char* name) const {
+        return valueMode_ ? pointer_ : pointer_ + "/" + name;
+    }
     GameObject* ResolveObject(const nlohmann::json& j, const std::string& ptr) const;
     template <class T>
     T* ResolveComponent(const nlohmann::json& j, const std::string& ptr) const {

@@ -4,7 +4,8 @@
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
 
-GameObject::GameObject(Scene* scene, std::string n) : name(std::move(n)), scene_(scene), transform_(this) {}
+GameObject::GameObject(Scene* scene, std::string n)
+    : name(std::move(n)), scene_(scene), transform_(this) {}
 
 GameObject::~GameObject() {
     for (Transform* c : transform_.children_) c->parent_ = nullptr;
@@ -31,7 +32,8 @@ void GameObject::Attach(std::unique_ptr<Component> c, const char* typeName, bool
     if (auto* rt = dynamic_cast<RectTransform*>(raw)) rectTransform_ = rt;
     components_.push_back(std::move(c));
     scene_->RegisterComponent(raw);
-    if (runHooks && built_ && activeInHierarchy() && !destroyRequested()) scene_->AwakeAndEnable(raw);
+    if (runHooks && built_ && activeInHierarchy() && !destroyRequested())
+        scene_->AwakeAndEnable(raw);
 }
 
 void GameObject::OnParentChanged() {

@@ -11,7 +11,7 @@ class Scene;
 class RectTransform;
 
 class GameObject : public Object {
-public:
+  public:
     GameObject(Scene* scene, std::string name);
     ~GameObject() override;
 
@@ -55,7 +55,7 @@ public:
     void OnParentChanged();
     bool persistent() const { return persistent_; }
 
-private:
+  private:
     friend class Scene;
     friend class RectTransform;
     Scene* scene_;

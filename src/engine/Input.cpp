@@ -42,14 +42,17 @@ void InputScript::Parse(const nlohmann::json& doc, const std::string& where) {
         if (!j.is_object()) throw std::runtime_error(at + "expected an object");
         Item it;
         if (j.contains("t")) {
-            if (!j["t"].is_number() || j["t"].get<double>() < 0) throw std::runtime_error(at + "\"t\" must be a number of seconds >= 0");
+            if (!j["t"].is_number() || j["t"].get<double>() < 0)
+                throw std::runtime_error(at + "\"t\" must be a number of seconds >= 0");
             it.t = j["t"].get<double>();
         } else if (j.contains("after")) {
-            if (!j["after"].is_string() || j["after"].get<std::string>().find(':') == std::string::npos)
+            if (!j["after"].is_string() ||
+                j["after"].get<std::string>().find(':') == std::string::npos)
                 throw std::runtime_error(at + "\"after\" must be \"KIND:NAME\"");
             it.after = j["after"].get<std::string>();
             if (j.contains("dt")) {
-                if (!j["dt"].is_number() || j["dt"].get<double>() < 0) throw std::runtime_error(at + "\"dt\" must be a number >= 0");
+                if (!j["dt"].is_number() || j["dt"].get<double>() < 0)
+                    throw std::runtime_error(at + "\"dt\" must be a number >= 0");
                 it.dt = j["dt"].get<double>();
             }
         } else {
@@ -57,7 +60,8 @@ void InputScript::Parse(const nlohmann::json& doc, const std::string& where) {
         }
         if (j.contains("pointer")) {
             std::string p = j["pointer"].is_string() ? j["pointer"].get<std::string>() : "";
-            if (p != "down" && p != "up") throw std::runtime_error(at + "\"pointer\" must be \"down\" or \"up\"");
+            if (p != "down" && p != "up")
+                throw std::runtime_error(at + "\"pointer\" must be \"down\" or \"up\"");
             if (!j.contains("x") || !j.contains("y") || !j["x"].is_number() || !j["y"].is_number())
                 throw std::runtime_error(at + "a pointer item needs numbers \"x\" and \"y\"");
             it.kind = Item::Pointer;
@@ -65,11 +69,13 @@ void InputScript::Parse(const nlohmann::json& doc, const std::string& where) {
             it.x = j["x"].get<float>();
             it.y = j["y"].get<float>();
         } else if (j.contains("hold")) {
-            if (!j["hold"].is_boolean()) throw std::runtime_error(at + "\"hold\" must be true or false");
+            if (!j["hold"].is_boolean())
+                throw std::runtime_error(at + "\"hold\" must be true or false");
             it.kind = Item::Hold;
             it.down = j["hold"].get<bool>();
         } else if (j.contains("tap")) {
-            if (!j["tap"].is_string()) throw std::runtime_error(at + "\"tap\" must be an element name");
+            if (!j["tap"].is_string())
+                throw std::runtime_error(at + "\"tap\" must be an element name");
             it.kind = Item::Tap;
             it.target = j["tap"].get<std::string>();
         } else {
@@ -96,8 +102,12 @@ void InputScript::Update(double now) {
         // Script coordinates are top-left based like a screen; the canvas is y-up.
         Vec2 p{it.x, Canvas::kHeight - it.y};
         switch (it.kind) {
-            case Item::Pointer: Input::Queue({it.down ? Input::Event::Down : Input::Event::Up, p}); break;
-            case Item::Hold: Input::QueueHold(it.down); break;
+            case Item::Pointer:
+                Input::Queue({it.down ? Input::Event::Down : Input::Event::Up, p});
+                break;
+            case Item::Hold:
+                Input::QueueHold(it.down);
+                break;
             case Item::Tap: {
                 GameObject* o = Engine::Get().ui().FindElement(it.target);
                 if (!o) {

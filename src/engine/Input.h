@@ -7,7 +7,7 @@
 // space bar, which holds like a finger on desktop. Platform events and scripted input both queue
 // here; the frame loop applies the queue at the start of each frame.
 class Input {
-public:
+  public:
     struct Event {
         enum Kind { Down, Up, HoldKey, ReleaseKey } kind;
         Vec2 position;  // canvas units, origin bottom left
@@ -24,7 +24,7 @@ public:
     static void ReleaseAll();
     static void Reset();
 
-private:
+  private:
     friend class Engine;
     static inline bool pointerDown_ = false;
     static inline bool keyHeld_ = false;

@@ -12,7 +12,7 @@ struct ObjectId {
 };
 
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -24,18 +24,18 @@ public:
 
     static Object* Lookup(ObjectId id);
 
-protected:
+  protected:
     bool destroyRequested_ = false;
     friend class Scene;
 
-private:
+  private:
     ObjectId id_;
 };
 
 // Checked handle to an object that can die. Reads as null once its object is destroyed.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : id_(p ? static_cast<const Object*>(p)->id() : ObjectId{}) {}
@@ -51,6 +51,6 @@ public:
     }
     ObjectId id() const { return id_; }
 
-private:
+  private:
     ObjectId id_;
 };

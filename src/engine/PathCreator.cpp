@@ -33,7 +33,9 @@ float PathCreator::Scale() const {
     return s > 0 ? s : 1.0f;
 }
 
-float PathCreator::length() const { return path_.length() * Scale(); }
+float PathCreator::length() const {
+    return path_.length() * Scale();
+}
 
 Vec3 PathCreator::GetPointAtDistance(float d, EndOfPathInstruction e) const {
     PathPoint p = path_.GetPointAtDistance(d / Scale(), e);

@@ -9,7 +9,7 @@
 // Lookups answer in world space, so a path moves with the layout that carries it. The arc-length
 // table is built once, when the content is read.
 class PathCreator : public Component {
-public:
+  public:
     float length() const;
     Vec3 GetPointAtDistance(float d, EndOfPathInstruction e = EndOfPathInstruction::Loop) const;
     // Heading of the road at d, in world degrees (0 = towards +x).
@@ -19,7 +19,7 @@ public:
 
     void Fields(FieldReader& r) override;
 
-private:
+  private:
     float Scale() const;
     BezierPath path_;
 };

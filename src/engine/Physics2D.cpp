@@ -11,7 +11,9 @@ Physics2D::Physics2D() : world_(b2Vec2(0, 0)) {
     dispatching_.reserve(256);
 }
 
-Physics2D::~Physics2D() { world_.SetContactListener(nullptr); }
+Physics2D::~Physics2D() {
+    world_.SetContactListener(nullptr);
+}
 
 void Physics2D::AddCollider(Collider2D* c) {
     GameObject* go = c->gameObject();
@@ -134,8 +136,12 @@ Collider2D::~Collider2D() {
     if (fixture) Engine::Get().physics().RemoveCollider(this);
 }
 
-void Collider2D::OnEnable() { Engine::Get().physics().AddCollider(this); }
-void Collider2D::OnDisable() { Engine::Get().physics().RemoveCollider(this); }
+void Collider2D::OnEnable() {
+    Engine::Get().physics().AddCollider(this);
+}
+void Collider2D::OnDisable() {
+    Engine::Get().physics().RemoveCollider(this);
+}
 
 void Collider2D::Fields(FieldReader& r) {
     r.Field("isTrigger", isTrigger);
@@ -149,7 +155,8 @@ void BoxCollider2D::Fields(FieldReader& r) {
 
 void BoxCollider2D::AddShape(b2Body* body, Vec3 s) {
     b2PolygonShape shape;
-    shape.SetAsBox(std::max(0.001f, size.x * std::abs(s.x) / 2), std::max(0.001f, size.y * std::abs(s.y) / 2),
+    shape.SetAsBox(std::max(0.001f, size.x * std::abs(s.x) / 2),
+                   std::max(0.001f, size.y * std::abs(s.y) / 2),
                    b2Vec2(offset.x * s.x, offset.y * s.y), 0);
     b2FixtureDef fd;
     fd.shape = &shape;

@@ -12,7 +12,7 @@
 // object's transform each fixed step; contacts are only recorded during the step (Box2D forbids
 // changes inside its callbacks) and delivered to both sides' components after it.
 class Physics2D : public b2ContactListener {
-public:
+  public:
     Physics2D();
     ~Physics2D() override;
 
@@ -26,7 +26,7 @@ public:
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;
 
-private:
+  private:
     struct BodyEntry {
         Ref<GameObject> object;
         b2Body* body;

@@ -2,11 +2,15 @@
 
 #include "engine/PrefStore.h"
 
-int PlayerPrefs::GetInt(const std::string& key, int def) { return store_ ? store_->GetInt(key, def) : def; }
+int PlayerPrefs::GetInt(const std::string& key, int def) {
+    return store_ ? store_->GetInt(key, def) : def;
+}
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& def) {
     return store_ ? store_->GetString(key, def) : def;
 }
-bool PlayerPrefs::HasKey(const std::string& key) { return store_ && store_->HasKey(key); }
+bool PlayerPrefs::HasKey(const std::string& key) {
+    return store_ && store_->HasKey(key);
+}
 void PlayerPrefs::SetInt(const std::string& key, int value) {
     if (store_) store_->SetInt(key, value);
 }

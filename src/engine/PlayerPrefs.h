@@ -6,7 +6,7 @@ class PrefStore;
 // The game's view of the preference store. The app attaches the open store at start-up; without
 // one (a test that needs none), reads give their defaults and writes are dropped.
 class PlayerPrefs {
-public:
+  public:
     static void Attach(PrefStore* store) { store_ = store; }
     static PrefStore* store() { return store_; }
     static int GetInt(const std::string& key, int def = 0);
@@ -20,6 +20,6 @@ public:
     static void BeginBatch();
     static void EndBatch();
 
-private:
+  private:
     static inline PrefStore* store_ = nullptr;
 };

@@ -4,7 +4,7 @@
 
 // The one source of every random draw, seeded with --seed for repeatable runs.
 class Random {
-public:
+  public:
     static void Seed(std::uint64_t seed) { Gen().seed(seed); }
     // Uniform integer from min (inclusive) to max (exclusive); min when the range is empty.
     static int Range(int min, int maxExclusive) {

@@ -93,7 +93,9 @@ void RectTransform::Fields(FieldReader& r) {
     r.Field("size", sizeDelta);
 }
 
-void Canvas::Fields(FieldReader& r) { r.Field("sortingOrder", sortingOrder); }
+void Canvas::Fields(FieldReader& r) {
+    r.Field("sortingOrder", sortingOrder);
+}
 
 void Graphic::Fields(FieldReader& r) {
     r.Field("color", color);

@@ -14,7 +14,7 @@ struct UIRect {
 // anchored position (localPosition x, y) and the scale (about the pivot), so the ordinary move
 // and scale tweens work on UI too.
 class RectTransform : public Component {
-public:
+  public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -38,7 +38,7 @@ public:
 
 // Root of a UI tree: its rectangle is the whole 720 x 1280 canvas. Higher sortingOrder is on top.
 class Canvas : public Component {
-public:
+  public:
     static constexpr float kWidth = 720, kHeight = 1280;
     int sortingOrder = 0;
     void Fields(FieldReader& r) override;
@@ -46,7 +46,7 @@ public:
 
 // Base of everything drawn on the canvas (images, texts). raycastTarget makes it catch presses.
 class Graphic : public Component, public ColorTarget {
-public:
+  public:
     Color color{1, 1, 1, 1};
     Color GetColor() const override { return color; }
     void SetColor(Color c) override { color = c; }
@@ -56,6 +56,6 @@ public:
 
 // A transparent area that catches presses without drawing anything (tap areas, blocking layers).
 class RaycastArea : public Graphic {
-public:
+  public:
     RaycastArea() { color = {1, 1, 1, 0}; }
 };

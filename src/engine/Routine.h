@@ -10,7 +10,7 @@
 using RoutineId = std::uint64_t;
 
 class Routine {
-public:
+  public:
     struct promise_type {
         double wakeAt = 0;       // game time at which a Wait is over
         bool waitFrame = false;  // a NextFrame wait: resume on the next pass
@@ -39,7 +39,7 @@ public:
     }
     Handle Release() { return std::exchange(h_, {}); }
 
-private:
+  private:
     Handle h_{};
 };
 

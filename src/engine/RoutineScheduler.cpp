@@ -4,7 +4,9 @@
 
 #include "engine/GameObject.h"
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
 
 RoutineId RoutineScheduler::Start(Component* owner, Routine routine) {
     Routine::Handle h = routine.Release();
@@ -68,8 +70,9 @@ void RoutineScheduler::Update(double now) {
             entries_[i].h = {};
         }
     }
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.h; }),
-                   entries_.end());
+    entries_.erase(
+        std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.h; }),
+        entries_.end());
 }
 
 void RoutineScheduler::Clear() {

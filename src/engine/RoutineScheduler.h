@@ -7,7 +7,7 @@
 
 // Runs the waiting routines of every component, once per frame after Update.
 class RoutineScheduler {
-public:
+  public:
     ~RoutineScheduler();
     RoutineId Start(Component* owner, Routine routine);
     void Stop(RoutineId id);
@@ -18,7 +18,7 @@ public:
     void Clear();
     size_t count() const { return entries_.size(); }
 
-private:
+  private:
     struct Entry {
         RoutineId id;
         Ref<Component> owner;

@@ -7,7 +7,9 @@
 #include "engine/RectTransform.h"
 
 Scene::Scene() = default;
-Scene::~Scene() { Clear(); }
+Scene::~Scene() {
+    Clear();
+}
 
 GameObject* Scene::CreateUnbuilt(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(this, std::move(name)));
@@ -44,7 +46,9 @@ void Scene::Build(GameObject* root) {
     }
 }
 
-void Scene::RegisterComponent(Component* c) { components_.push_back(c); }
+void Scene::RegisterComponent(Component* c) {
+    components_.push_back(c);
+}
 
 void Scene::AwakeAndEnable(Component* c) {
     if (c->destroyRequested()) return;

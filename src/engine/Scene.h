@@ -9,7 +9,7 @@
 // All live game objects, and the queued changes that the frame loop applies at the end of each
 // frame: destruction (now or after a delay) and the Start of new components.
 class Scene {
-public:
+  public:
     Scene();
     ~Scene();
 
@@ -32,7 +32,8 @@ public:
     T* FindObjectOfType() const {
         for (Component* c : components_)
             if (c && !c->destroyRequested())
-                if (auto* t = dynamic_cast<T*>(c); t && c->gameObject()->activeInHierarchy()) return t;
+                if (auto* t = dynamic_cast<T*>(c); t && c->gameObject()->activeInHierarchy())
+                    return t;
         return nullptr;
     }
     const std::vector<GameObject*>& roots() const { return roots_; }
@@ -54,7 +55,7 @@ public:
     void AwakeAndEnable(Component* c);
     void RootChanged(GameObject* obj);
 
-private:
+  private:
     void DestroyNow(GameObject* obj);
     void DestroyComponentNow(Component* c);
     void Retire(Component* c);

@@ -4,7 +4,7 @@
 // The frame loop's clocks. Game time stops while the app is paused; real time since start keeps
 // going (interstitial pacing reads it). In headless runs both are virtual: 1/60 s per frame.
 class Time {
-public:
+  public:
     // Length of this frame in game time; inside a fixed step, the fixed step's length.
     static float deltaTime() { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
     static float unscaledDeltaTime() { return unscaledDeltaTime_; }
@@ -19,7 +19,7 @@ public:
     static int targetFrameRate() { return targetFrameRate_; }
     static void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
-private:
+  private:
     friend class Engine;
     static void Reset();
     static inline float deltaTime_ = 0;

@@ -5,7 +5,9 @@
 #include "engine/Engine.h"
 #include "engine/Time.h"
 
-Trace::~Trace() { Close(); }
+Trace::~Trace() {
+    Close();
+}
 
 bool Trace::Open(const std::string& path) {
     Close();
@@ -50,7 +52,8 @@ const char* Trace::MatchField(const std::string& kind) {
     return "name";
 }
 
-bool Trace::Matches(const std::string& kind, const nlohmann::json& line, const std::string& pattern) {
+bool Trace::Matches(const std::string& kind, const nlohmann::json& line,
+                    const std::string& pattern) {
     auto colon = pattern.find(':');
     std::string pk = pattern.substr(0, colon);
     if (pk != kind) return false;
@@ -66,7 +69,9 @@ namespace {
 bool g_echo = true;
 }
 
-void Debug::SetEcho(bool echo) { g_echo = echo; }
+void Debug::SetEcho(bool echo) {
+    g_echo = echo;
+}
 
 void Debug::Log(const std::string& text) {
     if (g_echo) std::cerr << text << '\n';

@@ -1,15 +1,14 @@
 #pragma once
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 // Every observable event as one JSON line: {"f":FRAME,"t":GAME_S,"rt":REAL_S,"kind":K,...}.
 // Listeners (scripted input waiting for an event, --until) see the same events.
 class Trace {
-public:
+  public:
     using Listener = std::function<void(const std::string& kind, const nlohmann::json& line)>;
     ~Trace();
     bool Open(const std::string& path);
@@ -22,9 +21,10 @@ public:
 
     // The field that KIND:NAME patterns match for each kind.
     static const char* MatchField(const std::string& kind);
-    static bool Matches(const std::string& kind, const nlohmann::json& line, const std::string& pattern);
+    static bool Matches(const std::string& kind, const nlohmann::json& line,
+                        const std::string& pattern);
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     std::vector<Listener> listeners_;
 };

@@ -9,7 +9,7 @@ class GameObject;
 // Position, rotation and scale of a game object relative to its parent, and the ordered list of
 // its children (the authored order: "child 1" means the second authored child).
 class Transform {
-public:
+  public:
     explicit Transform(GameObject* owner) : gameObject_(owner) {}
 
     Vec3 localPosition{};
@@ -36,7 +36,7 @@ public:
     // Reparents; with worldPositionStays the object keeps its place, rotation and size on screen.
     void SetParent(Transform* parent, bool worldPositionStays = true);
 
-private:
+  private:
     friend class Scene;
     friend class GameObject;
     void DetachFromParent();

@@ -32,7 +32,8 @@ Tween& TweenManager::ScaleX(GameObject* obj, float x, float duration) {
     return Add(TweenKind::ScaleX, obj, {x, 0, 0}, duration);
 }
 Tween& TweenManager::Fade(Component* target, float alpha, float duration) {
-    Tween& t = Add(TweenKind::Fade, target ? target->gameObject() : nullptr, {alpha, 0, 0}, duration);
+    Tween& t =
+        Add(TweenKind::Fade, target ? target->gameObject() : nullptr, {alpha, 0, 0}, duration);
     t.colorOwner = target;
     t.colorTarget = dynamic_cast<ColorTarget*>(target);
     return t;
@@ -57,12 +58,18 @@ Vec3 TweenManager::Current(const Tween& t) const {
     GameObject* o = t.target.get();
     Transform& tr = o->transform();
     switch (t.kind) {
-        case TweenKind::Move: return tr.position();
-        case TweenKind::MoveLocal: return tr.localPosition;
-        case TweenKind::MoveLocalX: return {tr.localPosition.x, 0, 0};
-        case TweenKind::Scale: return tr.localScale;
-        case TweenKind::ScaleX: return {tr.localScale.x, 0, 0};
-        case TweenKind::Fade: return {t.colorTarget ? t.colorTarget->GetColor().a : 0, 0, 0};
+        case TweenKind::Move:
+            return tr.position();
+        case TweenKind::MoveLocal:
+            return tr.localPosition;
+        case TweenKind::MoveLocalX:
+            return {tr.localPosition.x, 0, 0};
+        case TweenKind::Scale:
+            return tr.localScale;
+        case TweenKind::ScaleX:
+            return {tr.localScale.x, 0, 0};
+        case TweenKind::Fade:
+            return {t.colorTarget ? t.colorTarget->GetColor().a : 0, 0, 0};
     }
     return {};
 }
@@ -74,11 +81,21 @@ void TweenManager::Apply(Tween& t, float f, bool end) {
     auto lerp = [f, end](float a, float b) { return end ? b : a + (b - a) * f; };
     Vec3 v{lerp(t.from.x, t.to.x), lerp(t.from.y, t.to.y), lerp(t.from.z, t.to.z)};
     switch (t.kind) {
-        case TweenKind::Move: tr.SetPosition(v); break;
-        case TweenKind::MoveLocal: tr.localPosition = v; break;
-        case TweenKind::MoveLocalX: tr.localPosition.x = v.x; break;
-        case TweenKind::Scale: tr.localScale = v; break;
-        case TweenKind::ScaleX: tr.localScale.x = v.x; break;
+        case TweenKind::Move:
+            tr.SetPosition(v);
+            break;
+        case TweenKind::MoveLocal:
+            tr.localPosition = v;
+            break;
+        case TweenKind::MoveLocalX:
+            tr.localPosition.x = v.x;
+            break;
+        case TweenKind::Scale:
+            tr.localScale = v;
+            break;
+        case TweenKind::ScaleX:
+            tr.localScale.x = v.x;
+            break;
         case TweenKind::Fade:
             if (t.colorTarget && t.colorOwner.get()) {
                 Color c = t.colorTarget->GetColor();

@@ -7,12 +7,11 @@
 #include "engine/GameObject.h"
 #include "engine/MathTypes.h"
 
-
 enum class TweenKind { Move, MoveLocal, MoveLocalX, Scale, ScaleX, Fade };
 
 // One running tween; the setters chain: Tweens().Scale(obj, 1, 0.8f).SetEase(Ease::OutBack).
 class Tween {
-public:
+  public:
     Tween& SetEase(Ease e) {
         ease = e;
         return *this;
@@ -27,7 +26,7 @@ public:
     }
     std::uint64_t id() const { return id_; }
 
-private:
+  private:
     friend class TweenManager;
     std::uint64_t id_ = 0;
     TweenKind kind = TweenKind::Move;
@@ -44,7 +43,7 @@ private:
 // Runs every tween once per frame on game time. A tween ends exactly on its end value and dies
 // with its target.
 class TweenManager {
-public:
+  public:
     TweenManager() { tweens_.reserve(256); }
     Tween& Move(GameObject* obj, Vec3 to, float duration);
     Tween& MoveLocal(GameObject* obj, Vec3 to, float duration);
@@ -61,7 +60,7 @@ public:
     void Clear() { tweens_.clear(); }
     size_t count() const { return tweens_.size(); }
 
-private:
+  private:
     Tween& Add(TweenKind kind, GameObject* obj, Vec3 to, float duration);
     Vec3 Current(const Tween& t) const;
     void Apply(Tween& t, float f, bool end);

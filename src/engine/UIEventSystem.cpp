@@ -28,7 +28,8 @@ H* FindHandler(GameObject* o, GameObject** owner) {
 void UIEventSystem::CollectDrawOrder(std::vector<GameObject*>& out) const {
     std::vector<std::pair<int, GameObject*>> canvases;
     for (GameObject* r : scene_.roots())
-        if (auto* c = r->GetComponent<Canvas>(); c && r->activeSelf()) canvases.push_back({c->sortingOrder, r});
+        if (auto* c = r->GetComponent<Canvas>(); c && r->activeSelf())
+            canvases.push_back({c->sortingOrder, r});
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](auto& a, auto& b) { return a.first < b.first; });
     for (auto& [order, root] : canvases) Collect(root, out);
@@ -82,7 +83,8 @@ void UIEventSystem::PointerUp(Vec2 p) {
     if (!pressed || pressed->destroyRequested()) return;
     PointerEventData e{p, pressed};
     for (auto& c : pressed->components())
-        if (auto* up = dynamic_cast<IPointerUpHandler*>(c.get()); up && c->isActiveAndEnabled()) up->OnPointerUp(e);
+        if (auto* up = dynamic_cast<IPointerUpHandler*>(c.get()); up && c->isActiveAndEnabled())
+            up->OnPointerUp(e);
     // A click only when released over the element that got the press.
     GameObject* hit = Raycast(p);
     if (!hit) return;

@@ -12,7 +12,7 @@ class Scene;
 // handler (a raycast target with no handler swallows the press: a blocking layer), click on
 // release inside the element that got the press. Only one pointer is tracked.
 class UIEventSystem {
-public:
+  public:
     explicit UIEventSystem(Scene& scene) : scene_(scene) {}
     // Topmost raycast target under p (canvas units, y up), or null.
     GameObject* Raycast(Vec2 p) const;
@@ -24,7 +24,7 @@ public:
     GameObject* FindElement(const std::string& name) const;
     bool pressed() const { return pressed_; }
 
-private:
+  private:
     Scene& scene_;
     Ref<GameObject> press_;
     bool pressed_ = false;
