@@ -47,12 +47,20 @@ testing::AssertionResult Near(PathPoint p, float x, float y, float tol) {
 }
 
 TEST(BezierPathTest, StraightLineLengthIsExactAndLookupIsByDistance) {
-    // Controls bunched towards the far end: the parameter t runs unevenly along the line, so a
-    // lookup by t instead of by arc length would miss the expected points badly.
-    BezierPath path({{0, 0}, {2.5f, 0}, {2.9f, 0}, {3, 0}}, false);
-    EXPECT_NEAR(path.length(), 3.0f, 1e-6f);
-    for (float d : {0.0f, 0.5f, 1.5f, 2.25f, 3.0f}) {
-        EXPECT_TRUE(Near(path.GetPointAtDistance(d, EndOfPathInstruction::Stop), d, 0.0f, 1e-4f));
+    // Along each of these lines the parameter t runs unevenly, so a lookup by t instead of by
+    // arc length would miss the expected points badly.
+    const std::vector<PathPoint> lines[] = {
+        {{0, 0}, {2.5f, 0}, {2.9f, 0}, {3, 0}},  // controls bunched towards the far end
+        {{0, 0}, {0, 0}, {3, 0}, {3, 0}},        // controls on the anchors: the curve stops at both
+    };
+    for (const auto& pts : lines) {
+        BezierPath path(pts, false);
+        EXPECT_NEAR(path.length(), 3.0f, 1e-6f);
+        for (float d : {0.0f, 0.001f, 0.5f, 1.5f, 2.25f, 2.999f, 3.0f}) {
+            EXPECT_TRUE(
+                Near(path.GetPointAtDistance(d, EndOfPathInstruction::Stop), d, 0.0f, 1e-4f))
+                << "control x " << pts[1].x << ", d = " << d;
+        }
     }
 }
 

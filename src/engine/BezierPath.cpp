@@ -177,15 +177,21 @@ BezierPath::Param BezierPath::ParamAtDistance(float d) const {
                   (u3 - u2) * mb;
         return {b.segment, std::clamp(t, a.t, b.t)};
     }
-    // Near a stop of the curve (a control point on its anchor) the slope blows up; there one
-    // Newton step on the true arc length corrects the straight-line guess instead.
+    // Near a stop of the curve (a control point on its anchor) the slope blows up; there the
+    // parameter is solved for on the true arc length, by Newton steps kept inside a bracket.
     PathPoint q[4];
     const PathPoint* s = SegmentPoints(b.segment, q);
-    double t = a.t + static_cast<double>(dt) * u;
-    const double v = Speed(s, t);
-    if (v > 1e-9) {
-        t -= (PartialSpanLength(s, a.t, t) - static_cast<double>(u) * span) / v;
-        t = std::clamp(t, static_cast<double>(a.t), static_cast<double>(b.t));
+    const double want = static_cast<double>(u) * span;
+    double lo = a.t, hi = b.t;
+    double t = lo + static_cast<double>(dt) * u;
+    for (int i = 0; i < 12; ++i) {
+        const double f = PartialSpanLength(s, a.t, t) - want;
+        if (std::abs(f) <= 1e-7 * span) break;
+        (f > 0 ? hi : lo) = t;
+        const double v = Speed(s, t);
+        double next = v > 1e-12 ? t - f / v : lo;
+        if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+        t = next;
     }
     return {b.segment, static_cast<float>(t)};
 }
