@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ContentDb.h"
+#include "engine/Engine.h"
+#include "engine/Localization.h"
+
+namespace {
+
+const char* const kEnglish =
+    R"({"version":1,"language":"English","terms":{"PLAY":"PLAY","LEVEL":"LEVEL"}})";
+const char* const kVietnamese =
+    R"({"version":1,"language":"Vietnamese","terms":{"PLAY":"CHƠI","LEVEL":"MÀN"}})";
+
+class LocalizationTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        Debug::SetEcho(false);
+        Localization::Reset();
+        engine.SetVirtualClock(true);
+        engine.trace().AddListener([this](const std::string& kind, const nlohmann::json& line) {
+            if (kind == "log") logs.push_back(line["text"]);
+        });
+    }
+    void TearDown() override { Localization::Reset(); }
+
+    Engine engine;
+    std::vector<std::string> logs;
+};
+
+TEST_F(LocalizationTest, TermsFollowTheCurrentLanguage) {
+    ContentDb db;
+    db.AddFile("texts/English.json", kEnglish);
+    db.AddFile("texts/Vietnamese.json", kVietnamese);
+    Localization::Load(db);
+    EXPECT_EQ(Localization::CurrentLanguage(), "English");
+    EXPECT_EQ(Localization::GetTerm("PLAY"), "PLAY");
+    Localization::SetCurrentLanguage("Vietnamese");
+    EXPECT_EQ(Localization::GetTerm("PLAY"), "CHƠI");
+    // A language without a table is refused: the texts stay readable.
+    Localization::SetCurrentLanguage("French");
+    EXPECT_EQ(Localization::CurrentLanguage(), "Vietnamese");
+    EXPECT_EQ(logs.size(), 1u);
+}
+
+TEST_F(LocalizationTest, AnUnknownTermShowsItsNameAndIsLoggedOnce) {
+    ContentDb db;
+    db.AddFile("texts/English.json", kEnglish);
+    db.AddFile("texts/Vietnamese.json", kVietnamese);
+    Localization::Load(db);
+    EXPECT_EQ(Localization::GetTerm("GARAGE"), "GARAGE");
+    EXPECT_EQ(Localization::GetTerm("GARAGE"), "GARAGE");
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("GARAGE"), std::string::npos);
+}
+
+TEST_F(LocalizationTest, ListenersHearEveryChangeAndMayRemoveThemselves) {
+    std::vector<std::string> heard;
+    Localization::ListenerId second = 0;
+    Localization::AddListener([&] { heard.push_back("a:" + Localization::CurrentLanguage()); });
+    second = Localization::AddListener([&] {
+        heard.push_back("b:" + Localization::CurrentLanguage());
+        Localization::RemoveListener(second);
+    });
+    Localization::SetCurrentLanguage("Vietnamese");
+    Localization::SetCurrentLanguage("Vietnamese");  // no change, no news
+    Localization::SetCurrentLanguage("English");
+    EXPECT_EQ(heard, (std::vector<std::string>{"a:Vietnamese", "b:Vietnamese", "a:English"}));
+}
+
+TEST_F(LocalizationTest, BadTablesStopTheLoadNamingFileAndPointer) {
+    struct Case {
+        const char* what;
+        const char* english;     // null: the file is missing
+        const char* vietnamese;  // null: the file is missing
+        const char* file;
+        const char* pointer;
+    };
+    const Case cases[] = {
+        {"missing table", kEnglish, nullptr, "texts/Vietnamese.json", ""},
+        {"wrong language", R"({"version":1,"language":"Vietnamese","terms":{}})", kVietnamese,
+         "texts/English.json", "/language"},
+        {"no version", R"({"language":"English","terms":{"PLAY":"PLAY","LEVEL":"LEVEL"}})",
+         kVietnamese, "texts/English.json", "/version"},
+        {"text not a string",
+         R"({"version":1,"language":"English","terms":{"PLAY":1,"LEVEL":"LEVEL"}})", kVietnamese,
+         "texts/English.json", "/terms/PLAY"},
+        {"term missing in one language", kEnglish,
+         R"({"version":1,"language":"Vietnamese","terms":{"PLAY":"CHƠI"}})",
+         "texts/Vietnamese.json", "/terms/LEVEL"},
+        {"unknown key", R"({"version":1,"language":"English","terms":{},"term":{}})", kVietnamese,
+         "texts/English.json", "/term"},
+    };
+    for (const Case& c : cases) {
+        ContentDb db;
+        if (c.english) db.AddFile("texts/English.json", c.english);
+        if (c.vietnamese) db.AddFile("texts/Vietnamese.json", c.vietnamese);
+        try {
+            Localization::Load(db);
+            ADD_FAILURE() << c.what << ": loaded";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.file(), c.file) << c.what;
+            EXPECT_EQ(e.pointer(), c.pointer) << c.what;
+        }
+        EXPECT_FALSE(Localization::loaded()) << c.what;
+    }
+}
+
+TEST_F(LocalizationTest, TheShippedTablesLoadAndAgree) {
+    ContentDb db;
+    db.Load(FARELANE_SOURCE_CONTENT);
+    Localization::Load(db);
+    Localization::SetCurrentLanguage("Vietnamese");
+    EXPECT_EQ(Localization::GetTerm("TAP_TO_START"), "CHẠM ĐỂ BẮT ĐẦU");
+    EXPECT_TRUE(logs.empty());
+}
+
+}  // namespace
