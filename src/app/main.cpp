@@ -2,12 +2,16 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 
 #include "app/CommandLine.h"
+#include "engine/AppServices.h"
+#include "engine/AudioBackend.h"
 #include "engine/ContentDb.h"
+#include "engine/Localization.h"
 #include "engine/Engine.h"
 #include "engine/InputScript.h"
 #include "engine/PlayerPrefs.h"
@@ -54,7 +58,7 @@ std::string StorePath(const Options& o) {
 }
 
 void PrintSummary(long long frames) {
-    nlohmann::json s = {{"result", RunSummary::result},
+    nlohmann::ordered_json s = {{"result", RunSummary::result},
                         {"level", PlayerPrefs::GetInt("Level")},
                         {"money", PlayerPrefs::GetInt("Money")},
                         {"frames", frames}};
@@ -89,6 +93,7 @@ int main(int argc, char** argv) {
     try {
         db.Load(ContentRoot(o, argv[0]));
         db.Validate();
+        Localization::Load(db);
     } catch (const ContentError& e) {
         return Fail(std::string("bad content: ") + e.what());
     }
@@ -98,6 +103,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!db.FindScene(o.scene)) return Fail("no scene named \"" + o.scene + "\" in the content");
+
+    AppServices::SetHeadless(o.headless);
+    // Tests and tools pose as a device of another language: FARELANE_LANGUAGE=vi.
+    if (const char* lang = std::getenv("FARELANE_LANGUAGE"); lang && *lang)
+        AppServices::SetDeviceLanguageOverride(AppServices::LanguageFromLocale(lang));
+    if (!o.headless && SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
+        return Fail(std::string("cannot start SDL: ") + SDL_GetError());
+    AudioBackend::StartDefault(o.headless);
 
     Engine engine;
     engine.SetContent(&db);
@@ -188,6 +201,9 @@ int main(int argc, char** argv) {
 #endif
     }
     if (o.headless) PrintSummary(frames);
+    engine.scene().Clear();  // last hooks run while sound and store still exist
     store.Close();
+    AudioBackend::Shutdown();
+    if (!o.headless) SDL_Quit();
     return 0;
 }
