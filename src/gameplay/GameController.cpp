@@ -1,0 +1,44 @@
+#include "gameplay/GameController.h"
+
+#include "engine/AppServices.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Engine.h"
+
+REGISTER_COMPONENT(GameController);
+
+namespace {
+void TraceState(GameController::state s) {
+    Trace& trace = Engine::Get().trace();
+    if (trace.wanted()) trace.Emit("state", {{"stateGame", GameController::StateName(s)}});
+}
+}  // namespace
+
+const char* GameController::StateName(state s) {
+    switch (s) {
+        case START:
+            return "START";
+        case PLAY:
+            return "PLAY";
+        case VICTORY:
+            return "VICTORY";
+        case GAMEOVER:
+            return "GAMEOVER";
+    }
+    return "START";
+}
+
+void GameController::SetState(state s) {
+    if (s == stateGame) return;
+    stateGame = s;
+    TraceState(s);
+}
+
+void GameController::Awake() {
+    instance = this;
+    // Every load starts over in START; the trace shows it so a reload reads as a new phase.
+    TraceState(stateGame);
+}
+
+void GameController::Start() {
+    AppServices::SetTargetFrameRate(60);
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+// The phase of play and the flags that the car, the stations and the outcome logic share.
+// A fresh controller comes with every scene load, in START with every flag false.
+class GameController : public Component {
+  public:
+    enum state : std::int32_t { START = 0, PLAY = 1, VICTORY = 2, GAMEOVER = 3 };
+
+    static inline Ref<GameController> instance;
+
+    state stateGame = START;
+    bool isPickUp = false;
+    bool isDestination = false;
+    bool isFinished = false;
+    bool isFirstPick = false;
+
+    // Changes the phase and writes it to the trace.
+    void SetState(state s);
+    static const char* StateName(state s);
+
+    void Awake() override;
+    void Start() override;
+};

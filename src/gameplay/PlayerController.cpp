@@ -1,0 +1,5 @@
+#include "gameplay/PlayerController.h"
+
+#include "engine/ComponentRegistry.h"
+
+REGISTER_COMPONENT(PlayerController);

@@ -1,0 +1,13 @@
+#pragma once
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+// The player's car as the crash and finish logic sees it. For now it only carries the impact
+// flag that the continue path clears; the collision handling builds on it.
+class PlayerController : public Component {
+  public:
+    static inline Ref<PlayerController> instance;
+    bool isImpact = false;
+
+    void Awake() override { instance = this; }
+};

@@ -1,0 +1,109 @@
+#include "toolkit/AudioController.h"
+
+#include "engine/AudioSource.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Engine.h"
+#include "engine/FieldReader.h"
+
+REGISTER_COMPONENT(AudioController);
+
+void AudioController::Sound::Fields(FieldReader& r) {
+    r.Field("name", name);
+    r.Field("clip", clip);
+    r.Field("volume", volume);
+    r.Field("pitch", pitch);
+    r.Field("randomVolume", randomVolume);
+    r.Field("randomPitch", randomPitch);
+    r.Field("loop", loop);
+}
+
+void AudioController::Sound::SetSource(AudioSource* s) {
+    source = s;
+    s->clip = clip;
+    s->loop = loop;
+}
+
+void AudioController::Sound::Play() {
+    if (source) source->Play();
+}
+
+void AudioController::Sound::Stop() {
+    if (source) source->Stop();
+}
+
+void AudioController::Fields(FieldReader& r) {
+    r.Field("sound", sound);
+}
+
+void AudioController::Awake() {
+    if (instance && instance.get() != this) {
+        // The copy of a reload: the registered player keeps the music going.
+        ::Destroy(gameObject());
+        return;
+    }
+    instance = this;
+    DontDestroyOnLoad(gameObject());
+    for (size_t i = 0; i < sound.size(); ++i) {
+        GameObject* child = Engine::Get().scene().CreateObject(
+            "Sound" + std::to_string(i) + "_" + sound[i].name, &transform());
+        sound[i].SetSource(child->AddComponent<AudioSource>());
+    }
+}
+
+void AudioController::Start() {
+    PlayBGMusic("bg_music");
+}
+
+AudioController::Sound* AudioController::Find(const std::string& _name) {
+    for (Sound& s : sound)
+        if (s.name == _name) return &s;
+    return nullptr;
+}
+
+void AudioController::PlaySound(const std::string& _name) {
+    if (Sound* s = Find(_name)) s->Play();
+}
+
+void AudioController::StopSound(const std::string& _name) {
+    if (Sound* s = Find(_name)) s->Stop();
+}
+
+void AudioController::PlayBGMusic(const std::string& _name) {
+    Sound* s = Find(_name);
+    if (!s || !s->source) return;
+    s->source->SetVolume(0.4f);
+    s->Play();
+}
+
+void AudioController::PlaySoundCarHorn(const std::string& _name) {
+    Sound* s = Find(_name);
+    if (!s || !s->source) return;
+    s->source->SetVolume(0.5f);
+    s->Play();
+}
+
+void AudioController::VolumeOn() {
+    for (Sound& s : sound)
+        if (s.source) s.source->SetMute(false);
+}
+
+void AudioController::VolumeOff() {
+    for (Sound& s : sound)
+        if (s.source) s.source->SetMute(true);
+}
+
+void AudioController::SetEngineVolume(float v) {
+    // A table too short for the engine loop simply has no engine volume to set.
+    if (kEngineIndex >= sound.size()) return;
+    if (AudioSource* src = sound[kEngineIndex].source.get()) src->SetVolume(v);
+}
+
+void AudioController::CarMoveSound() {
+    SetEngineVolume(0.9f);
+}
+void AudioController::CarSlowSound() {
+    SetEngineVolume(0.5f);
+}
+void AudioController::CarStopSound() {
+    SetEngineVolume(0.0f);
+}
