@@ -103,7 +103,7 @@ std::string _F::AddComma(int _num) {
     char sep = punct.thousands_sep();
     // The classic "C" locale groups nothing; the game then shows the invariant style.
     if (grouping.empty()) {
-        grouping = "\3";
+        grouping.push_back(3);
         sep = ',';
     }
     long long v = _num;

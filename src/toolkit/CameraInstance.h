@@ -1,0 +1,19 @@
+#pragma once
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+class Camera;
+
+// Names the camera the layout helpers measure the screen with. The first one created wins.
+class CameraInstance : public Component {
+  public:
+    static inline Ref<CameraInstance> instance;
+
+    Ref<Camera> mainCamera;
+
+    // The registered instance's camera, or the engine's main camera when none is registered.
+    static Camera* camera();
+
+    void Awake() override;
+    void Fields(FieldReader& r) override;
+};
