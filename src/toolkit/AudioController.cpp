@@ -1,5 +1,7 @@
 #include "toolkit/AudioController.h"
 
+#include <utility>
+
 #include "engine/AudioSource.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Engine.h"
@@ -44,8 +46,9 @@ void AudioController::Awake() {
     instance = this;
     DontDestroyOnLoad(gameObject());
     for (size_t i = 0; i < sound.size(); ++i) {
-        GameObject* child = Engine::Get().scene().CreateObject(
-            "Sound" + std::to_string(i) + "_" + sound[i].name, &transform());
+        std::string name = "Sound";
+        name.append(std::to_string(i)).append("_").append(sound[i].name);
+        GameObject* child = Engine::Get().scene().CreateObject(std::move(name), &transform());
         sound[i].SetSource(child->AddComponent<AudioSource>());
     }
 }

@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""Writes the level layouts (level_00..05.json), the progress bars and the Gameplay scene.
+
+Routes are closed chains of cubic Bezier paths through a few waypoints (Catmull-Rom tangents);
+every route starts at the origin heading +x, where the scene parks the car. Roads are rows of
+tinted "white" sprites along each path; buildings and trees keep clear of the road.
+Run from anywhere: python3 content/levels/generate.py
+"""
+import json, math, os, random
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CONTENT = os.path.dirname(HERE)
+
+# The collider types must be registered with the engine's component registry.
+COLLIDERS = False
+
+ROAD = [0.27, 0.28, 0.31, 1]
+GRASS = [0.42, 0.66, 0.33, 1]
+
+
+def bezier(p0, c1, c2, p1, t):
+    u = 1 - t
+    return tuple(u*u*u*a + 3*u*u*t*b + 3*u*t*t*c + t*t*t*d for a, b, c, d in zip(p0, c1, c2, p1))
+
+
+def chain(waypoints):
+    """Closed chain: one cubic per waypoint pair, tangents from the neighbours."""
+    n = len(waypoints)
+    paths = []
+    for i in range(n):
+        p0, p1 = waypoints[i], waypoints[(i + 1) % n]
+        pm, p2 = waypoints[i - 1], waypoints[(i + 2) % n]
+        c1 = (p0[0] + (p1[0] - pm[0]) / 6, p0[1] + (p1[1] - pm[1]) / 6)
+        c2 = (p1[0] - (p2[0] - p0[0]) / 6, p1[1] - (p2[1] - p0[1]) / 6)
+        paths.append([p0, c1, c2, p1])
+    return paths
+
+
+def samples(path, step):
+    """(point, heading degrees) every step units of arc length."""
+    fine = [bezier(*path, t / 400) for t in range(401)]
+    out, acc, next_at = [], 0.0, step / 2
+    for a, b in zip(fine, fine[1:]):
+        seg = math.dist(a, b)
+        while seg > 0 and acc + seg >= next_at:
+            f = (next_at - acc) / seg
+            p = (a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f)
+            out.append((p, math.degrees(math.atan2(b[1] - a[1], b[0] - a[0]))))
+            next_at += step
+        acc += seg
+    return out, acc
+
+
+def sprite(name, pic, pos, size, rot=0, order=0, color=None, **extra):
+    c = {"type": "SpriteRenderer", "sprite": pic, "size": list(size), "sortingOrder": order}
+    if color:
+        c["color"] = color
+    o = {"name": name, "position": [round(pos[0], 3), round(pos[1], 3)], "components": [c]}
+    if rot:
+        o["rotation"] = round(rot, 2)
+    o.update(extra)
+    return o
+
+
+def line(name, tag, pic, caption, pos, rot, text_id):
+    return {
+        "name": name, "tag": tag, "position": [round(pos[0], 3), round(pos[1], 3)],
+        "rotation": round(rot, 2),
+        "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [0.5, 1.8]}]
+        if COLLIDERS else [],
+        "children": [
+            sprite("Stripe", pic, (0, 0), (1.8, 0.25), rot=90, order=-4),
+            {"name": text_id, "position": [0, 1.4], "rotation": round(-rot, 2),
+             "components": [
+                 {"type": "TextMesh", "text": caption, "fontSize": 0.7, "bold": True},
+                 {"type": "Animator", "triggers": [
+                     {"trigger": "Scale", "clip": "scalePop", "duration": 0.6}]}]},
+        ],
+    }
+
+
+LEVELS = {
+    1: [(0, 0), (12, 0), (17, 7), (12, 15), (-6, 15), (-12, 7), (-7, 0)],
+    2: [(0, 0), (14, 0), (20, 8), (14, 14), (6, 20), (-6, 20), (-12, 10), (-8, 0)],
+    3: [(0, 0), (10, 0), (16, -6), (24, 0), (22, 12), (8, 18), (-6, 14), (-10, 4)],
+    4: [(0, 0), (12, 0), (18, 8), (10, 14), (16, 22), (2, 26), (-10, 18), (-4, 10), (-12, 4)],
+    5: [(0, 0), (16, 0), (22, 10), (30, 16), (24, 26), (8, 24), (0, 14), (-10, 20), (-16, 8),
+        (-8, 0)],
+}
+# Entry 0 is never played; it still has to be a sound layout.
+LEVELS[0] = [(0, 0), (8, 0), (8, 8), (-8, 8), (-8, 0)]
+
+
+def level(number, waypoints):
+    rng = random.Random(1000 + number)
+    paths = chain(waypoints)
+    children, road_points = [], []
+    xs = [p[0] for p in waypoints]
+    ys = [p[1] for p in waypoints]
+    lo = (min(xs) - 10, min(ys) - 10)
+    hi = (max(xs) + 10, max(ys) + 10)
+    children.append(sprite("Ground", "white", ((lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2),
+                           (hi[0] - lo[0], hi[1] - lo[1]), order=-20, color=GRASS))
+    road = {"name": "Road", "children": []}
+    for i, p in enumerate(paths):
+        children.append({"name": f"Path{i}", "components": [
+            {"type": "PathCreator", "points": [[round(x, 3), round(y, 3)] for x, y in p]}]})
+        pts, _ = samples(p, 1.0)
+        for j, (q, h) in enumerate(pts):
+            road_points.append(q)
+            road["children"].append(sprite(f"Road{i}_{j}", "white", q, (1.15, 1.5), rot=h,
+                                           order=-10, color=ROAD))
+    children.append(road)
+    first, _ = samples(paths[0], 3.0)
+    last, _ = samples(paths[-1], 1.0)
+    (sp, sh), (fp, fh) = first[1], last[len(last) // 2]
+    children.append(line("StartLine", "Start_Point", "line_start", "START", sp, sh, "StartText"))
+    children.append(line("FinishLine", "Finish_Point", "line_finish", "FINISH", fp, fh,
+                         "FinishText"))
+    city = {"name": "City", "children": []}
+    placed = []
+    tries = 0
+    while len(placed) < 26 and tries < 4000:
+        tries += 1
+        p = (rng.uniform(lo[0] + 2, hi[0] - 2), rng.uniform(lo[1] + 2, hi[1] - 2))
+        big = len(placed) < 16
+        r = 1.7 if big else 0.7
+        if min(math.dist(p, q) for q in road_points) < r + 1.2:
+            continue
+        if any(math.dist(p, q) < r + rr + 0.3 for q, rr in placed):
+            continue
+        placed.append((p, r))
+        if big:
+            city["children"].append(sprite(f"Building{len(placed)}",
+                                           f"building_{rng.randint(1, 6)}", p, (3, 3), order=-2))
+        else:
+            city["children"].append(sprite(f"Tree{len(placed)}", f"tree_{rng.randint(1, 3)}", p,
+                                           (1.3, 1.3), order=-1))
+    children.append(city)
+    root = {"name": f"Level{number:02d}", "components": [{
+        "type": "Level",
+        "pathCreator": [{"ref": f"Path{i}"} for i in range(len(paths))],
+        "startTextAnm": {"ref": "StartText"},
+        "finishTextAnm": {"ref": "FinishText"}}], "children": children}
+    return {"version": 1, "templates": [root]}
+
+
+def progress_bars():
+    bars = []
+    for k in range(5):
+        segments = k + 2
+        width = 0.9
+        total = segments * width + 2 * 0.8
+        x0 = -total / 2
+        kids = [sprite("CurLevelBox", "bar_box", (x0 + 0.4, 0), (0.7, 0.7), order=30)]
+        for s in range(segments):
+            kids.append(sprite(f"Segment{s}", "bar_segment",
+                               (x0 + 0.8 + width * s + width / 2, 0), (width * 0.9, 0.3), order=30,
+                               color=[0.85, 0.85, 0.85, 1]))
+        kids.append(sprite("NextLevelBox", "bar_box", (x0 + total - 0.4, 0), (0.7, 0.7), order=30))
+        bars.append({"name": f"ProgressBar{k}", "scale": 0, "components": [
+            {"type": "Animator", "default": {"clip": "pulse", "duration": 1.2, "amount": 0.04,
+                                             "loop": True}}],
+                     "children": kids})
+    return {"version": 1, "templates": bars}
+
+
+def write(rel, doc):
+    path = os.path.join(CONTENT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(doc, f, ensure_ascii=False, separators=(",", ":"))
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    for n in range(6):
+        write(f"levels/level_{n:02d}.json", level(n, LEVELS[n]))
+    write("templates/progress_bars.json", progress_bars())
+    import sys
+    sys.path.insert(0, HERE)
+    import scene
+    write("scenes/Gameplay.json", scene.gameplay(COLLIDERS))
+    write("templates/effects.json", scene.firework())

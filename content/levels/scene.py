@@ -1,0 +1,272 @@
+"""The "Gameplay" scene: controllers, the player's car, the camera and the screens.
+UI positions are canvas units (720 x 1280) from the parent's centre unless anchored."""
+import json, os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+WHITE, DARK = [1, 1, 1, 1], [0.18, 0.19, 0.28, 1]
+SHADE = [0.05, 0.06, 0.12, 0.78]
+
+
+def rect(size, amin=None, amax=None):
+    c = {"type": "RectTransform", "size": list(size)}
+    if amin is not None:
+        c["anchorMin"], c["anchorMax"] = amin, amax
+    return c
+
+
+def ui(name, pos=(0, 0), size=(100, 100), comps=(), kids=(), active=True, scale=None, id=None,
+       full=False):
+    o = {"name": name}
+    if id:
+        o["id"] = id
+    if not active:
+        o["active"] = False
+    if pos != (0, 0):
+        o["position"] = list(pos)
+    if scale is not None:
+        o["scale"] = scale
+    o["components"] = [rect((0, 0), [0, 0], [1, 1]) if full else rect(size), *comps]
+    if kids:
+        o["children"] = list(kids)
+    return o
+
+
+def text(name, pos, size, value, fs=40, color=WHITE, bold=False, **kw):
+    return ui(name, pos, size, [{"type": "Text", "text": value, "fontSize": fs, "color": color,
+                                  "bold": bold, "raycastTarget": False}], **kw)
+
+
+def image(name, pos, size, sprite=None, color=WHITE, raycast=False, comps=(), **kw):
+    c = {"type": "Image", "color": color, "raycastTarget": raycast}
+    if sprite:
+        c["sprite"] = sprite
+    return ui(name, pos, size, [c, *comps], **kw)
+
+
+def button(name, pos, size, sprite, label=None, fs=34, comps=(), kids=(), **kw):
+    k = list(kids)
+    if label:
+        k.insert(0, text("Label", (0, 0), size, label, fs, bold=True))
+    return image(name, pos, size, sprite, raycast=True, comps=[{"type": "Button"}, *comps],
+                 kids=k, **kw)
+
+
+def screen(name, kids, active=False):
+    backing = image("Backing", (0, 0), (0, 0), color=SHADE, raycast=True, full=True)
+    return ui(name, full=True, active=active, kids=[backing, *kids])
+
+
+def sounds():
+    with open(os.path.join(HERE, "..", "sounds", "sounds.json"), encoding="utf-8") as f:
+        table = json.load(f)["sounds"]
+    return [{"name": s["name"], "clip": s["name"], "loop": s["loop"]} for s in table]
+
+
+def start_screen():
+    slot_ids = ["ButtonSetting", "ButtonShop", "ButtonLeaderBoard", "ButtonRate",
+                "ButtonVibrateOn", "ButtonVibrateOff", "ButtonSoundOn", "ButtonSoundOff",
+                "ButtonLanguage"]
+    city = ui("cityNamePanel", (0, 110), (480, 230), scale=0, kids=[
+        image("cityNamePanelColor", (0, 0), (480, 230), "city_panel", [0.13, 0.45, 0.75, 1]),
+        text("cityNameText", (0, 45), (440, 80), "LONDON", 60, bold=True),
+        text("nextCityText", (-40, -45), (340, 50), "NEXT CITY AT LEVEL", 30),
+        text("cityLevelText", (170, -45), (80, 50), "6", 36, bold=True),
+    ])
+    kids = [
+        ui("TapToStart", full=True, comps=[{"type": "RaycastArea"}, {"type": "OnMouseDownScript"}]),
+        image("Logo", (0, 440), (520, 220), "logo"),
+        text("LevelCaption", (0, 300), (300, 50), "LEVEL", 36),
+        text("startScreenLevelText", (0, 245), (300, 70), "1", 64, bold=True),
+        city,
+        image("tapToStartText", (0, -300), (110, 110), "icon_tap",
+              comps=[{"type": "Animator", "default": {"clip": "pulse", "duration": 1.0,
+                                                       "loop": True}}],
+              kids=[text("Caption", (0, -85), (400, 50), "TAP TO START", 38, bold=True)]),
+        ui("TopBar", (0, 590), (720, 100), kids=[
+            image("Coin", (170, 0), (56, 56), "icon_coin"),
+            text("moneyShopText", (270, 0), (150, 60), "0", 40, bold=True),
+        ]),
+        image("pnSetting", (-290, 390), (120, 250), "panel", [1, 1, 1, 0.9], scale=[0, 1, 1]),
+        button("ButtonSetting", (-290, 540), (100, 100), "icon_settings",
+               color=[1, 1, 1, 0],
+               comps=[{"type": "Animator", "triggers": [
+                   {"trigger": "Setting_Rotate", "clip": "spin", "duration": 0.5}]}]),
+        button("ButtonShop", (-500, -470), (200, 90), "button_orange", "GARAGE", 30),
+        button("ButtonLeaderBoard", (-500, -580), (200, 90), "button_blue", "TOP", 30),
+        button("ButtonRate", (500, -470), (200, 90), "button_green", "RATE", 30),
+        button("ButtonVibrateOn", (-290, 450), (90, 90), "icon_vibrate_on", scale=0),
+        button("ButtonVibrateOff", (-290, 450), (90, 90), "icon_vibrate_off", scale=0,
+               active=False),
+        button("ButtonSoundOn", (-290, 340), (90, 90), "icon_sound_on", scale=0),
+        button("ButtonSoundOff", (-290, 340), (90, 90), "icon_sound_off", scale=0,
+               active=False),
+        button("ButtonLanguage", (500, -580), (200, 90), "button_red", "LANGUAGE", 26),
+    ]
+    # The tap area is the screen's first child, under every control.
+    return ui("StartScreen", full=True, kids=kids), slot_ids
+
+
+def screens():
+    shop = screen("Shop", [
+        text("ShopTitle", (0, 480), (600, 90), "GARAGE", 64, bold=True),
+        image("choosingCarImg", (0, 200), (384, 192), "car_1"),
+        text("changingMoneyText", (0, 60), (300, 60), "+0", 44, bold=True, active=False,
+             ) | {"components": [rect((300, 60)),
+                                 {"type": "Text", "text": "+0", "fontSize": 44, "bold": True,
+                                  "raycastTarget": False, "color": [1, 0.85, 0.2, 1]},
+                                 {"type": "Animator", "default": {"clip": "slideIn",
+                                                                  "offset": [0, -40],
+                                                                  "duration": 0.4}}]},
+        button("ButtonBackInShop", (0, -520), (260, 100), "button_red", "BACK"),
+        image("blockingLayerShop", (0, 0), (0, 0), color=[0, 0, 0, 0], raycast=True, full=True,
+              active=False),
+    ])
+    warning = screen("Warning", [
+        text("WarningText", (0, 80), (600, 120), "NOT ENOUGH MONEY", 52, bold=True),
+        button("ButtonCloseWarningShop", (0, -120), (260, 100), "button_blue", "OK"),
+    ])
+    refund = screen("Refund", [
+        text("RefundTitle", (0, 200), (600, 90), "YOU ALREADY OWN IT", 46, bold=True),
+        text("moneyRefundText", (0, 40), (400, 100), "0", 72, bold=True),
+        button("ButtonCloseRefundShop", (0, -200), (260, 100), "button_green", "OK"),
+    ])
+    unlock = screen("UnlockCar", [
+        image("moneyEffectParticle", (0, 150), (500, 500), "ring", [1, 0.9, 0.3, 0.8]),
+        image("unlockCarEffectImg", (0, 150), (384, 192), "car_2"),
+        text("UnlockTitle", (0, 420), (600, 90), "NEW CAR!", 64, bold=True),
+        button("ButtonCloseUnlockCar", (0, -300), (260, 100), "button_green", "OK"),
+    ])
+    victory = screen("Victory", [
+        text("VictoryTitle", (0, 420), (600, 100), "LEVEL COMPLETE", 60, bold=True),
+        text("levelText", (0, 300), (300, 90), "1", 72, bold=True),
+        text("moneyText", (0, 120), (400, 110), "$0", 90, bold=True),
+        image("VictoryCoin", (-90, -20), (56, 56), "icon_coin"),
+        text("moneyVictoryText", (40, -20), (200, 60), "0", 44),
+        button("ButtonNextLevel", (0, -260), (320, 110), "button_green", "NEXT LEVEL"),
+        button("VideoRewardDoubleMoney", (0, -400), (320, 100), "button_orange", "x2 MONEY", 30),
+    ])
+    endgame = screen("EndGame", [
+        text("EndGameTitle", (0, 200), (640, 200), "YOU DROVE EVERY ROUTE!", 52, bold=True),
+        button("ButtonEndGame", (0, -200), (320, 110), "button_green", "PLAY AGAIN"),
+    ])
+    gameover = screen("GameOver", [
+        text("GameOverTitle", (0, 400), (600, 100), "CRASHED!", 72, bold=True),
+        text("moneyGameOverNormalText", (0, 220), (400, 100), "$0", 80, bold=True),
+        image("GameOverCoin", (-90, 80), (56, 56), "icon_coin"),
+        text("moneyGameOverText", (40, 80), (200, 60), "0", 44),
+        button("ButtonRestart", (0, -250), (320, 110), "button_red", "RESTART"),
+    ])
+    gameover_video = screen("GameOver_Video", [
+        text("GameOverVideoTitle", (0, 440), (600, 100), "CRASHED!", 72, bold=True),
+        text("moneyGameOverVideo", (0, 300), (400, 100), "$0", 80, bold=True),
+        image("GameOverVideoCoin", (-90, 190), (56, 56), "icon_coin"),
+        text("moneyGameOverVideoText", (40, 190), (200, 60), "0", 44),
+        image("gameOverTimingImg", (0, 90), (460, 26), "bar_segment", [1, 0.6, 0.1, 1]),
+        image("circleTiming", (0, -90), (240, 240), "ring", [1, 0.8, 0.2, 1]),
+        button("ButtonContinue", (0, -90), (180, 180), "button_round", "CONTINUE", 26,
+               id="btnContinue"),
+        button("ButtonRestart", (0, -420), (360, 100), "button_red", "NO THANKS", 30,
+               id="btnRestartVideo"),
+    ])
+    tap_continue = screen("TapToContinue", [
+        text("countDownText", (0, 100), (300, 240), "3", 200, bold=True),
+        ui("Continue", full=True, active=False, comps=[{"type": "RaycastArea"}], kids=[
+            text("ContinueCaption", (0, -200), (500, 70), "TAP TO CONTINUE", 48, bold=True)]),
+    ])
+    # The continue time bar drains from the right.
+    gameover_video["children"][5]["components"][1].update({"fillMethod": "horizontal"})
+    return [shop, warning, refund, unlock, victory, endgame, gameover, gameover_video, tap_continue]
+
+
+def dev_panel():
+    return ui("devPanel", (0, 0), (0, 0), full=True, active=False, kids=[
+        button("ButtonAddMoney", (-150, 400), (260, 80), "button_orange", "+1000", 30),
+        button("ButtonDelPrefs", (150, 400), (260, 80), "button_red", "ERASE", 30),
+    ])
+
+
+def car(colliders):
+    return {
+        "name": "Player", "tag": "Player",
+        "components": [
+            {"type": "PlayerMove", "leftTrail": {"ref": "LeftTrail"},
+             "rightTrail": {"ref": "RightTrail"}, "brakeLight": {"ref": "BrakeLight"},
+             "cam": {"ref": "Main Camera"}, "spriteTransform": {"ref": "Car"}},
+            {"type": "PlayerController"},
+        ] + ([{"type": "BoxCollider2D", "size": [1.2, 0.6]}] if colliders else []),
+        "children": [{"name": "Car", "children": [
+            {"name": "CarSprite", "components": [
+                {"type": "SpriteRenderer", "sprite": "car_1", "size": [1.28, 0.64],
+                 "sortingOrder": 10}]},
+            {"name": "BrakeLight", "position": [-0.62, 0], "components": [
+                {"type": "SpriteRenderer", "sprite": "brake_light", "size": [0.32, 0.64],
+                 "sortingOrder": 11}]},
+            {"name": "LeftTrail", "position": [-0.42, 0.2],
+             "components": [{"type": "TrailRenderer"}]},
+            {"name": "RightTrail", "position": [-0.42, -0.2],
+             "components": [{"type": "TrailRenderer"}]},
+        ]}],
+    }
+
+
+def gameplay(colliders=True):
+    start, slots = start_screen()
+    canvas = {"name": "Canvas", "components": [rect((0, 0), [0, 0], [1, 1]),
+                                               {"type": "Canvas", "sortingOrder": 0}],
+              "children": [start, *screens(), dev_panel()]}
+    blocking = {"name": "BlockingCanvas", "components": [rect((0, 0), [0, 0], [1, 1]),
+                                                          {"type": "Canvas", "sortingOrder": 100}],
+                "children": [ui("blockingLayer", full=True, comps=[{"type": "RaycastArea"}])]}
+    ref = lambda n: {"ref": n}
+    ui_fields = {
+        "type": "UIController",
+        "tapToStartText": ref("tapToStartText"),
+        "listStartScreenButtons": [ref(s) for s in slots],
+        "startScreenLevelText": ref("startScreenLevelText"),
+        "cityNameText": ref("cityNameText"), "cityLevelText": ref("cityLevelText"),
+        "nextCityText": ref("nextCityText"), "cityNamePanel": ref("cityNamePanel"),
+        "cityNamePanelColor": ref("cityNamePanelColor"), "blockingLayer": ref("blockingLayer"),
+        "changingMoneyText": ref("changingMoneyText"), "moneyShopText": ref("moneyShopText"),
+        "moneyVictoryText": ref("moneyVictoryText"), "moneyRefundText": ref("moneyRefundText"),
+        "listCarsImg": [f"car_{i}" for i in range(1, 11)],
+        "choosingCar": "car_frame_selected", "notChoosingCar": "car_frame",
+        "choosingCarImg": ref("choosingCarImg"),
+        "listButtonsShop": [ref("ButtonBackInShop")],
+        "blockingLayerShop": ref("blockingLayerShop"),
+        "unlockCarEffectImg": ref("unlockCarEffectImg"),
+        "moneyEffectParticle": ref("moneyEffectParticle"), "pnSetting": ref("pnSetting"),
+        "levelText": ref("levelText"), "moneyText": ref("moneyText"),
+        "fireworkEffect": {"template": "Firework"},
+        "gameOverTimingImg": ref("gameOverTimingImg"), "btnContinue": ref("btnContinue"),
+        "circleTiming": ref("circleTiming"), "btnRestartVideo": ref("btnRestartVideo"),
+        "moneyGameOverVideo": ref("moneyGameOverVideo"),
+        "moneyGameOverVideoText": ref("moneyGameOverVideoText"),
+        "moneyGameOverNormalText": ref("moneyGameOverNormalText"),
+        "moneyGameOverText": ref("moneyGameOverText"), "countDownText": ref("countDownText"),
+        "panelTapToContinue": ref("Continue"), "devPanel": ref("devPanel"),
+    }
+    objects = [
+        {"name": "GameData", "components": [{"type": "GameData"}]},
+        {"name": "AudioController", "components": [{"type": "AudioController",
+                                                    "sound": sounds()}]},
+        {"name": "GameController", "components": [{"type": "GameController"}]},
+        {"name": "Main Camera", "position": [0, 0, -10], "components": [
+            {"type": "Camera", "orthographicSize": 7, "backgroundColor": [0.42, 0.66, 0.33, 1]}],
+         "children": [{"name": "camPos", "position": [0, 0, 10]}]},
+        car(colliders),
+        canvas,
+        blocking,
+        {"name": "UIController", "components": [ui_fields]},
+        {"name": "LevelController", "components": [{
+            "type": "LevelController",
+            "listLevels": [{"template": f"Level{n:02d}"} for n in range(6)],
+            "listProgressBar": [{"template": f"ProgressBar{k}"} for k in range(5)],
+            "camPos": ref("camPos")}]},
+    ]
+    return {"version": 1, "name": "Gameplay", "objects": objects}
+
+
+def firework():
+    return {"version": 1, "templates": [{"name": "Firework", "components": [
+        {"type": "SpriteRenderer", "sprite": "spark", "size": [2, 2], "sortingOrder": 40},
+        {"type": "Animator", "default": {"clip": "scalePop", "duration": 0.6}}]}]}

@@ -1,0 +1,30 @@
+#include "gameplay/Level.h"
+
+#include "engine/Animator.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/ContentError.h"
+#include "engine/FieldReader.h"
+#include "engine/PathCreator.h"
+
+REGISTER_COMPONENT(Level);
+
+void Level::Awake() {
+    instance = this;
+}
+
+void Level::Fields(FieldReader& r) {
+    r.Field("pathCreator", pathCreator);
+    r.Field("startTextAnm", startTextAnm);
+    r.Field("finishTextAnm", finishTextAnm);
+    file_ = r.file();
+    pointer_ = r.pointer() + "/pathCreator";
+}
+
+void Level::OnValidate() {
+    // The car needs road under it at every step.
+    if (pathCreator.empty()) throw ContentError(file_, pointer_, "a route of at least one path");
+    for (size_t i = 0; i < pathCreator.size(); ++i)
+        if (!pathCreator[i] || !(pathCreator[i]->length() > 0))
+            throw ContentError(file_, pointer_ + "/" + std::to_string(i),
+                               "a path of positive length");
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+class PathCreator;
+class Animator;
+
+// Sits on each level layout: the route the car drives and the start and finish captions.
+class Level : public Component {
+  public:
+    static inline Ref<Level> instance;
+
+    // The route in driving order; after the last path the car goes on with the first.
+    std::vector<Ref<PathCreator>> pathCreator;
+    Ref<Animator> startTextAnm;
+    Ref<Animator> finishTextAnm;
+
+    void Awake() override;
+    void Fields(FieldReader& r) override;
+    void OnValidate() override;
+
+  private:
+    std::string file_, pointer_;  // where the layout was authored, for content errors
+};

@@ -1,0 +1,150 @@
+#include "gameplay/LevelController.h"
+
+#include <array>
+#include <string>
+
+#include "engine/Animator.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/ContentError.h"
+#include "engine/Engine.h"
+#include "engine/FieldReader.h"
+#include "engine/Image.h"
+#include "engine/Localization.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Text.h"
+#include "gameplay/GameData.h"
+#include "menus/UIController.h"
+#include "toolkit/_Color.h"
+
+REGISTER_COMPONENT(LevelController);
+
+namespace {
+
+// Progress-bar layout of levels 1 to 48; 49 and above all use layout 4.
+constexpr std::array<int, 49> kProgressBarOfLevel = {
+    -1,                             // 0
+    0,  1, 1, 1, 2, 1, 1, 2, 2, 2,  // 1-10
+    3,  2, 2, 2, 3, 1, 2, 2, 1, 1,  // 11-20
+    2,  2, 2, 3, 3, 2, 2, 3, 2, 2,  // 21-30
+    2,  3, 3, 3, 2, 2, 2, 3, 2, 2,  // 31-40
+    3,  3, 3, 3, 3, 3, 3, 3,        // 41-48
+};
+
+constexpr std::array<LevelController::CityRow, 10> kCities = {{
+    {"LONDON", "HUẾ", 6, false, {}},
+    {"LOS ANGELES", "SÀI GÒN", 11, false, {}},
+    {"TOKYO", "HÀ NỘI", 16, true, _Color::brown},
+    {"SYDNEY", "HẢI PHÒNG", 21, true, _Color::brown},
+    {"NEW YORK", "CẦN THƠ", 26, true, _Color::dark_rose},
+    {"BANGKOK", "ĐÀ NẴNG", 31, true, _Color::dark_rose},
+    {"MADRID", "PHÚ QUỐC", 36, true, _Color::dark_cyan},
+    {"DUBAI", "NHA TRANG", 41, true, _Color::dark_cyan},
+    {"SAI GON", "VŨNG TÀU", 46, true, _Color::dark_magenta},
+    {"MILAN", "ĐÀ LẠT", 0, true, _Color::orange},
+}};
+
+}  // namespace
+
+int LevelController::ProgressBarIndex(int level) {
+    if (level <= 0) return -1;
+    if (level >= static_cast<int>(kProgressBarOfLevel.size())) return 4;
+    return kProgressBarOfLevel[static_cast<size_t>(level)];
+}
+
+const LevelController::CityRow* LevelController::CityForLevel(int level) {
+    if (level <= 0) return nullptr;
+    size_t city = static_cast<size_t>((level - 1) / 5);
+    return &kCities[city < kCities.size() ? city : kCities.size() - 1];
+}
+
+int LevelController::PlayableLevel(int stored, int count) {
+    int last = count - 1;
+    if (stored < 1) return 1;
+    if (stored > last) return last;
+    return stored;
+}
+
+void LevelController::Fields(FieldReader& r) {
+    r.Field("listLevels", listLevels);
+    r.Field("listProgressBar", listProgressBar);
+    r.Field("camPos", camPos);
+    file_ = r.file();
+    pointer_ = r.pointer();
+}
+
+void LevelController::OnValidate() {
+    // Level 1 must exist, and every progress-bar layout the table can pick.
+    if (listLevels.size() < 2)
+        throw ContentError(file_, pointer_ + "/listLevels", "entry 0 and at least level 1");
+    for (size_t i = 1; i < listLevels.size(); ++i)
+        if (!listLevels[i])
+            throw ContentError(file_, pointer_ + "/listLevels/" + std::to_string(i),
+                               "a level layout");
+    if (listProgressBar.size() < 5)
+        throw ContentError(file_, pointer_ + "/listProgressBar", "five progress-bar layouts");
+}
+
+void LevelController::Awake() {
+    instance = this;
+    // A store edited by hand or left by another build can name a level we don't ship; bring it
+    // back before anything shows it.
+    int stored = GameData::instance ? GameData::instance->GetLevel() : 1;
+    int level = PlayableLevel(stored, static_cast<int>(listLevels.size()));
+    if (level != stored) {
+        Debug::Log("Stored level " + std::to_string(stored) + " is out of range; playing level " +
+                   std::to_string(level));
+        PlayerPrefs::SetInt(GameData::LEVEL, level);
+    }
+}
+
+void LevelController::Start() {
+    getLevelData = GameData::instance->GetLevel();
+    InitProgressBar();
+    ChangingCityName();
+    InitNewLevel();
+}
+
+void LevelController::InitProgressBar() {
+    int index = ProgressBarIndex(getLevelData);
+    if (index < 0) return;
+    Vec3 at{transform().position().x, 6, 0};
+    GameObject* bar = Instantiate(listProgressBar[static_cast<size_t>(index)], at);
+    cloneProgressBar = bar;
+    if (bar && camPos) bar->transform().SetParent(&camPos->transform(), true);
+}
+
+void LevelController::ChangingCityName() {
+    const CityRow* city = CityForLevel(getLevelData);
+    UIController* ui = UIController::instance.get();
+    if (!city || !ui) return;
+    bool english = Localization::CurrentLanguage() == "English";
+    const char* name = english ? city->englishName : city->vietnameseName;
+    Image* panel = ui->cityNamePanelColor ? ui->cityNamePanelColor->GetComponent<Image>() : nullptr;
+    if (city->tinted && panel) panel->color = city->panelColor;
+    if (ui->cityNameText) ui->cityNameText->SetText(name);
+    if (city->nextCityLevel > 0) {
+        if (ui->cityLevelText) ui->cityLevelText->SetText(std::to_string(city->nextCityLevel));
+        return;
+    }
+    if (ui->cityLevelText) ui->cityLevelText->gameObject()->SetActive(false);
+    if (ui->nextCityText) {
+        ui->nextCityText->SetText(kNextCityComingSoon);
+        ui->nextCityText->transform().localPosition = {0, -135, 0};
+    }
+}
+
+void LevelController::InitNewLevel() {
+    size_t index = static_cast<size_t>(getLevelData);
+    if (index >= listLevels.size()) return;
+    cloneLevel = Instantiate(listLevels[index], transform().position());
+}
+
+void LevelController::MoveDownProgressBar() {
+    if (!cloneProgressBar) return;
+    if (auto* anim = cloneProgressBar->GetComponent<Animator>()) anim->SetEnabled(true);
+    Tweens().Scale(cloneProgressBar.get(), 1.0f, 0.8f).SetEase(Ease::OutBack);
+}
+
+void LevelController::DestroyOldLevel() {
+    if (cloneLevel) ::Destroy(cloneLevel.get());
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+class TrailRenderer;
+class PathCreator;
+
+// Drives the player's car along the level's route: held screen speeds it up towards cruising
+// speed, released it brakes to a crawl. Also sets the brake light, the skid marks and the
+// engine volume, and pulls the camera over the car, every physics step.
+class PlayerMove : public Component {
+  public:
+    static constexpr float kCruiseSpeed = 7.5f;
+    static constexpr float kCrawlSpeed = 0.7f;
+    static constexpr float kSpeedStep = 0.28f;
+    static constexpr float kSkidSpeed = 4.0f;
+    static constexpr float kCameraDepth = -10.0f;
+    static constexpr float kCameraTween = 0.01f;
+
+    static inline Ref<PlayerMove> instance;
+
+    Ref<TrailRenderer> leftTrail;
+    Ref<TrailRenderer> rightTrail;
+    Ref<GameObject> brakeLight;
+    float targetSpeed = kCrawlSpeed;
+    float realSpeed = 0;
+    float distance = 0;
+    Ref<GameObject> cam;
+    bool isFirstTouch = false;
+    Ref<GameObject> spriteTransform;
+    std::int32_t iPath = 0;
+    bool moveActivated = false;
+
+    void ActiveMove();
+    void DeActiveMove();
+    void SetCarPosition(const PathCreator& path, float distance);
+
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+    void Fields(FieldReader& r) override;
+
+  private:
+    void SetBrakeLight(bool on);
+    void SetSkid(bool on);
+    void TraceStep();
+    bool skid_ = false;
+    std::int64_t step_ = 0;
+};

@@ -1,0 +1,370 @@
+#include "menus/UIController.h"
+
+#include <functional>
+#include <utility>
+
+#include "engine/Animator.h"
+#include "engine/AppServices.h"
+#include "engine/Button.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Engine.h"
+#include "engine/FieldReader.h"
+#include "engine/Image.h"
+#include "engine/Localization.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Text.h"
+#include "engine/UIScreens.h"
+#include "gameplay/AppFlags.h"
+#include "gameplay/GameController.h"
+#include "gameplay/GameData.h"
+#include "gameplay/LevelController.h"
+#include "toolkit/AudioController.h"
+
+REGISTER_COMPONENT(UIController);
+
+namespace {
+constexpr const char* kScene = "Gameplay";
+constexpr const char* kCategory = "Uncategorized";
+constexpr const char* kIsFirstStart = "isFirstStart";
+constexpr const char* kLanguageCode = "languageCode";
+
+void Write(const Ref<Text>& text, const std::string& value) {
+    if (text) text->SetText(value);
+}
+
+int LevelCount() {
+    return LevelController::instance
+               ? static_cast<int>(LevelController::instance->listLevels.size())
+               : 0;
+}
+}  // namespace
+
+void UIController::Fields(FieldReader& r) {
+    r.Field("tapToStartText", tapToStartText);
+    r.Field("listStartScreenButtons", listStartScreenButtons);
+    r.Field("startScreenLevelText", startScreenLevelText);
+    r.Field("cityNameText", cityNameText);
+    r.Field("cityLevelText", cityLevelText);
+    r.Field("nextCityText", nextCityText);
+    r.Field("cityNamePanel", cityNamePanel);
+    r.Field("cityNamePanelColor", cityNamePanelColor);
+    r.Field("blockingLayer", blockingLayer);
+    r.Field("changingMoneyText", changingMoneyText);
+    r.Field("moneyShopText", moneyShopText);
+    r.Field("moneyVictoryText", moneyVictoryText);
+    r.Field("moneyRefundText", moneyRefundText);
+    r.Field("listCars", listCars);
+    r.Field("listCarsImg", listCarsImg);
+    r.Field("choosingCar", choosingCar);
+    r.Field("notChoosingCar", notChoosingCar);
+    r.Field("choosingCarImg", choosingCarImg);
+    r.Field("listButtonsShop", listButtonsShop);
+    r.Field("blockingLayerShop", blockingLayerShop);
+    r.Field("smokesAnm", smokesAnm);
+    r.Field("unlockCarEffectImg", unlockCarEffectImg);
+    r.Field("moneyEffectParticle", moneyEffectParticle);
+    r.Field("pnSetting", pnSetting);
+    r.Field("levelText", levelText);
+    r.Field("moneyText", moneyText);
+    r.Field("fireworkEffect", fireworkEffect);
+    r.Field("gameOverTimingImg", gameOverTimingImg);
+    r.Field("btnContinue", btnContinue);
+    r.Field("circleTiming", circleTiming);
+    r.Field("btnRestartVideo", btnRestartVideo);
+    r.Field("moneyGameOverVideo", moneyGameOverVideo);
+    r.Field("moneyGameOverVideoText", moneyGameOverVideoText);
+    r.Field("moneyGameOverNormalText", moneyGameOverNormalText);
+    r.Field("moneyGameOverText", moneyGameOverText);
+    r.Field("countDownText", countDownText);
+    r.Field("panelTapToContinue", panelTapToContinue);
+    r.Field("devPanel", devPanel);
+}
+
+GameObject* UIController::Slot(size_t i) const {
+    return i < listStartScreenButtons.size() ? listStartScreenButtons[i].get() : nullptr;
+}
+
+void UIController::PlayClick() {
+    if (AudioController::instance) AudioController::instance->PlaySound("click");
+}
+
+int UIController::LanguageCodeForDevice(const std::string& deviceLanguage) {
+    return deviceLanguage == "Vietnamese" ? 1 : 0;
+}
+
+const char* UIController::LanguageForCode(int code) {
+    return code == 1 ? "Vietnamese" : "English";
+}
+
+void UIController::Awake() {
+    instance = this;
+    isFirstStart = PlayerPrefs::GetInt(kIsFirstStart, 0);
+    BindButtons();
+}
+
+// Buttons are named after their handlers, so the scene needs no wiring of its own.
+void UIController::BindButtons() {
+    using Handler = void (UIController::*)();
+    static const std::pair<const char*, Handler> kHandlers[] = {
+        {"ButtonNextLevel", &UIController::ButtonNextLevel},
+        {"ButtonEndGame", &UIController::ButtonEndGame},
+        {"ButtonRestart", &UIController::ButtonRestart},
+        {"ButtonShop", &UIController::ButtonShop},
+        {"ButtonBackInShop", &UIController::ButtonBackInShop},
+        {"ButtonCloseWarningShop", &UIController::ButtonCloseWarningShop},
+        {"ButtonCloseRefundShop", &UIController::ButtonCloseRefundShop},
+        {"ButtonCloseUnlockCar", &UIController::ButtonCloseUnlockCar},
+        {"ButtonAddMoney", &UIController::ButtonAddMoney},
+        {"ButtonDelPrefs", &UIController::ButtonDelPrefs},
+        {"ButtonSetting", &UIController::ButtonSetting},
+        {"ButtonSoundOn", &UIController::ButtonSoundOn},
+        {"ButtonSoundOff", &UIController::ButtonSoundOff},
+        {"ButtonVibrateOn", &UIController::ButtonVibrateOn},
+        {"ButtonVibrateOff", &UIController::ButtonVibrateOff},
+        {"ButtonLanguage", &UIController::ButtonLanguage},
+    };
+    std::vector<Button*> buttons;
+    for (GameObject* root : Engine::Get().scene().roots())
+        if (!root->persistent() && !root->destroyRequested())
+            root->GetComponentsInChildren(buttons);
+    Ref<UIController> self = this;
+    for (Button* b : buttons)
+        for (const auto& [name, handler] : kHandlers)
+            if (b->gameObject()->name == name) {
+                b->AddListener([self, h = handler] {
+                    if (UIController* ui = self.get()) (ui->*h)();
+                });
+                break;
+            }
+}
+
+void UIController::Start() {
+    // Only one touch is tracked: the engine's input has no multi-touch to turn off.
+    if (blockingLayer) ::Destroy(blockingLayer.get(), kBlockingSeconds);
+    GetMoneyShopText();
+    PanelLevelStartScreen();
+    StartCoroutine(StartGameAnimation());
+
+    GameData* data = GameData::instance.get();
+    if (data && data->GetMusic() != 0)
+        ButtonSoundOn();
+    else
+        ButtonSoundOff();
+    if (data && data->GetVibrate() != 0)
+        ButtonVibrateOn();
+    else
+        ButtonVibrateOff();
+
+    languageCode = PlayerPrefs::GetInt(kLanguageCode, 0);
+    if (isFirstStart == 0) {
+        languageCode = LanguageCodeForDevice(AppServices::DeviceLanguage());
+        isFirstStart = 1;
+        PlayerPrefs::BeginBatch();
+        PlayerPrefs::SetInt(kIsFirstStart, 1);
+        PlayerPrefs::SetInt(kLanguageCode, languageCode);
+        PlayerPrefs::EndBatch();
+    }
+    Localization::SetCurrentLanguage(LanguageForCode(languageCode));
+
+    if (devPanel) devPanel->SetActive(AppFlags::dev);
+}
+
+void UIController::PanelLevelStartScreen() {
+    if (GameData::instance)
+        Write(startScreenLevelText, std::to_string(GameData::instance->GetLevel()));
+}
+
+Routine UIController::StartGameAnimation() {
+    TweenManager& tw = Tweens();
+    if (cityNamePanel) tw.Scale(cityNamePanel.get(), 1.0f, 0.75f).SetEase(Ease::OutBack);
+    if (GameObject* s0 = Slot(0))
+        if (auto* img = s0->GetComponent<Image>()) tw.Fade(img, 1.0f, 0.7f);
+    if (GameObject* s = Slot(1)) tw.MoveLocalX(s, -240, 0.5f).SetEase(Ease::OutBack);
+    co_await Wait(0.15f);
+    if (GameObject* s = Slot(3)) Tweens().MoveLocalX(s, 240, 0.5f).SetEase(Ease::OutBack);
+    co_await Wait(0.15f);
+    if (GameObject* s = Slot(2)) Tweens().MoveLocalX(s, -240, 0.5f).SetEase(Ease::OutBack);
+    co_await Wait(0.15f);
+    if (GameObject* s = Slot(8)) Tweens().MoveLocalX(s, 240, 0.5f).SetEase(Ease::OutBack);
+}
+
+void UIController::ButtonStart() {
+    if (GameController::instance) GameController::instance->SetState(GameController::PLAY);
+    UIScreens::Hide("StartScreen");
+    TweenManager& tw = Tweens();
+    if (tapToStartText) {
+        if (auto* anim = tapToStartText->GetComponent<Animator>()) anim->SetEnabled(false);
+        if (auto* img = tapToStartText->GetComponent<Image>()) tw.Fade(img, 0.0f, 0.5f);
+    }
+    for (size_t i : {1, 2})
+        if (GameObject* s = Slot(i)) tw.MoveLocalX(s, -500, 1.0f).SetEase(Ease::InBack);
+    if (GameObject* s = Slot(3)) tw.MoveLocalX(s, 500, 1.0f).SetEase(Ease::InBack);
+    if (cityNamePanel) tw.Scale(cityNamePanel.get(), 0.0f, 0.5f).SetEase(Ease::InBack);
+}
+
+void UIController::ButtonNextLevel() {
+    PlayClick();
+    GameData* data = GameData::instance.get();
+    if (data && data->GetLevel() < LevelCount() - 1) {
+        data->PlusLevel(1);
+        data->ResetMoneyLevel();
+    }
+    Engine::Get().LoadScene(kScene);
+}
+
+void UIController::ButtonEndGame() {
+    PlayClick();
+    GameData* data = GameData::instance.get();
+    if (data && data->GetLevel() >= LevelCount() - 1) data->Resetevel();
+    Engine::Get().LoadScene(kScene);
+}
+
+void UIController::ButtonRestart() {
+    PlayClick();
+    Engine::Get().LoadScene(kScene);
+}
+
+void UIController::GetMoneyShopText() {
+    if (GameData::instance) Write(moneyShopText, std::to_string(GameData::instance->GetMoney()));
+}
+void UIController::GetMoneyGameOverText() {
+    if (GameData::instance)
+        Write(moneyGameOverText, std::to_string(GameData::instance->GetMoney()));
+}
+void UIController::GetMoneyGameOverVideoText() {
+    if (GameData::instance)
+        Write(moneyGameOverVideoText, std::to_string(GameData::instance->GetMoney()));
+}
+void UIController::GetMoneyVictoryText() {
+    if (GameData::instance) Write(moneyVictoryText, std::to_string(GameData::instance->GetMoney()));
+}
+
+void UIController::ShowChangingMoney(const std::string& text) {
+    if (!changingMoneyText) return;
+    changingMoneyText->SetText(text);
+    changingMoneyText->gameObject()->SetActive(true);
+    if (auto* anim = changingMoneyText->GetComponent<Animator>()) anim->SetEnabled(true);
+    StartCoroutine(DisableChangingMoneyEffect());
+}
+
+Routine UIController::DisableChangingMoneyEffect() {
+    co_await Wait(1.0f);
+    if (!changingMoneyText) co_return;
+    changingMoneyText->gameObject()->SetActive(false);
+    if (auto* anim = changingMoneyText->GetComponent<Animator>()) anim->SetEnabled(false);
+}
+
+void UIController::ButtonShop() {
+    PlayClick();
+    UIScreens::Show("Shop", kCategory);
+}
+
+void UIController::ButtonBackInShop() {
+    PlayClick();
+    UIScreens::Show("StartScreen", kCategory);
+    UIScreens::Hide("Shop");
+}
+
+void UIController::ButtonCloseWarningShop() {
+    PlayClick();
+    UIScreens::Hide("Warning");
+}
+
+void UIController::ButtonCloseRefundShop() {
+    PlayClick();
+    UIScreens::Hide("Refund");
+    GetMoneyShopText();
+    ShowChangingMoney("+" + std::to_string(kRefund));
+}
+
+void UIController::ButtonCloseUnlockCar() {
+    PlayClick();
+    UIScreens::Hide("UnlockCar");
+    if (moneyEffectParticle) Tweens().Scale(moneyEffectParticle.get(), Vec3{0, 0, 0}, 0.1f);
+}
+
+void UIController::DisableAllButtonsWhileUnlocking() {
+    for (auto& b : listButtonsShop)
+        if (b) b->interactable = false;
+    if (blockingLayerShop) blockingLayerShop->SetActive(true);
+}
+
+void UIController::EnableAllButtonsWhileUnlocking() {
+    for (auto& b : listButtonsShop)
+        if (b) b->interactable = true;
+    if (blockingLayerShop) blockingLayerShop->SetActive(false);
+}
+
+void UIController::ButtonAddMoney() {
+    if (!GameData::instance) return;
+    GameData::instance->PlusMoney(kDevMoney);
+    GetMoneyShopText();
+}
+
+void UIController::ButtonDelPrefs() {
+    PlayerPrefs::DeleteAll();
+}
+
+void UIController::ButtonSetting() {
+    PlayClick();
+    if (GameObject* s0 = Slot(0))
+        if (auto* anim = s0->GetComponent<Animator>()) anim->SetTrigger("Setting_Rotate");
+    StartCoroutine(SettingAnimation());
+}
+
+Routine UIController::SettingAnimation() {
+    GameObject* panel = pnSetting ? pnSetting->gameObject() : nullptr;
+    if (!isOpen) {
+        if (panel) Tweens().ScaleX(panel, 1, 0.4f).SetEase(Ease::OutBack);
+        for (size_t i : {4, 5})
+            if (GameObject* s = Slot(i)) Tweens().Scale(s, 1.0f, 0.5f).SetEase(Ease::OutBack);
+        co_await Wait(0.1f);
+        for (size_t i : {6, 7})
+            if (GameObject* s = Slot(i)) Tweens().Scale(s, 1.0f, 0.35f).SetEase(Ease::OutBack);
+        co_await Wait(0.4f);
+        isOpen = true;
+    } else {
+        if (panel) Tweens().ScaleX(panel, 0, 0.3f).SetEase(Ease::InBack);
+        for (size_t i : {7, 6})
+            if (GameObject* s = Slot(i)) Tweens().Scale(s, 0.0f, 0.15f).SetEase(Ease::InBack);
+        co_await Wait(0.1f);
+        for (size_t i : {5, 4})
+            if (GameObject* s = Slot(i)) Tweens().Scale(s, 0.0f, 0.15f).SetEase(Ease::InBack);
+        co_await Wait(0.4f);
+        isOpen = false;
+    }
+}
+
+void UIController::ButtonSoundOn() {
+    if (AudioController::instance) AudioController::instance->VolumeOff();
+    if (GameObject* s = Slot(6)) s->SetActive(false);
+    if (GameObject* s = Slot(7)) s->SetActive(true);
+    if (GameData::instance) GameData::instance->MusicOff();
+}
+
+void UIController::ButtonSoundOff() {
+    if (AudioController::instance) AudioController::instance->VolumeOn();
+    if (GameObject* s = Slot(6)) s->SetActive(true);
+    if (GameObject* s = Slot(7)) s->SetActive(false);
+    if (GameData::instance) GameData::instance->MusicOn();
+}
+
+void UIController::ButtonVibrateOn() {
+    if (GameObject* s = Slot(4)) s->SetActive(false);
+    if (GameObject* s = Slot(5)) s->SetActive(true);
+    isVibrate = false;
+    if (GameData::instance) GameData::instance->VibrateOff();
+}
+
+void UIController::ButtonVibrateOff() {
+    if (GameObject* s = Slot(4)) s->SetActive(true);
+    if (GameObject* s = Slot(5)) s->SetActive(false);
+    isVibrate = true;
+    if (GameData::instance) GameData::instance->VibrateOn();
+}
+
+void UIController::ButtonLanguage() {
+    languageCode = languageCode != 0 ? 0 : 1;
+    Localization::SetCurrentLanguage(LanguageForCode(languageCode));
+    PlayerPrefs::SetInt(kLanguageCode, languageCode);
+}

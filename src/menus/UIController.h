@@ -1,0 +1,116 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/ContentDb.h"
+#include "engine/Object.h"
+#include "engine/Routine.h"
+
+class Text;
+class Image;
+class Button;
+
+// The one controller of the game's screens: the start screen and its intro, the stored sound,
+// vibration and language settings, and the buttons of the end screens and the garage. A fresh
+// controller comes with every scene load.
+class UIController : public Component {
+  public:
+    static inline Ref<UIController> instance;
+
+    Ref<GameObject> tapToStartText;
+    // Start-screen controls by slot: 0 settings, 1-3 and 8 the sliding buttons, 4/5 the
+    // vibration pair, 6/7 the sound pair.
+    std::vector<Ref<GameObject>> listStartScreenButtons;
+    Ref<Text> startScreenLevelText;
+    Ref<Text> cityNameText;
+    Ref<Text> cityLevelText;
+    Ref<Text> nextCityText;
+    Ref<GameObject> cityNamePanel;
+    Ref<GameObject> cityNamePanelColor;
+    Ref<GameObject> blockingLayer;
+    int isFirstStart = 0;
+    int languageCode = 0;
+    Ref<Text> changingMoneyText;
+    Ref<Text> moneyShopText;
+    Ref<Text> moneyVictoryText;
+    Ref<Text> moneyRefundText;
+    std::vector<Ref<GameObject>> listCars;
+    std::vector<std::string> listCarsImg;
+    std::string choosingCar;
+    std::string notChoosingCar;
+    Ref<Image> choosingCarImg;
+    std::vector<Ref<Button>> listButtonsShop;
+    Ref<GameObject> blockingLayerShop;
+    std::vector<Ref<GameObject>> smokesAnm;
+    Ref<Image> unlockCarEffectImg;
+    Ref<GameObject> moneyEffectParticle;
+    Ref<Image> pnSetting;
+    Ref<Text> levelText;
+    Ref<Text> moneyText;
+    Template fireworkEffect = nullptr;
+    Ref<Image> gameOverTimingImg;
+    Ref<Button> btnContinue;
+    Ref<Image> circleTiming;
+    Ref<Button> btnRestartVideo;
+    Ref<Text> moneyGameOverVideo;
+    Ref<Text> moneyGameOverVideoText;
+    Ref<Text> moneyGameOverNormalText;
+    Ref<Text> moneyGameOverText;
+    Ref<Text> countDownText;
+    Ref<GameObject> panelTapToContinue;
+    bool isOpen = false;
+    bool isVibrate = true;
+    // The developer panel (add money, erase the store): shown only with --dev.
+    Ref<GameObject> devPanel;
+
+    static constexpr float kBlockingSeconds = 0.8f;
+    static constexpr int kRefund = 700;
+    static constexpr int kDevMoney = 1000;
+
+    void PanelLevelStartScreen();
+    Routine StartGameAnimation();
+    void ButtonStart();
+    void ButtonNextLevel();
+    void ButtonEndGame();
+    void ButtonRestart();
+    void GetMoneyShopText();
+    void GetMoneyGameOverText();
+    void GetMoneyGameOverVideoText();
+    void GetMoneyVictoryText();
+    Routine DisableChangingMoneyEffect();
+    // Sets the money-change label ("+700", "-1000"), shows it and hides it again after 1 s.
+    void ShowChangingMoney(const std::string& text);
+    void ButtonShop();
+    void ButtonBackInShop();
+    void ButtonCloseWarningShop();
+    void ButtonCloseRefundShop();
+    void ButtonCloseUnlockCar();
+    void DisableAllButtonsWhileUnlocking();
+    void EnableAllButtonsWhileUnlocking();
+    void ButtonAddMoney();
+    void ButtonDelPrefs();
+
+    // Settings panel.
+    void ButtonSetting();
+    Routine SettingAnimation();
+    void ButtonSoundOn();
+    void ButtonSoundOff();
+    void ButtonVibrateOn();
+    void ButtonVibrateOff();
+    void ButtonLanguage();
+
+    // The language of a first start: 1 for a Vietnamese device, else 0.
+    static int LanguageCodeForDevice(const std::string& deviceLanguage);
+    // The localization language for a stored code: only 1 is Vietnamese.
+    static const char* LanguageForCode(int code);
+
+    void Awake() override;
+    void Start() override;
+    void Fields(FieldReader& r) override;
+
+  private:
+    GameObject* Slot(size_t i) const;
+    void BindButtons();
+    void PlayClick();
+};
