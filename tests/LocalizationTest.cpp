@@ -6,6 +6,9 @@
 #include "engine/ContentDb.h"
 #include "engine/Engine.h"
 #include "engine/Localization.h"
+#include "engine/LocalizedText.h"
+#include "engine/RectTransform.h"
+#include "engine/Text.h"
 
 namespace {
 
@@ -26,15 +29,28 @@ class LocalizationTest : public testing::Test {
     }
     void TearDown() override { Localization::Reset(); }
 
+    void LoadTables() {
+        db.AddFile("texts/English.json", kEnglish);
+        db.AddFile("texts/Vietnamese.json", kVietnamese);
+        Localization::Load(db);
+    }
+    // A UI text bound to a term, as code would build one.
+    Text* Bound(const char* name, const char* term) {
+        GameObject* o = engine.scene().CreateObject(name);
+        o->AddComponent<RectTransform>();
+        Text* text = o->AddComponent<Text>();
+        o->AddComponent<LocalizedText>()->SetTerm(term);
+        return text;
+    }
+
+    ContentDb db;
+
     Engine engine;
     std::vector<std::string> logs;
 };
 
 TEST_F(LocalizationTest, TermsFollowTheCurrentLanguage) {
-    ContentDb db;
-    db.AddFile("texts/English.json", kEnglish);
-    db.AddFile("texts/Vietnamese.json", kVietnamese);
-    Localization::Load(db);
+    LoadTables();
     EXPECT_EQ(Localization::CurrentLanguage(), "English");
     EXPECT_EQ(Localization::GetTerm("PLAY"), "PLAY");
     Localization::SetCurrentLanguage("Vietnamese");
@@ -45,15 +61,52 @@ TEST_F(LocalizationTest, TermsFollowTheCurrentLanguage) {
     EXPECT_EQ(logs.size(), 1u);
 }
 
+TEST_F(LocalizationTest, BoundTextsFollowALanguageChangeAtOnce) {
+    LoadTables();
+    Text* play = Bound("PlayLabel", "PLAY");
+    Text* level = Bound("LevelLabel", "LEVEL");
+    EXPECT_EQ(play->text(), "PLAY");
+    Localization::SetCurrentLanguage("Vietnamese");
+    // No frame in between: the change is seen where it happens.
+    EXPECT_EQ(play->text(), "CHƠI");
+    EXPECT_EQ(level->text(), "MÀN");
+}
+
+TEST_F(LocalizationTest, AHiddenTextCatchesUpAndADestroyedOneIsLetGo) {
+    LoadTables();
+    Text* hidden = Bound("Hidden", "PLAY");
+    Text* gone = Bound("Gone", "LEVEL");
+    hidden->gameObject()->SetActive(false);
+    Destroy(gone->gameObject());
+    engine.Frame(1.0 / 60);
+    Localization::SetCurrentLanguage("Vietnamese");  // must not reach the destroyed text
+    EXPECT_EQ(hidden->text(), "PLAY");
+    hidden->gameObject()->SetActive(true);
+    EXPECT_EQ(hidden->text(), "CHƠI");
+}
+
 TEST_F(LocalizationTest, AnUnknownTermShowsItsNameAndIsLoggedOnce) {
-    ContentDb db;
-    db.AddFile("texts/English.json", kEnglish);
-    db.AddFile("texts/Vietnamese.json", kVietnamese);
-    Localization::Load(db);
-    EXPECT_EQ(Localization::GetTerm("GARAGE"), "GARAGE");
-    EXPECT_EQ(Localization::GetTerm("GARAGE"), "GARAGE");
+    LoadTables();
+    Text* a = Bound("GarageLabel", "GARAGE");
+    Text* b = Bound("GarageTitle", "GARAGE");
+    Localization::SetCurrentLanguage("Vietnamese");
+    EXPECT_EQ(a->text(), "GARAGE");
+    EXPECT_EQ(b->text(), "GARAGE");
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_NE(logs[0].find("GARAGE"), std::string::npos);
+}
+
+TEST_F(LocalizationTest, AMisspeltTermInContentStopsTheLoad) {
+    LoadTables();
+    db.AddFile("templates/label.json", R"({"version":1,"templates":[{"name":"Label","components":[
+      {"type":"RectTransform"},{"type":"Text"},{"type":"LocalizedText","term":"PLAYY"}]}]})");
+    try {
+        db.Validate();
+        FAIL() << "a term that no table has was accepted";
+    } catch (const ContentError& e) {
+        EXPECT_EQ(e.file(), "templates/label.json");
+        EXPECT_EQ(e.pointer(), "/templates/0/components/2/term");
+    }
 }
 
 TEST_F(LocalizationTest, ListenersHearEveryChangeAndMayRemoveThemselves) {

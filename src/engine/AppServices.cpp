@@ -90,7 +90,10 @@ bool AppServices::IsWebAddress(std::string_view address) {
 
 bool AppServices::OpenURL(const std::string& address) {
     if (!IsWebAddress(address)) {
-        Debug::Log("AppServices: refused to open \"" + address + "\": not a web address");
+        std::string shown = address;  // control characters would garble the log
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+        Debug::Log("AppServices: refused to open \"" + shown + "\": not a web address");
         return false;
     }
     if (Engine* e = Engine::Current(); e && e->trace().wanted())

@@ -98,7 +98,7 @@ std::string Localization::GetTerm(const std::string& term) {
         auto it = t->second.find(term);
         if (it != t->second.end()) return it->second;
     }
-    if (reported_.insert(current_ + ":" + term).second)
+    if (reported_.insert("term:" + term).second)
         Debug::Log("Localization: no term \"" + term + "\" in " + current_);
     return term;
 }
