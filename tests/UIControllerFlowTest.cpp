@@ -1,0 +1,227 @@
+// The screen flow on the real "Gameplay" scene: reloads, the level buttons, the city panel.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/AppServices.h"
+#include "engine/AudioBackend.h"
+#include "engine/ContentDb.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/Input.h"
+#include "engine/Localization.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/PrefStore.h"
+#include "engine/RecordingAudioBackend.h"
+#include "engine/Text.h"
+#include "gameplay/AppFlags.h"
+#include "gameplay/GameController.h"
+#include "gameplay/GameData.h"
+#include "gameplay/LevelController.h"
+#include "gameplay/PlayerMove.h"
+#include "menus/UIController.h"
+#include "toolkit/AudioController.h"
+
+namespace {
+
+class GameplayScene : public testing::Test {
+  protected:
+    void SetUp() override {
+        Debug::SetEcho(false);
+        engine.SetVirtualClock(true);
+        db.Load(FARELANE_SOURCE_CONTENT);
+        Localization::Load(db);
+        Localization::SetCurrentLanguage("English");
+        engine.SetContent(&db);
+        store.OpenInMemory();
+        PlayerPrefs::Attach(&store);
+        AudioBackend::Set(std::make_unique<RecordingAudioBackend>());
+        Input::Reset();
+        engine.trace().AddListener([this](const std::string& kind, const nlohmann::json& line) {
+            if (kind == "sound" && line["op"] == "play") plays.push_back(line["name"]);
+        });
+    }
+    void TearDown() override {
+        AppFlags::dev = false;
+        AppServices::SetDeviceLanguageOverride("");
+        PlayerPrefs::Attach(nullptr);
+        AudioBackend::Set(nullptr);
+        Input::Reset();
+    }
+    void Load() {
+        engine.LoadSceneNow("Gameplay");
+        Frames(1);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Frame(1.0 / 60);
+    }
+    int Count(const std::string& name) {
+        int n = 0;
+        std::vector<Transform*> stack;
+        for (GameObject* r : engine.scene().roots()) stack.push_back(&r->transform());
+        while (!stack.empty()) {
+            Transform* t = stack.back();
+            stack.pop_back();
+            if (!t->gameObject()->destroyRequested() && t->gameObject()->name == name) ++n;
+            for (Transform* c : t->children()) stack.push_back(c);
+        }
+        return n;
+    }
+    int Plays(const std::string& name) const {
+        int n = 0;
+        for (const auto& p : plays) n += p == name;
+        return n;
+    }
+
+    Engine engine;
+    ContentDb db;
+    PrefStore store;
+    std::vector<std::string> plays;
+};
+
+TEST_F(GameplayScene, ReloadKeepsThePersistentObjectsAndTheStore) {
+    Load();
+    GameData* data = GameData::instance.get();
+    AudioController* audio = AudioController::instance.get();
+    GameController* game = GameController::instance.get();
+    ASSERT_TRUE(data && audio && game);
+    store.SetInt("Money", 120);
+    UIController::instance->ButtonRestart();
+    Frames(2);
+    EXPECT_EQ(engine.sceneLoads(), 2);
+    EXPECT_EQ(GameData::instance.get(), data);
+    EXPECT_EQ(AudioController::instance.get(), audio);
+    EXPECT_NE(GameController::instance.get(), game);  // a fresh phase
+    EXPECT_EQ(GameController::instance->stateGame, GameController::START);
+    EXPECT_EQ(Count("GameData"), 1);
+    EXPECT_EQ(Count("AudioController"), 1);
+    EXPECT_EQ(Count("Sound17_engine"), 1);  // no second set of sources
+    EXPECT_EQ(Plays("bg_music"), 1);        // the music carries on
+    EXPECT_EQ(Plays("click"), 1);
+    EXPECT_EQ(store.GetInt("Level"), 1);
+    EXPECT_EQ(store.GetInt("Money"), 120);
+    EXPECT_EQ(Count("Level01"), 1);
+}
+
+TEST_F(GameplayScene, LevelButtonsAtAndBelowTheLastLevel) {
+    // Six entries in listLevels: level 5 is the last.
+    struct Case {
+        const char* button;
+        int stored, expected, sumMoney;
+    } cases[] = {
+        {"next", 3, 4, 0}, {"next", 4, 5, 0}, {"next", 5, 5, 40},
+        {"end", 5, 1, 40}, {"end", 4, 4, 40}, {"restart", 4, 4, 40},
+    };
+    Load();
+    ASSERT_EQ(LevelController::instance->listLevels.size(), 6u);
+    for (const Case& c : cases) {
+        store.SetInt("Level", c.stored);
+        store.SetInt("SumMoney", 40);
+        int loads = engine.sceneLoads();
+        UIController* ui = UIController::instance.get();
+        std::string b = c.button;
+        if (b == "next") ui->ButtonNextLevel();
+        if (b == "end") ui->ButtonEndGame();
+        if (b == "restart") ui->ButtonRestart();
+        Frames(1);
+        EXPECT_EQ(engine.sceneLoads(), loads + 1) << b << " at " << c.stored;
+        EXPECT_EQ(store.GetInt("Level"), c.expected) << b << " at " << c.stored;
+        EXPECT_EQ(store.GetInt("SumMoney"), c.sumMoney) << b << " at " << c.stored;
+        EXPECT_EQ(LevelController::instance->getLevelData, c.expected) << b << " at " << c.stored;
+    }
+}
+
+TEST_F(GameplayScene, CameraFollowsTheCarWhileDriving) {
+    Load();
+    Frames(60);  // past the blocking layer
+    Input::QueueDown({360, 640});
+    Frames(120);
+    PlayerMove* car = PlayerMove::instance.get();
+    ASSERT_TRUE(car->isFirstTouch);
+    Vec3 at = car->transform().position();
+    Vec3 cam = car->cam->transform().position();
+    EXPECT_GT(at.x, 5.0f);
+    EXPECT_NEAR(cam.x, at.x, 0.2f);  // one step behind at most
+    EXPECT_NEAR(cam.y, at.y, 0.2f);
+    EXPECT_FLOAT_EQ(cam.z, -10.0f);
+    EXPECT_EQ(GameController::instance->stateGame, GameController::PLAY);
+}
+
+TEST_F(GameplayScene, DeveloperPanelOnlyWithTheFlag) {
+    Load();
+    EXPECT_FALSE(UIController::instance->devPanel->activeSelf());
+    AppFlags::dev = true;
+    UIController::instance->ButtonRestart();
+    Frames(1);
+    UIController* ui = UIController::instance.get();
+    EXPECT_TRUE(ui->devPanel->activeSelf());
+    ui->ButtonAddMoney();
+    EXPECT_EQ(store.GetInt("Money"), 1000);
+    EXPECT_EQ(ui->moneyShopText->text(), "1000");
+    ui->ButtonDelPrefs();
+    EXPECT_FALSE(store.HasKey("Level"));
+    UIController::instance->ButtonRestart();
+    Frames(1);
+    EXPECT_EQ(store.GetInt("Level"), 1);  // seeded again by the next load
+}
+
+TEST_F(GameplayScene, RefundCloseShowsPlus700ForOneSecond) {
+    Load();
+    UIController* ui = UIController::instance.get();
+    ui->ButtonCloseRefundShop();
+    GameObject* label = ui->changingMoneyText->gameObject();
+    EXPECT_TRUE(label->activeSelf());
+    EXPECT_EQ(ui->changingMoneyText->text(), "+700");
+    Frames(30);
+    ui->ShowChangingMoney("-1000");
+    Frames(35);  // 1 s after the first showing
+    EXPECT_FALSE(label->activeSelf());
+}
+
+// The city panel of a level past the last city, on a hand-built controller pair.
+TEST(CityPanel, LevelsFrom46OnAnnounceTheNextCity) {
+    Debug::SetEcho(false);
+    Engine engine;
+    engine.SetVirtualClock(true);
+    auto make = [&](const char* name, Transform* parent = nullptr) {
+        GameObject* o = engine.scene().CreateObject(name, parent);
+        o->AddComponent<RectTransform>();
+        return o;
+    };
+    GameObject* canvas = make("Canvas");
+    canvas->AddComponent<Canvas>();
+    UIController* ui = engine.scene().CreateObject("UI")->AddComponent<UIController>();
+    ui->cityNameText = make("cityNameText", &canvas->transform())->AddComponent<Text>();
+    ui->cityLevelText = make("cityLevelText", &canvas->transform())->AddComponent<Text>();
+    ui->nextCityText = make("nextCityText", &canvas->transform())->AddComponent<Text>();
+    ui->cityNamePanelColor = make("cityNamePanelColor", &canvas->transform());
+    Image* panel = ui->cityNamePanelColor->AddComponent<Image>();
+    auto* lc = engine.scene().CreateObject("LC")->AddComponent<LevelController>();
+    struct Case {
+        const char* language;
+        int level;
+        const char* city;
+    } cases[] = {{"English", 46, "MILAN"}, {"English", 80, "MILAN"}, {"Vietnamese", 46, "ĐÀ LẠT"}};
+    for (const Case& c : cases) {
+        Localization::SetCurrentLanguage(c.language);
+        ui->cityLevelText->gameObject()->SetActive(true);
+        lc->getLevelData = c.level;
+        lc->ChangingCityName();
+        EXPECT_EQ(ui->cityNameText->text(), c.city);
+        EXPECT_EQ(ui->nextCityText->text(), "NEXT CITY WILL COMMING SOON");
+        EXPECT_EQ(ui->nextCityText->transform().localPosition, (Vec3{0, -135, 0}));
+        EXPECT_FALSE(ui->cityLevelText->gameObject()->activeSelf());
+        EXPECT_EQ(panel->color, (Color{1, 0.5f, 0, 1}));
+    }
+    Localization::SetCurrentLanguage("English");
+    lc->getLevelData = 45;
+    ui->cityLevelText->gameObject()->SetActive(true);
+    lc->ChangingCityName();
+    EXPECT_EQ(ui->cityNameText->text(), "SAI GON");
+    EXPECT_EQ(ui->cityLevelText->text(), "46");
+    EXPECT_EQ(panel->color, (Color{0.5f, 0, 0.5f, 1}));
+}
+
+}  // namespace
