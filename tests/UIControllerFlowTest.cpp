@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/Animator.h"
 #include "engine/AppServices.h"
 #include "engine/AudioBackend.h"
+#include "engine/AudioSource.h"
 #include "engine/ContentDb.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
@@ -178,6 +180,52 @@ TEST_F(GameplayScene, RefundCloseShowsPlus700ForOneSecond) {
     ui->ShowChangingMoney("-1000");
     Frames(35);  // 1 s after the first showing
     EXPECT_FALSE(label->activeSelf());
+}
+
+TEST_F(GameplayScene, IntroSlidesTheButtonsInAndTheTapSendsThemAway) {
+    Load();
+    UIController* ui = UIController::instance.get();
+    auto x = [&](size_t slot) {
+        return ui->listStartScreenButtons[slot]->transform().localPosition.x;
+    };
+    Frames(90);
+    EXPECT_FLOAT_EQ(x(1), -240);
+    EXPECT_FLOAT_EQ(x(2), -240);
+    EXPECT_FLOAT_EQ(x(3), 240);
+    EXPECT_FLOAT_EQ(x(8), 240);
+    EXPECT_FLOAT_EQ(ui->cityNamePanel->transform().localScale.x, 1);
+    ui->ButtonStart();
+    ui->ButtonStart();  // a second touch repeats it all
+    Frames(90);
+    EXPECT_FLOAT_EQ(x(1), -500);
+    EXPECT_FLOAT_EQ(x(2), -500);
+    EXPECT_FLOAT_EQ(x(3), 500);
+    EXPECT_FLOAT_EQ(x(8), 240);  // stays
+    EXPECT_FLOAT_EQ(ui->cityNamePanel->transform().localScale.x, 0);
+    EXPECT_FALSE(ui->tapToStartText->GetComponent<Animator>()->enabled());
+    EXPECT_FLOAT_EQ(ui->tapToStartText->GetComponent<Image>()->color.a, 0);
+}
+
+TEST_F(GameplayScene, StoredSwitchesAreShownAtTheStart) {
+    struct Case {
+        int sound, vibrate;
+    } cases[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (const Case& c : cases) {
+        store.SetInt("IsGameStartedFirstTime", 0);
+        store.SetInt("Sound", c.sound);
+        store.SetInt("Vibrate", c.vibrate);
+        Load();
+        UIController* ui = UIController::instance.get();
+        auto on = [&](size_t slot) { return ui->listStartScreenButtons[slot]->activeSelf(); };
+        EXPECT_EQ(on(6), c.sound == 0);
+        EXPECT_EQ(on(7), c.sound == 1);
+        EXPECT_EQ(on(4), c.vibrate == 0);
+        EXPECT_EQ(on(5), c.vibrate == 1);
+        EXPECT_EQ(ui->isVibrate, c.vibrate == 0);
+        EXPECT_EQ(AudioController::instance->sound[0].source->mute, c.sound == 1);
+        EXPECT_EQ(store.GetInt("Sound"), c.sound);  // shown, not changed
+        EXPECT_EQ(store.GetInt("Vibrate"), c.vibrate);
+    }
 }
 
 // The city panel of a level past the last city, on a hand-built controller pair.
