@@ -108,7 +108,7 @@ def level(number, waypoints):
         pts, _ = samples(p, 1.0)
         for j, (q, h) in enumerate(pts):
             road_points.append(q)
-            road["children"].append(sprite(f"Road{i}_{j}", "white", q, (1.15, 1.5), rot=h,
+            road["children"].append(sprite(f"Road{i}_{j}", "white", q, (1.4, 1.5), rot=h,
                                            order=-10, color=ROAD))
     children.append(road)
     first, _ = samples(paths[0], 3.0)

@@ -66,7 +66,7 @@ def start_screen():
     slot_ids = ["ButtonSetting", "ButtonShop", "ButtonLeaderBoard", "ButtonRate",
                 "ButtonVibrateOn", "ButtonVibrateOff", "ButtonSoundOn", "ButtonSoundOff",
                 "ButtonLanguage"]
-    city = ui("cityNamePanel", (0, 110), (480, 230), scale=0, kids=[
+    city = ui("cityNamePanel", (0, 175), (480, 230), scale=0, kids=[
         image("cityNamePanelColor", (0, 0), (480, 230), "city_panel", [0.13, 0.45, 0.75, 1]),
         text("cityNameText", (0, 45), (440, 80), "LONDON", 60, bold=True),
         text("nextCityText", (-40, -45), (340, 50), "NEXT CITY AT LEVEL", 30),
@@ -74,9 +74,9 @@ def start_screen():
     ])
     kids = [
         ui("TapToStart", full=True, comps=[{"type": "RaycastArea"}, {"type": "OnMouseDownScript"}]),
-        image("Logo", (0, 440), (520, 220), "logo"),
-        text("LevelCaption", (0, 300), (300, 50), "LEVEL", 36),
-        text("startScreenLevelText", (0, 245), (300, 70), "1", 64, bold=True),
+        image("Logo", (0, 485), (440, 186), "logo"),
+        text("LevelCaption", (0, 370), (300, 44), "LEVEL", 32),
+        text("startScreenLevelText", (0, 322), (300, 60), "1", 56, bold=True),
         city,
         image("tapToStartText", (0, -300), (110, 110), "icon_tap",
               comps=[{"type": "Animator", "default": {"clip": "pulse", "duration": 1.0,
