@@ -11,8 +11,16 @@ import json, math, os, random
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.dirname(HERE)
 
-# The collider types must be registered with the engine's component registry.
-COLLIDERS = False
+# Start/finish triggers and the car's collider need the engine's collider types registered for
+# content; until they are, the layouts are written without them.
+def _colliders_registered():
+    import glob
+    engine = os.path.join(CONTENT, "..", "src", "engine", "*.cpp")
+    return any("REGISTER_COMPONENT(BoxCollider2D)" in open(f, encoding="utf-8").read()
+               for f in glob.glob(engine))
+
+
+COLLIDERS = _colliders_registered()
 
 ROAD = [0.27, 0.28, 0.31, 1]
 GRASS = [0.42, 0.66, 0.33, 1]
