@@ -1,0 +1,98 @@
+// The car on the real scene while a station holds it and after the finish line.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/AudioBackend.h"
+#include "engine/AudioSource.h"
+#include "engine/ContentDb.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Localization.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/PrefStore.h"
+#include "engine/RecordingAudioBackend.h"
+#include "engine/SpriteRenderer.h"
+#include "gameplay/GameController.h"
+#include "gameplay/PlayerMove.h"
+#include "toolkit/AudioController.h"
+
+namespace {
+
+class GameplayCar : public testing::Test {
+  protected:
+    void SetUp() override {
+        Debug::SetEcho(false);
+        engine.SetVirtualClock(true);
+        db.Load(FARELANE_SOURCE_CONTENT);
+        Localization::Load(db);
+        engine.SetContent(&db);
+        store.OpenInMemory();
+        PlayerPrefs::Attach(&store);
+        AudioBackend::Set(std::make_unique<RecordingAudioBackend>());
+        Input::Reset();
+        engine.LoadSceneNow("Gameplay");
+        Frames(60);  // past the blocking layer
+        Input::QueueDown({360, 640});
+        Frames(90);  // at cruising speed
+        car = PlayerMove::instance.get();
+        game = GameController::instance.get();
+    }
+    void TearDown() override {
+        PlayerPrefs::Attach(nullptr);
+        AudioBackend::Set(nullptr);
+        Input::Reset();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Frame(1.0 / 60);
+    }
+    bool BrakeLightOn() const { return car->brakeLight->GetComponent<SpriteRenderer>()->visible; }
+    float EngineVolume() const {
+        return AudioController::instance->sound[AudioController::kEngineIndex].source->volume;
+    }
+
+    Engine engine;
+    ContentDb db;
+    PrefStore store;
+    PlayerMove* car = nullptr;
+    GameController* game = nullptr;
+};
+
+TEST_F(GameplayCar, DrivingLightsOffAndLoudEngine) {
+    EXPECT_FLOAT_EQ(car->realSpeed, PlayerMove::kCruiseSpeed);
+    EXPECT_FALSE(BrakeLightOn());
+    EXPECT_FLOAT_EQ(EngineVolume(), 0.9f);
+}
+
+TEST_F(GameplayCar, AStationHoldsTheCarEvenWhileTheScreenIsHeld) {
+    for (bool GameController::*flag : {&GameController::isPickUp, &GameController::isDestination}) {
+        car->realSpeed = 0;  // as the station does when it catches the car
+        game->*flag = true;
+        Vec3 before = car->transform().position();
+        float distance = car->distance;
+        Frames(30);
+        EXPECT_EQ(car->transform().position(), before);
+        EXPECT_EQ(car->distance, distance);
+        EXPECT_TRUE(BrakeLightOn());
+        EXPECT_FLOAT_EQ(EngineVolume(), 0.5f);
+        game->*flag = false;
+        Frames(3);
+        EXPECT_GT(car->distance, distance);  // goes on from speed 0
+        EXPECT_LT(car->realSpeed, 1.0f);
+    }
+}
+
+TEST_F(GameplayCar, AfterTheFinishItCrawlsOnWhileTheCameraStays) {
+    game->isFinished = true;
+    car->realSpeed = 1;
+    Frames(2);
+    Vec3 cam = car->cam->transform().position();
+    float distance = car->distance;
+    Frames(60);
+    EXPECT_FLOAT_EQ(car->realSpeed, PlayerMove::kCrawlSpeed);
+    EXPECT_GT(car->distance, distance);
+    EXPECT_EQ(car->cam->transform().position(), cam);
+    EXPECT_TRUE(BrakeLightOn());
+}
+
+}  // namespace
