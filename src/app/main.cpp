@@ -190,9 +190,13 @@ int main(int argc, char** argv) {
         wo.screenshotFrame = o.screenshotFrame;
         wo.shouldQuit = finished;
         wo.onFrame = [&frames] { ++frames; };
-        wo.onPause = [&engine, &store](bool paused) {
+        // Every store write is committed when it is made, so going away loses nothing.
+        wo.onPause = [&engine](bool paused) {
             engine.SetPaused(paused);
-            if (paused) store.Commit();
+            if (paused)
+                AudioBackend::Get().PauseAll();
+            else
+                AudioBackend::Get().ResumeAll();
         };
         int rc = RunWindowed(engine, wo);
         if (rc != 0) return rc;
