@@ -274,7 +274,7 @@ void UIController::ButtonCloseRefundShop() {
     PlayClick();
     UIScreens::Hide("Refund");
     GetMoneyShopText();
-    ShowChangingMoney("+" + std::to_string(kRefund));
+    ShowChangingMoney(std::string("+").append(std::to_string(kRefund)));
 }
 
 void UIController::ButtonCloseUnlockCar() {
