@@ -1,5 +1,7 @@
 #include "engine/Trace.h"
 
+#include <charconv>
+#include <cstdlib>
 #include <iostream>
 
 #include "engine/Engine.h"
@@ -20,22 +22,40 @@ void Trace::Close() {
     file_ = nullptr;
 }
 
+namespace {
+// Game values are 32-bit floats: write them as the shortest text of the float (0.4, not
+// 0.4000000059604645).
+nlohmann::json Short(const nlohmann::json& v) {
+    if (!v.is_number_float()) return v;
+    double d = v.get<double>();
+    float f = static_cast<float>(d);
+    if (static_cast<double>(f) != d) return v;
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, f);
+    *r.ptr = '\0';
+    return std::strtod(buf, nullptr);
+}
+}  // namespace
+
 void Trace::Emit(const char* kind, nlohmann::json fields) {
     if (!wanted()) return;
-    nlohmann::json line = nlohmann::json::object();
+    // Ordered: frame, clocks and kind first, as readers expect.
+    nlohmann::ordered_json line;
     line["f"] = Time::frameCount();
-    line["t"] = Time::time();
-    line["rt"] = Time::realtimeSinceStartup();
+    line["t"] = Short(Time::time());
+    line["rt"] = Short(Time::realtimeSinceStartup());
     line["kind"] = kind;
-    for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = std::move(it.value());
+    for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = Short(it.value());
     if (file_) {
         std::string s = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         s.push_back('\n');
         std::fwrite(s.data(), 1, s.size(), file_);
     }
+    if (listeners_.empty()) return;
     std::string k = kind;
+    nlohmann::json plain = line;
     // Listeners may add listeners: index loop.
-    for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i](k, line);
+    for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i](k, plain);
 }
 
 const char* Trace::MatchField(const std::string& kind) {
