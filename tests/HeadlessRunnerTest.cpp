@@ -73,10 +73,11 @@ TEST_F(Headless, RunsFramesWritesTheSceneLineAndTheSummary) {
     EXPECT_TRUE(scene);
 }
 
+// A fresh store is seeded on the first scene load unless the first-start marker is there.
 TEST_F(Headless, SetWritesTheStoreBeforeTheSceneAndPrefsLinesAreTraced) {
     fs::path trace = dir / "t.jsonl";
     RunResult r = Farelane("--headless --frames 1 --prefs " + Prefs() +
-                           " --set Money=4321 --set-string Name=ĐÀ --trace " + trace.string());
+                           " --set IsGameStartedFirstTime=0 --set Money=4321 --set-string Name=ĐÀ --trace " + trace.string());
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(nlohmann::json::parse(r.out)["money"], 4321);
     sqlite3* db = nullptr;
