@@ -11,6 +11,7 @@
 #include "engine/AppServices.h"
 #include "engine/AudioBackend.h"
 #include "engine/ContentDb.h"
+#include "gameplay/AppFlags.h"
 #include "engine/Localization.h"
 #include "engine/Engine.h"
 #include "engine/InputScript.h"
@@ -161,6 +162,7 @@ int main(int argc, char** argv) {
             if (Trace::Matches(kind, line, o.until)) untilHit = true;
         });
 
+    AppFlags::dev = o.dev;
     engine.LoadSceneNow(o.scene);
 
     long long frames = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ComponentRegistry.h"
 #include "engine/Engine.h"
 #include "engine/FieldReader.h"
 
@@ -131,6 +132,9 @@ void Physics2D::Dispatch(const Event& ev) {
 }
 
 // ---- colliders ----
+
+REGISTER_COMPONENT(BoxCollider2D);
+REGISTER_COMPONENT(CircleCollider2D);
 
 Collider2D::~Collider2D() {
     if (fixture) Engine::Get().physics().RemoveCollider(this);

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the level layouts (level_00..05.json), the progress bars and the Gameplay scene.
+"""Writes content/: the level layouts (level_00..05.json), the progress bars and the Gameplay scene.
 
 Routes are closed chains of cubic Bezier paths through a few waypoints (Catmull-Rom tangents);
 every route starts at the origin heading +x, where the scene parks the car. Roads are rows of
@@ -9,7 +9,7 @@ Run from anywhere: python3 content/levels/generate.py
 import json, math, os, random
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-CONTENT = os.path.dirname(HERE)
+CONTENT = os.path.join(HERE, "..", "..", "content")
 
 # Start/finish triggers and the car's collider need the engine's collider types registered for
 # content; until they are, the layouts are written without them.

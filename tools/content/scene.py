@@ -57,7 +57,7 @@ def screen(name, kids, active=False):
 
 
 def sounds():
-    with open(os.path.join(HERE, "..", "sounds", "sounds.json"), encoding="utf-8") as f:
+    with open(os.path.join(HERE, "..", "..", "content", "sounds", "sounds.json"), encoding="utf-8") as f:
         table = json.load(f)["sounds"]
     return [{"name": s["name"], "clip": s["name"], "loop": s["loop"]} for s in table]
 
