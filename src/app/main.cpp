@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     AppServices::SetHeadless(o.headless);
     // Tests and tools pose as a device of another language: FARELANE_LANGUAGE=vi.
     if (const char* lang = std::getenv("FARELANE_LANGUAGE"); lang && *lang)
-        AppServices::SetDeviceLanguageOverride(AppServices::LanguageFromLocale(lang));
+        AppServices::SetDeviceLanguageOverride(lang);
     if (!o.headless && SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
         return Fail(std::string("cannot start SDL: ") + SDL_GetError());
     AudioBackend::StartDefault(o.headless);
