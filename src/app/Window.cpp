@@ -1,0 +1,210 @@
+#include "app/Window.h"
+
+#include <SDL_image.h>
+
+#include "engine/Input.h"
+#include "engine/Trace.h"
+#include "engine/Viewport.h"
+
+Window::~Window() {
+    if (window_) SDL_SetEventFilter(nullptr, nullptr);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Window::Open(int width, int height, const std::string& title, const std::string& contentRoot,
+                  bool vsync, std::string* error) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            *error = std::string("cannot start the video system: ") + SDL_GetError();
+            return false;
+        }
+        ownsVideo_ = true;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    if (!window_) {
+        *error = std::string("cannot open the window: ") + SDL_GetError();
+        return false;
+    }
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    renderer_ = SDL_CreateRenderer(window_, -1, flags);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        *error = std::string("cannot create a renderer: ") + SDL_GetError();
+        return false;
+    }
+    SDL_RenderSetLogicalSize(renderer_, Viewport::kWidth, Viewport::kHeight);
+    int w, h;
+    SDL_GetWindowSize(window_, &w, &h);
+    width_ = w;
+    height_ = h;
+    SetIcon(contentRoot);
+    SDL_SetEventFilter(&Window::Filter, this);
+    return true;
+}
+
+void Window::SetIcon(const std::string& contentRoot) {
+    // The taxi, centred on a square.
+    std::string path = contentRoot + "/sprites/car_1.svg";
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) return;
+    SDL_Surface* car = IMG_LoadSizedSVG_RW(rw, 64, 0);
+    SDL_RWclose(rw);
+    if (!car) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (icon) {
+        SDL_FillRect(icon, nullptr, SDL_MapRGBA(icon->format, 0, 0, 0, 0));
+        SDL_Rect at{0, (64 - car->h) / 2, car->w, car->h};
+        SDL_SetSurfaceBlendMode(car, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(car, nullptr, icon, &at);
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
+    SDL_FreeSurface(car);
+}
+
+float Window::pixelScale() const {
+    // The logical size's scale is output pixels per picture pixel (high-density screens included).
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    return sx > 0 ? sx : 1;
+}
+
+bool Window::paused() const {
+    std::lock_guard lock(pauseMutex_);
+    return paused_;
+}
+
+void Window::SetPaused(bool paused) {
+    std::lock_guard lock(pauseMutex_);
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (paused) releasePending_ = true;
+    if (onPause) onPause(paused);
+}
+
+void Window::OnPointer(bool down, Vec2 p) {
+    // Called with mutex_ held.
+    int w = width_, h = height_;
+    if (down) {
+        if (held_) return;
+        auto canvas = Viewport::WindowToCanvas(p, w, h);
+        if (!canvas) return;  // a press on the bars beside the picture
+        held_ = true;
+        pending_.push_back({true, *canvas});
+    } else {
+        if (!held_) return;
+        held_ = false;
+        pending_.push_back({false, Viewport::WindowToCanvasClamped(p, w, h)});
+    }
+}
+
+int SDLCALL Window::Filter(void* data, SDL_Event* e) {
+    auto* self = static_cast<Window*>(data);
+    switch (e->type) {
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            self->SetPaused(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            self->SetPaused(false);
+            break;
+        case SDL_APP_TERMINATING:
+            self->quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                self->width_ = e->window.data1;
+                self->height_ = e->window.data2;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches come as finger events; SDL's mouse copies of them would press twice.
+            if (e->button.button == SDL_BUTTON_LEFT && e->button.which != SDL_TOUCH_MOUSEID) {
+                std::lock_guard lock(self->mutex_);
+                self->OnPointer(e->type == SDL_MOUSEBUTTONDOWN,
+                                {static_cast<float>(e->button.x), static_cast<float>(e->button.y)});
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP: {
+            std::lock_guard lock(self->mutex_);
+            bool down = e->type == SDL_FINGERDOWN;
+            // Only the first finger counts; later ones are ignored until it lifts.
+            if (down && self->fingerDown_) break;
+            if (!down && (!self->fingerDown_ || e->tfinger.fingerId != self->finger_)) break;
+            self->fingerDown_ = down;
+            self->finger_ = e->tfinger.fingerId;
+            Vec2 p{e->tfinger.x * static_cast<float>(self->width_.load()),
+                   e->tfinger.y * static_cast<float>(self->height_.load())};
+            self->OnPointer(down, p);
+            break;
+        }
+        default:
+            break;
+    }
+    return 1;
+}
+
+void Window::PollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE:
+                        quit_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        SetPaused(true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        SetPaused(false);
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+                if (e.key.keysym.sym == SDLK_SPACE) Input::QueueHold(true);
+                break;
+            case SDL_KEYUP:
+                if (e.key.keysym.sym == SDLK_SPACE) Input::QueueHold(false);
+                break;
+            default:
+                break;
+        }
+    }
+    std::vector<PointerEvent> events;
+    {
+        std::lock_guard lock(mutex_);
+        events.swap(pending_);
+        if (releasePending_.exchange(false)) {
+            // The press in progress is over; its real release, if it ever comes, is ignored.
+            held_ = false;
+            fingerDown_ = false;
+            events.clear();
+            Input::ReleaseAll();
+        }
+    }
+    for (const auto& p : events) {
+        if (p.down)
+            Input::QueueDown(p.canvas);
+        else
+            Input::QueueUp(p.canvas);
+    }
+}
+
+void Window::ToggleFullscreen() {
+    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+class ContentDb;
+
+// Pictures of sprites for one SDL renderer. A sprite "car_1" is content/sprites/car_1.svg or
+// .png. SVG art is rasterised at about the size it is drawn at (rounded up to a step, so a
+// sprite that moves or turns reuses one texture) and kept per size; PNG is loaded once. Files
+// are read through SDL_RWops so a phone build reads them out of its package unchanged.
+class SpriteCache {
+  public:
+    SpriteCache(SDL_Renderer* renderer, std::string contentRoot);
+    ~SpriteCache();
+    SpriteCache(const SpriteCache&) = delete;
+    SpriteCache& operator=(const SpriteCache&) = delete;
+
+    // A texture for drawing the sprite at about pixelW x pixelH, or null when the sprite is
+    // missing (logged once per name) or the size is empty.
+    SDL_Texture* Get(const std::string& name, float pixelW, float pixelH);
+    // Size of the art in its own pixels; false when missing.
+    bool NaturalSize(const std::string& name, int* w, int* h);
+    // Call once per drawn frame: frees sizes nobody drew for a while.
+    void EndFrame();
+
+    // Raster size for a wanted size in pixels: steps of 32 up to 256 px, then about 1/8 of the
+    // size, so a scale tween rasterises a handful of times, not every frame.
+    static int RasterStep(float pixels);
+    size_t textureCount() const;
+
+  private:
+    struct Raster {
+        int size = 0;  // the larger side in pixels
+        SDL_Texture* texture = nullptr;
+        std::uint64_t lastUsed = 0;
+    };
+    struct Entry {
+        bool missing = false, svg = false;
+        std::vector<unsigned char> bytes;  // the SVG source, kept for more sizes
+        int w = 0, h = 0;
+        std::vector<Raster> rasters;
+    };
+    Entry& Lookup(const std::string& name);
+    SDL_Texture* Rasterise(Entry& e, int size);
+
+    SDL_Renderer* renderer_;
+    std::string root_;
+    std::unordered_map<std::string, Entry> entries_;
+    std::uint64_t frame_ = 0;
+};
+
+// Whether content/sprites/NAME.svg or .png exists under contentRoot (case matters, as on phones).
+bool SpriteExists(const std::string& contentRoot, const std::string& name);
+// Every sprite that content names in a drawing component and that has no file, as
+// "file: /json/pointer: ..." lines (for --check-content).
+std::vector<std::string> FindMissingSprites(const ContentDb& db);
