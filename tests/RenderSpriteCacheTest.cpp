@@ -47,7 +47,7 @@ TEST_F(RenderSpriteCache, RasterSizesComeInSteps) {
         int size;
     };
     const Case cases[] = {{0, 0},     {-3, 0},    {1, 32},    {32, 32},     {33, 64},
-                          {250, 256}, {257, 288}, {600, 640}, {1000, 1024}, {5000, 4096}};
+                          {250, 256}, {257, 288}, {600, 640}, {1000, 1024}, {5000, 2048}};
     for (const Case& c : cases) EXPECT_EQ(SpriteCache::RasterStep(c.px), c.size) << c.px;
 }
 

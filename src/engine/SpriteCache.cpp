@@ -11,7 +11,11 @@
 
 namespace {
 
-constexpr int kMaxRaster = 4096;
+constexpr int kMaxRaster = 2048;
+// Rasters stop growing at this many times the art's natural size (or kMinCap pixels); bigger
+// drawings are stretched from there.
+constexpr float kMaxMagnify = 4;
+constexpr float kMinCap = 256;
 // Sizes nobody drew for this many frames are freed.
 constexpr std::uint64_t kUnusedFrames = 600;
 
@@ -135,9 +139,14 @@ SDL_Texture* SpriteCache::Get(const std::string& name, float pixelW, float pixel
         e.rasters.front().lastUsed = frame_;
         return e.rasters.front().texture;
     }
-    // Big enough for both sides of the drawn rectangle at the art's own aspect ratio.
+    // Big enough for both sides of the drawn rectangle at the art's own aspect ratio, but never
+    // beyond a few times the art's own size: a 16 px white square stretched over the whole map
+    // would otherwise become a 64 MB texture of one colour.
     float scale = std::max(pixelW / static_cast<float>(e.w), pixelH / static_cast<float>(e.h));
-    int size = RasterStep(scale * static_cast<float>(std::max(e.w, e.h)));
+    int natural = std::max(e.w, e.h);
+    float wanted = std::min(scale * static_cast<float>(natural),
+                            std::max(kMaxMagnify * static_cast<float>(natural), kMinCap));
+    int size = RasterStep(wanted);
     if (size <= 0) return nullptr;
     for (auto& r : e.rasters)
         if (r.size == size) {
@@ -175,6 +184,17 @@ void SpriteCache::EndFrame() {
 size_t SpriteCache::textureCount() const {
     size_t n = 0;
     for (auto& [name, e] : entries_) n += e.rasters.size();
+    return n;
+}
+
+size_t SpriteCache::textureBytes() const {
+    size_t n = 0;
+    for (auto& [name, e] : entries_)
+        for (auto& r : e.rasters) {
+            int w = 0, h = 0;
+            SDL_QueryTexture(r.texture, nullptr, nullptr, &w, &h);
+            n += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+        }
     return n;
 }
 

@@ -10,7 +10,8 @@ class ContentDb;
 
 // Pictures of sprites for one SDL renderer. A sprite "car_1" is content/sprites/car_1.svg or
 // .png. SVG art is rasterised at about the size it is drawn at (rounded up to a step, so a
-// sprite that moves or turns reuses one texture) and kept per size; PNG is loaded once. Files
+// sprite that moves or turns reuses one texture; at most 4 times its natural size) and kept
+// per size; PNG is loaded once. Files
 // are read through SDL_RWops so a phone build reads them out of its package unchanged.
 class SpriteCache {
   public:
@@ -28,9 +29,11 @@ class SpriteCache {
     void EndFrame();
 
     // Raster size for a wanted size in pixels: steps of 32 up to 256 px, then about 1/8 of the
-    // size, so a scale tween rasterises a handful of times, not every frame.
+    // size, so a scale tween rasterises a handful of times, not every frame; 2048 at most.
     static int RasterStep(float pixels);
     size_t textureCount() const;
+    // Pixel memory of every texture held, in bytes.
+    size_t textureBytes() const;
 
   private:
     struct Raster {
