@@ -65,10 +65,14 @@ TEST_F(RenderSpriteCache, OneTexturePerStepAndNaturalSizeFromTheFile) {
     SDL_QueryTexture(a, nullptr, nullptr, &tw, &th);
     EXPECT_EQ(tw, 128);
     EXPECT_EQ(th, 32);  // the art's own aspect ratio
-    SDL_Texture* big = cache.Get("bar", 400, 100);
+    SDL_Texture* big = cache.Get("bar", 200, 50);
     EXPECT_NE(big, a);
     SDL_QueryTexture(big, nullptr, nullptr, &tw, &th);
-    EXPECT_GE(tw, 400);
+    EXPECT_GE(tw, 200);
+    // Drawn huge, the raster stops at four times the art's own size and is stretched.
+    SDL_QueryTexture(cache.Get("bar", 6000, 1500), nullptr, nullptr, &tw, &th);
+    EXPECT_EQ(tw, 256);
+    EXPECT_EQ(th, 64);
     // Stretched sizes still cover both sides.
     SDL_Texture* tall = cache.Get("bar", 64, 64);
     SDL_QueryTexture(tall, nullptr, nullptr, &tw, &th);
