@@ -13,10 +13,14 @@
 #include "engine/ContentDb.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
+#include "engine/MeshRenderer.h"
+#include "engine/ParticleSystem.h"
 #include "engine/RectTransform.h"
 #include "engine/RenderSystem.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
+#include "engine/TextMesh.h"
+#include "engine/TrailRenderer.h"
 
 namespace fs = std::filesystem;
 
@@ -253,6 +257,66 @@ TEST_F(RenderScreenshot, PressedButtonShrinksAndDarkens) {
     Input::QueueUp({360, 640});
     Shoot();
     EXPECT_EQ(AtCanvas(262, 640), kWhite);
+}
+
+TEST_F(RenderScreenshot, WorldTextHangsFromItsAnchorAndHidesWithItsRenderer) {
+    GameObject* o = engine_->scene().CreateObject("moneyValue");
+    auto* text = o->AddComponent<TextMesh>();
+    text->SetText("+27");
+    text->fontSize = 1;
+    text->anchor = TextMesh::LowerLeft;
+    auto* mesh = o->AddComponent<MeshRenderer>();
+    Shoot();
+    // Lower left on the object: the letters are up and to the right of the origin only.
+    EXPECT_GT(CountNot(kBlue, 362, 560, 520, 638), 300);
+    EXPECT_EQ(CountNot(kBlue, 200, 642, 720, 800), 0);
+    EXPECT_EQ(CountNot(kBlue, 200, 400, 358, 642), 0);
+    mesh->visible = false;
+    Shoot();
+    EXPECT_EQ(CountNot(kBlue, 0, 0, 720, 1280), 0);
+}
+
+TEST_F(RenderScreenshot, TrailMarksThePathDrivenWhileEmitting) {
+    GameObject* car = engine_->scene().CreateObject("Car");
+    auto* trail = car->AddComponent<TrailRenderer>();
+    trail->color = {1, 1, 1, 1};
+    trail->width = 0.25f;
+    trail->time = 10;
+    car->transform().localPosition = {-3, 0, 0};
+    for (int i = 0; i < 30; ++i) {
+        car->transform().localPosition.x += 0.1f;  // to x = 0
+        engine_->Frame(1.0 / 60);
+    }
+    trail->emitting = false;
+    for (int i = 0; i < 20; ++i) {
+        car->transform().localPosition.x += 0.1f;  // on to x = 2, leaving no mark
+        engine_->Frame(1.0 / 60);
+    }
+    Shoot();
+    Rgb mark = AtWorld(-1.5f, 0);
+    EXPECT_GT(mark.r, 150);
+    EXPECT_EQ(AtWorld(-1.5f, 0.5f), kBlue);
+    EXPECT_EQ(AtWorld(1, 0), kBlue);
+}
+
+TEST_F(RenderScreenshot, ParticlesOnAUiElementDrawInCanvasUnitsAndGrowWithItsScale) {
+    GameObject* e = Element("moneyEffectParticle", {200, 300}, {10, 10});
+    auto* ps = e->AddComponent<ParticleSystem>();
+    ps->sprite = "white";
+    ps->count = 1;
+    ps->speed = {0, 0};
+    ps->size = {20, 20};
+    ps->fade = false;
+    ps->lifetime = 10;
+    ps->Clear();
+    ps->Play();
+    Shoot();
+    EXPECT_EQ(AtCanvas(200, 300), kWhite);
+    EXPECT_EQ(AtCanvas(200 + 40, 300), kBlue);
+    e->transform().localScale = {5, 5, 1};  // 100 units wide now
+    Shoot();
+    EXPECT_EQ(AtCanvas(200 + 40, 300), kWhite);
+    EXPECT_EQ(AtCanvas(200 + 60, 300), kBlue);
 }
 
 TEST_F(RenderScreenshot, SavedPngMatchesThePicture) {
