@@ -79,4 +79,5 @@ class Component : public Object {
     bool startQueued_ = false;
     bool onEnableCalled_ = false;  // between OnEnable and OnDisable
     std::vector<RoutineId> invokes_;
+    size_t sceneIndex_ = 0;  // slot in the scene's update list
 };

@@ -65,6 +65,7 @@ class GameObject : public Object {
     bool activeSelf_ = true;
     bool persistent_ = false;
     bool built_ = false;  // false while content is still being filled in: no hooks yet
+    size_t sceneIndex_ = 0;  // slot in the scene's object list
 };
 
 template <class T>

@@ -14,6 +14,7 @@ Scene::~Scene() {
 GameObject* Scene::CreateUnbuilt(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(this, std::move(name)));
     GameObject* obj = objects_.back().get();
+    obj->sceneIndex_ = objects_.size() - 1;
     if (parent) {
         obj->transform_.parent_ = parent;
         parent->children_.push_back(&obj->transform_);
@@ -47,6 +48,7 @@ void Scene::Build(GameObject* root) {
 }
 
 void Scene::RegisterComponent(Component* c) {
+    c->sceneIndex_ = components_.size();
     components_.push_back(c);
 }
 
@@ -168,8 +170,12 @@ void Scene::Retire(Component* c) {
     }
     if (c->awoken_) c->OnDestroy();
     if (Engine* e = Engine::Current()) e->routines().StopAllOf(c);
-    auto it = std::find(components_.begin(), components_.end(), c);
-    if (it != components_.end()) *it = nullptr;
+    if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c) {
+        components_[c->sceneIndex_] = nullptr;
+    } else if (auto it = std::find(components_.begin(), components_.end(), c);
+               it != components_.end()) {
+        *it = nullptr;  // never leave a dangling entry behind, whatever the index says
+    }
     compact_ = true;
 }
 
@@ -193,13 +199,13 @@ void Scene::DestroyNow(GameObject* obj) {
     obj->transform_.DetachFromParent();
     auto r = std::find(roots_.begin(), roots_.end(), obj);
     if (r != roots_.end()) roots_.erase(r);
-    for (auto it = objects_.begin(); it != objects_.end(); ++it)
-        if (it->get() == obj) {
-            // Swap-remove: order of objects_ carries no meaning.
-            std::swap(*it, objects_.back());
-            objects_.pop_back();
-            break;
-        }
+    // Swap-remove: the order of objects_ carries no meaning.
+    size_t i = obj->sceneIndex_;
+    if (i < objects_.size() && objects_[i].get() == obj) {
+        std::swap(objects_[i], objects_.back());
+        objects_[i]->sceneIndex_ = i;
+        objects_.pop_back();
+    }
 }
 
 bool Scene::Flush(double now) {
@@ -238,6 +244,7 @@ bool Scene::Flush(double now) {
     if (compact_) {
         components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
                           components_.end());
+        for (size_t i = 0; i < components_.size(); ++i) components_[i]->sceneIndex_ = i;
         compact_ = false;
     }
     return any;
