@@ -76,8 +76,10 @@ TEST_F(Headless, RunsFramesWritesTheSceneLineAndTheSummary) {
 // A fresh store is seeded on the first scene load unless the first-start marker is there.
 TEST_F(Headless, SetWritesTheStoreBeforeTheSceneAndPrefsLinesAreTraced) {
     fs::path trace = dir / "t.jsonl";
-    RunResult r = Farelane("--headless --frames 1 --prefs " + Prefs() +
-                           " --set IsGameStartedFirstTime=0 --set Money=4321 --set-string Name=ĐÀ --trace " + trace.string());
+    RunResult r =
+        Farelane("--headless --frames 1 --prefs " + Prefs() +
+                 " --set IsGameStartedFirstTime=0 --set Money=4321 --set-string Name=ĐÀ --trace " +
+                 trace.string());
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(nlohmann::json::parse(r.out)["money"], 4321);
     sqlite3* db = nullptr;
@@ -132,6 +134,21 @@ TEST_F(Headless, BadContentEndsWithStatusTwoAndOneMessage) {
     EXPECT_EQ(out,
               "farelane: bad content: scenes/Gameplay.json: /objects/0/name: expected a string\n");
     EXPECT_EQ(Farelane("--check-content --content " + content.string()).status, 2);
+}
+
+TEST_F(Headless, ASpriteNamedWithTheWrongCaseIsBadContent) {
+    fs::path content = dir / "content";
+    fs::create_directories(content / "scenes");
+    fs::copy(fs::path(FARELANE_SOURCE_CONTENT) / "texts", content / "texts");
+    fs::create_directories(content / "sprites");
+    fs::copy(fs::path(FARELANE_SOURCE_CONTENT) / "sprites" / "car_1.svg",
+             content / "sprites" / "car_1.svg");
+    std::ofstream(content / "scenes" / "Gameplay.json")
+        << R"({"version":1,"name":"Gameplay","objects":[{"name":"Taxi","components":[{"type":"SpriteRenderer","sprite":"Car_1"}]}]})";
+    EXPECT_EQ(Farelane("--check-content --content " + content.string()).status, 2);
+    std::ofstream(content / "scenes" / "Gameplay.json")
+        << R"({"version":1,"name":"Gameplay","objects":[{"name":"Taxi","components":[{"type":"SpriteRenderer","sprite":"car_1"}]}]})";
+    EXPECT_EQ(Farelane("--check-content --content " + content.string()).status, 0);
 }
 
 TEST_F(Headless, CheckContentPassesOnTheShippedContent) {

@@ -2,8 +2,8 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -11,14 +11,14 @@
 #include "engine/AppServices.h"
 #include "engine/AudioBackend.h"
 #include "engine/ContentDb.h"
-#include "gameplay/AppFlags.h"
-#include "engine/Localization.h"
 #include "engine/Engine.h"
 #include "engine/InputScript.h"
+#include "engine/Localization.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/PrefStore.h"
 #include "engine/Random.h"
 #include "engine/RunSummary.h"
+#include "gameplay/AppFlags.h"
 
 #if __has_include("engine/ContentLocator.h")
 #include "engine/ContentLocator.h"
@@ -30,6 +30,7 @@
 #endif
 #if __has_include("engine/RenderSystem.h")
 #include "engine/RenderSystem.h"
+#include "engine/SpriteCache.h"
 #define FARELANE_HAS_RENDER 1
 #endif
 
@@ -60,9 +61,9 @@ std::string StorePath(const Options& o) {
 
 void PrintSummary(long long frames) {
     nlohmann::ordered_json s = {{"result", RunSummary::result},
-                        {"level", PlayerPrefs::GetInt("Level")},
-                        {"money", PlayerPrefs::GetInt("Money")},
-                        {"frames", frames}};
+                                {"level", PlayerPrefs::GetInt("Level")},
+                                {"money", PlayerPrefs::GetInt("Money")},
+                                {"frames", frames}};
     std::printf("%s\n", s.dump().c_str());
     std::fflush(stdout);
 }
@@ -95,6 +96,12 @@ int main(int argc, char** argv) {
         db.Load(ContentRoot(o, argv[0]));
         db.Validate();
         Localization::Load(db);
+#ifdef FARELANE_HAS_RENDER
+        // Case matters on phones: every sprite a file names must exist as written.
+        auto missing = FindMissingSprites(db);
+        for (auto& m : missing) std::fprintf(stderr, "farelane: bad content: %s\n", m.c_str());
+        if (!missing.empty()) return kBadInput;
+#endif
     } catch (const ContentError& e) {
         return Fail(std::string("bad content: ") + e.what());
     }
@@ -109,7 +116,8 @@ int main(int argc, char** argv) {
     // Tests and tools pose as a device of another language: FARELANE_LANGUAGE=vi.
     if (const char* lang = std::getenv("FARELANE_LANGUAGE"); lang && *lang)
         AppServices::SetDeviceLanguageOverride(lang);
-    if (!o.headless && SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
+    if (!o.headless &&
+        SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
         return Fail(std::string("cannot start SDL: ") + SDL_GetError());
     AudioBackend::StartDefault(o.headless);
 
@@ -176,6 +184,12 @@ int main(int argc, char** argv) {
     };
 
     if (o.headless) {
+#ifdef FARELANE_HAS_RENDER
+        // Frame 0 is the scene as loaded, before the first frame runs.
+        if (!o.screenshotPath.empty() && o.screenshotFrame == 0 &&
+            !SaveScreenshot(engine, o.screenshotPath))
+            return Fail("cannot write the screenshot " + o.screenshotPath);
+#endif
         while (!finished()) {
             engine.Frame(1.0 / 60.0);
             ++frames;

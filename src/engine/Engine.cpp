@@ -82,6 +82,11 @@ void Engine::ApplyInput() {
                 Input::position_ = e.position;
                 ui_->PointerUp(e.position);
                 break;
+            case Input::Event::Cancel:
+                if (!Input::pointerDown_) break;
+                Input::pointerDown_ = false;
+                ui_->PointerCancel();
+                break;
             case Input::Event::HoldKey:
                 Input::keyHeld_ = true;
                 break;

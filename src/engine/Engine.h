@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -85,7 +86,7 @@ class Engine {
     int sceneLoads_ = 0;
     double fixedTime_ = 0;
     bool virtualClock_ = false;
-    bool paused_ = false;
+    std::atomic<bool> paused_{false};  // set from the platform's lifecycle callback
     int fixedStepsThisFrame_ = 0;
 };
 

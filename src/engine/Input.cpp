@@ -10,7 +10,7 @@
 #include "engine/Trace.h"
 
 void Input::ReleaseAll() {
-    if (pointerDown_) QueueUp(position_);
+    if (pointerDown_) Queue({Event::Cancel, position_});
     if (keyHeld_) QueueHold(false);
 }
 

@@ -9,7 +9,7 @@
 class Input {
   public:
     struct Event {
-        enum Kind { Down, Up, HoldKey, ReleaseKey } kind;
+        enum Kind { Down, Up, Cancel, HoldKey, ReleaseKey } kind;
         Vec2 position;  // canvas units, origin bottom left
     };
     // Whether the primary pointer is held (button 0 only).
@@ -20,7 +20,8 @@ class Input {
     static void QueueDown(Vec2 p) { Queue({Event::Down, p}); }
     static void QueueUp(Vec2 p) { Queue({Event::Up, p}); }
     static void QueueHold(bool held) { Queue({held ? Event::HoldKey : Event::ReleaseKey, {}}); }
-    // Focus lost or app sent away: whatever was held counts as released.
+    // Focus lost or app sent away: whatever was held counts as released, but a press lost this
+    // way never clicks a button (a call coming in must not buy a car).
     static void ReleaseAll();
     static void Reset();
 

@@ -42,6 +42,13 @@ void RectTransform::SetOffsetMax(Vec2 v) {
 }
 
 void RectTransform::Layout(UIRect& local, float& sx, float& sy, float& tx, float& ty) const {
+    sx = sy = 1;
+    tx = ty = 0;
+    // A canvas covers the whole picture, whatever its own layout fields say.
+    if (gameObject()->GetComponent<Canvas>()) {
+        local = {0, 0, Canvas::kWidth, Canvas::kHeight};
+        return;
+    }
     const Transform* pt = gameObject()->transform().parent();
     RectTransform* prt = pt ? pt->gameObject()->rectTransform() : nullptr;
     UIRect parent{0, 0, Canvas::kWidth, Canvas::kHeight};
@@ -69,6 +76,7 @@ void RectTransform::Layout(UIRect& local, float& sx, float& sy, float& tx, float
 }
 
 UIRect RectTransform::WorldRect() const {
+    if (gameObject()->GetComponent<Canvas>()) return {0, 0, Canvas::kWidth, Canvas::kHeight};
     UIRect local;
     float sx, sy, tx, ty;
     Layout(local, sx, sy, tx, ty);

@@ -76,15 +76,26 @@ void UIEventSystem::PointerDown(Vec2 p) {
     }
 }
 
-void UIEventSystem::PointerUp(Vec2 p) {
+GameObject* UIEventSystem::Release(Vec2 p) {
     pressed_ = false;
     GameObject* pressed = press_.get();
     press_ = nullptr;
-    if (!pressed || pressed->destroyRequested()) return;
+    if (!pressed || pressed->destroyRequested()) return nullptr;
     PointerEventData e{p, pressed};
     for (auto& c : pressed->components())
         if (auto* up = dynamic_cast<IPointerUpHandler*>(c.get()); up && c->isActiveAndEnabled())
             up->OnPointerUp(e);
+    return pressed;
+}
+
+void UIEventSystem::PointerCancel() {
+    Release(Input::mousePosition());
+}
+
+void UIEventSystem::PointerUp(Vec2 p) {
+    GameObject* pressed = Release(p);
+    if (!pressed) return;
+    PointerEventData e{p, pressed};
     // A click only when released over the element that got the press.
     GameObject* hit = Raycast(p);
     if (!hit) return;

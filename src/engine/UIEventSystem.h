@@ -18,6 +18,8 @@ class UIEventSystem {
     GameObject* Raycast(Vec2 p) const;
     void PointerDown(Vec2 p);
     void PointerUp(Vec2 p);
+    // The press is lost (focus gone): the element is told of the release, nothing is clicked.
+    void PointerCancel();
     // Every UI element in drawing order (back to front), for renderers and lookups.
     void CollectDrawOrder(std::vector<GameObject*>& out) const;
     // The first active UI element with this name, or null.
@@ -25,6 +27,7 @@ class UIEventSystem {
     bool pressed() const { return pressed_; }
 
   private:
+    GameObject* Release(Vec2 p);
     Scene& scene_;
     Ref<GameObject> press_;
     bool pressed_ = false;
