@@ -140,6 +140,14 @@ int main(int argc, char** argv) {
             else
                 trace.Emit("prefs", {{"key", key}, {"value", value}});
         });
+    // A player has no terminal to read the log: say it once in a box.
+    if (!o.headless && !store.movedAsidePath().empty()) {
+        std::string text =
+            "Your saved progress could not be read, so the game starts fresh.\nThe old file was "
+            "kept as " +
+            store.movedAsidePath();
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Fare Lane", text.c_str(), nullptr);
+    }
     PlayerPrefs::Attach(&store);
     for (auto& [k, v] : o.setInts) store.SetInt(k, v);
     for (auto& [k, v] : o.setStrings) store.SetString(k, v);
