@@ -4,7 +4,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 #include "engine/ContentDb.h"
 #include "engine/Trace.h"
@@ -55,6 +58,39 @@ SDL_Texture* MakeTexture(SDL_Renderer* r, SDL_Surface* s) {
     return t;
 }
 
+// Width and height of the root <svg> element, read from the text: far cheaper than rasterising
+// the picture once just to learn its size. False when they are missing or not plain numbers.
+bool SvgSize(const std::vector<unsigned char>& bytes, int* w, int* h) {
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    size_t open = text.find("<svg");
+    if (open == std::string_view::npos) return false;
+    size_t close = text.find('>', open);
+    if (close == std::string_view::npos) return false;
+    std::string_view tag = text.substr(open, close - open);
+    auto attribute = [&](std::string_view name, int* out) {
+        for (size_t at = tag.find(name); at != std::string_view::npos;
+             at = tag.find(name, at + 1)) {
+            // A whole attribute name: preceded by white space, followed by ="
+            if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
+            size_t q = at + name.size();
+            if (tag.substr(q, 2) != "=\"") continue;
+            q += 2;
+            size_t end = tag.find('"', q);
+            if (end == std::string_view::npos) return false;
+            std::string value(tag.substr(q, end - q));
+            if (value.size() > 2 && value.compare(value.size() - 2, 2, "px") == 0)
+                value.resize(value.size() - 2);
+            char* stop = nullptr;
+            double v = std::strtod(value.c_str(), &stop);
+            if (value.empty() || *stop != '\0' || !(v > 0) || v > 16384) return false;
+            *out = static_cast<int>(std::ceil(v));
+            return true;
+        }
+        return false;
+    };
+    return attribute("width", w) && attribute("height", h);
+}
+
 }  // namespace
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::string contentRoot)
@@ -85,6 +121,7 @@ SpriteCache::Entry& SpriteCache::Lookup(const std::string& name) {
     std::string svg = SpritePath(root_, name, ".svg");
     if (ReadAll(svg, &e.bytes)) {
         e.svg = true;
+        if (SvgSize(e.bytes, &e.w, &e.h)) return e;  // rasterised when first drawn
         // Natural size: the SVG at its own width and height; kept as the first raster.
         SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
         SDL_Surface* s = IMG_LoadSVG_RW(rw);
@@ -134,7 +171,7 @@ SDL_Texture* SpriteCache::Rasterise(Entry& e, int size) {
 SDL_Texture* SpriteCache::Get(const std::string& name, float pixelW, float pixelH) {
     if (name.empty()) return nullptr;
     Entry& e = Lookup(name);
-    if (e.missing || e.rasters.empty()) return nullptr;
+    if (e.missing || (!e.svg && e.rasters.empty())) return nullptr;
     if (!e.svg) {
         e.rasters.front().lastUsed = frame_;
         return e.rasters.front().texture;
@@ -154,7 +191,12 @@ SDL_Texture* SpriteCache::Get(const std::string& name, float pixelW, float pixel
             return r.texture;
         }
     SDL_Texture* t = Rasterise(e, size);
-    if (t) e.rasters.push_back({size, t, frame_});
+    if (t) {
+        e.rasters.push_back({size, t, frame_});
+    } else {
+        e.missing = true;
+        Debug::Log("Sprite \"" + name + "\" is not a picture SDL_image can read");
+    }
     return t;
 }
 
