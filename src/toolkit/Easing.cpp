@@ -65,52 +65,36 @@ float Easing::Power::EaseInOut(float s, int power) {
     return k * 0.5f * (PowF(t - 2.0f, power) + 2.0f * k);
 }
 
-float Easing::EaseIn(float s, EasingType type) {
+namespace {
+// The three directions share one table of types; only the curve family and the error line differ.
+float Dispatch(float s, EasingType type, float (*sine)(float), float (*power)(float, int),
+               const char* error) {
     switch (type) {
         case EasingType::Linear_1:
             return s;
         case EasingType::Step_0:
             return StepCurve(s);
         case EasingType::Sine_2:
-            return Sine::EaseIn(s);
+            return sine(s);
         default:
             break;
     }
-    if (int n = PowerOf(type)) return Power::EaseIn(s, n);
-    Debug::Log("EaseIn error");
+    if (int n = PowerOf(type)) return power(s, n);
+    Debug::Log(error);
     return 0.0f;
+}
+}  // namespace
+
+float Easing::EaseIn(float s, EasingType type) {
+    return Dispatch(s, type, &Sine::EaseIn, &Power::EaseIn, "EaseIn error");
 }
 
 float Easing::EaseOut(float s, EasingType type) {
-    switch (type) {
-        case EasingType::Linear_1:
-            return s;
-        case EasingType::Step_0:
-            return StepCurve(s);
-        case EasingType::Sine_2:
-            return Sine::EaseOut(s);
-        default:
-            break;
-    }
-    if (int n = PowerOf(type)) return Power::EaseOut(s, n);
-    Debug::Log("EaseOut error");
-    return 0.0f;
+    return Dispatch(s, type, &Sine::EaseOut, &Power::EaseOut, "EaseOut error");
 }
 
 float Easing::EaseInOut(float s, EasingType type) {
-    switch (type) {
-        case EasingType::Linear_1:
-            return s;
-        case EasingType::Step_0:
-            return StepCurve(s);
-        case EasingType::Sine_2:
-            return Sine::EaseInOut(s);
-        default:
-            break;
-    }
-    if (int n = PowerOf(type)) return Power::EaseInOut(s, n);
-    Debug::Log("EaseInOut error");
-    return 0.0f;
+    return Dispatch(s, type, &Sine::EaseInOut, &Power::EaseInOut, "EaseInOut error");
 }
 
 float Easing::EaseInOut(float s, EasingType easeInType, EasingType easeOutType) {
