@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/BezierPath.h"
+#include "engine/paths/BezierPath.h"
 
 namespace {
 

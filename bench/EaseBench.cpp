@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/Ease.h"
+#include "engine/routines/Ease.h"
 
 // 1000 progress values through one curve: what a frame full of tweens costs in easing alone.
 static void BM_EaseValue1000(benchmark::State& state) {

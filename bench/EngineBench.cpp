@@ -6,8 +6,8 @@
 #include <string>
 
 #include "AllocCounter.h"
-#include "engine/Engine.h"
-#include "engine/PathCreator.h"
+#include "engine/core/Engine.h"
+#include "engine/paths/PathCreator.h"
 
 namespace {
 

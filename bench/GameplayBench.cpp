@@ -4,13 +4,13 @@
 
 #include <memory>
 
-#include "engine/AudioBackend.h"
-#include "engine/ContentDb.h"
-#include "engine/Engine.h"
-#include "engine/Localization.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/PrefStore.h"
-#include "engine/RecordingAudioBackend.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/content/ContentDb.h"
+#include "engine/core/Engine.h"
+#include "engine/languages/Localization.h"
+#include "engine/store/PlayerPrefs.h"
+#include "engine/store/PrefStore.h"
 #include "gameplay/LevelController.h"
 
 static void BM_GameplayReloadLevel1(benchmark::State& state) {

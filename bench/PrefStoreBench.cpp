@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/PrefStore.h"
+#include "engine/store/PrefStore.h"
 
 namespace fs = std::filesystem;
 

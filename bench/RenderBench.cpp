@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/Image.h"
-#include "engine/RectTransform.h"
-#include "engine/RenderSystem.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Text.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/ContentLocator.h"
+#include "engine/content/ContentLocator.h"
 
 namespace fs = std::filesystem;
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/AppServices.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/AppServices.h"
 
 namespace {
 

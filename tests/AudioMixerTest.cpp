@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/AudioBackend.h"
-#include "engine/AudioSource.h"
-#include "engine/Engine.h"
-#include "engine/MixerAudioBackend.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/MixerAudioBackend.h"
+#include "engine/core/Engine.h"
 
 namespace {
 

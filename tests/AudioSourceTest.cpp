@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/AudioBackend.h"
-#include "engine/AudioSource.h"
-#include "engine/ContentDb.h"
-#include "engine/Engine.h"
-#include "engine/RecordingAudioBackend.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/content/ContentDb.h"
+#include "engine/core/Engine.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/BezierPath.h"
+#include "engine/paths/BezierPath.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/FieldReader.h"
+#include "engine/content/FieldReader.h"
+#include "engine/core/Engine.h"
 
 namespace {
 

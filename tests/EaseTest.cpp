@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Ease.h"
+#include "engine/routines/Ease.h"
 
 namespace {
 

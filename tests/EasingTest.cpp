@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "toolkit/Easing.h"
 #include "toolkit/IntSmooth.h"
 #include "toolkit/Smooth.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace {
 

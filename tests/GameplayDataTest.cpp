@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/PrefStore.h"
+#include "engine/core/Engine.h"
+#include "engine/store/PlayerPrefs.h"
+#include "engine/store/PrefStore.h"
 #include "gameplay/GameData.h"
 #include "gameplay/LevelController.h"
 #include "gameplay/_SpeedControll.h"

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/ContentDb.h"
-#include "engine/Engine.h"
-#include "engine/Localization.h"
-#include "engine/LocalizedText.h"
-#include "engine/RectTransform.h"
-#include "engine/Text.h"
+#include "engine/content/ContentDb.h"
+#include "engine/core/Engine.h"
+#include "engine/languages/Localization.h"
+#include "engine/languages/LocalizedText.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/PrefStore.h"
+#include "engine/store/PrefStore.h"
 
 namespace fs = std::filesystem;
 

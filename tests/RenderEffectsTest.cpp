@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Animator.h"
-#include "engine/Engine.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Random.h"
-#include "engine/TrailRenderer.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/render/Animator.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
 
 namespace {
 

@@ -8,19 +8,19 @@
 #include <memory>
 #include <string>
 
-#include "engine/Button.h"
-#include "engine/Camera.h"
-#include "engine/ContentDb.h"
-#include "engine/Engine.h"
-#include "engine/Image.h"
-#include "engine/MeshRenderer.h"
-#include "engine/ParticleSystem.h"
-#include "engine/RectTransform.h"
-#include "engine/RenderSystem.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Text.h"
-#include "engine/TextMesh.h"
-#include "engine/TrailRenderer.h"
+#include "engine/content/ContentDb.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace fs = std::filesystem;
 

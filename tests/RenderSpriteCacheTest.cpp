@@ -6,12 +6,12 @@
 #include <fstream>
 #include <string>
 
-#include "engine/Camera.h"
-#include "engine/ContentDb.h"
-#include "engine/Engine.h"
-#include "engine/RenderSystem.h"
-#include "engine/SpriteCache.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/content/ContentDb.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteCache.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace fs = std::filesystem;
 

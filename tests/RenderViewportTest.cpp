@@ -1,7 +1,7 @@
 // Letterboxing of the 720 x 1280 picture and the mappings between window, canvas and world.
 #include <gtest/gtest.h>
 
-#include "engine/Viewport.h"
+#include "engine/render/Viewport.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/RectTransform.h"
-#include "engine/UIScreens.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIScreens.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/SpriteCache.h"
-#include "engine/Trace.h"
+#include "engine/platform/Trace.h"
+#include "engine/render/SpriteCache.h"
 
 namespace fs = std::filesystem;
 

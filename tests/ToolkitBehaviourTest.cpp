@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/RectTransform.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/RectTransform.h"
 #include "toolkit/AutoRotate.h"
 #include "toolkit/DestroyByTime.h"
 #include "toolkit/Group.h"

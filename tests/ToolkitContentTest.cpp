@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/MeshRenderer.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "toolkit/CameraInstance.h"
 #include "toolkit/DestroyByTime.h"
 #include "toolkit/MeshOrderLayer.h"

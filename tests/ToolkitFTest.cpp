@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/RectTransform.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/RectTransform.h"
 #include "toolkit/_Color.h"
 #include "toolkit/_F.h"
 #include "toolkit/__Color.h"

@@ -1,7 +1,7 @@
 // Tweens end exactly on their end value, follow their curve and die with their target.
 #include <gtest/gtest.h>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace {
 

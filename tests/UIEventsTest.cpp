@@ -1,8 +1,8 @@
 // Presses through the engine's input path: topmost element, lost presses, the canvas rectangle.
 #include <gtest/gtest.h>
 
-#include "engine/Button.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <limits>
 #include <string>
 
-#include "engine/ContentDb.h"
-#include "engine/Engine.h"
-#include "engine/Image.h"
+#include "engine/content/ContentDb.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Image.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <SDL_image.h>
 
-#include "engine/Input.h"
-#include "engine/Trace.h"
-#include "engine/Viewport.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Trace.h"
+#include "engine/render/Viewport.h"
 
 Window::~Window() {
     if (window_) SDL_SetEventFilter(nullptr, nullptr);

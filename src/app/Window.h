@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/MathTypes.h"
+#include "engine/core/MathTypes.h"
 
 // The desktop (and later phone) window: portrait, resizable, the 720 x 1280 picture
 // letterboxed in it. Turns SDL events into the engine's Input and the app's lifecycle:

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "app/Window.h"
-#include "engine/Engine.h"
-#include "engine/RenderSystem.h"
-#include "engine/Time.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/render/RenderSystem.h"
 
 namespace {
 

@@ -8,29 +8,29 @@
 #include <iostream>
 
 #include "app/CommandLine.h"
-#include "engine/AppServices.h"
-#include "engine/AudioBackend.h"
-#include "engine/ContentDb.h"
-#include "engine/Engine.h"
-#include "engine/InputScript.h"
-#include "engine/Localization.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/PrefStore.h"
-#include "engine/Random.h"
-#include "engine/RunSummary.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/content/ContentDb.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/input/InputScript.h"
+#include "engine/languages/Localization.h"
+#include "engine/platform/AppServices.h"
+#include "engine/platform/RunSummary.h"
+#include "engine/store/PlayerPrefs.h"
+#include "engine/store/PrefStore.h"
 #include "gameplay/AppFlags.h"
 
-#if __has_include("engine/ContentLocator.h")
-#include "engine/ContentLocator.h"
+#if __has_include("engine/content/ContentLocator.h")
+#include "engine/content/ContentLocator.h"
 #define FARELANE_HAS_LOCATOR 1
 #endif
 #if __has_include("app/WindowedRunner.h")
 #include "app/WindowedRunner.h"
 #define FARELANE_HAS_WINDOW 1
 #endif
-#if __has_include("engine/RenderSystem.h")
-#include "engine/RenderSystem.h"
-#include "engine/SpriteCache.h"
+#if __has_include("engine/render/RenderSystem.h")
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteCache.h"
 #define FARELANE_HAS_RENDER 1
 #endif
 

@@ -1,8 +1,8 @@
 #include "gameplay/GameController.h"
 
-#include "engine/AppServices.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Engine.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/AppServices.h"
 
 REGISTER_COMPONENT(GameController);
 

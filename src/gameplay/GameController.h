@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/Component.h"
-#include "engine/Object.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 // The phase of play and the flags that the car, the stations and the outcome logic share.
 // A fresh controller comes with every scene load, in START with every flag false.

@@ -1,9 +1,9 @@
 #include "gameplay/GameData.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Engine.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/Random.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/store/PlayerPrefs.h"
 
 REGISTER_COMPONENT(GameData);
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/Component.h"
-#include "engine/Object.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 // The player's progress and settings, kept in the preference store. Nothing is cached here:
 // every call reads or writes the store at once, so all parts of the game see the same values.

@@ -1,10 +1,10 @@
 #include "gameplay/Level.h"
 
-#include "engine/Animator.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/ContentError.h"
-#include "engine/FieldReader.h"
-#include "engine/PathCreator.h"
+#include "engine/content/ContentError.h"
+#include "engine/content/FieldReader.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/paths/PathCreator.h"
+#include "engine/render/Animator.h"
 
 REGISTER_COMPONENT(Level);
 

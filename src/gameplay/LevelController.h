@@ -1,10 +1,10 @@
 #pragma once
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/ContentDb.h"
-#include "engine/MathTypes.h"
-#include "engine/Object.h"
+#include "engine/content/ContentDb.h"
+#include "engine/core/Component.h"
+#include "engine/core/MathTypes.h"
+#include "engine/core/Object.h"
 
 // Turns the stored level number into a level: the layout with its route, the progress bar that
 // fits it, and the city shown on the start screen.

@@ -1,6 +1,6 @@
 #include "gameplay/OnMouseDownScript.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "gameplay/PlayerMove.h"
 #include "menus/UIController.h"
 #include "toolkit/AudioController.h"

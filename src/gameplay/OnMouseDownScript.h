@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/Component.h"
-#include "engine/PointerHandlers.h"
+#include "engine/core/Component.h"
+#include "engine/ui/PointerHandlers.h"
 
 // The tap-to-start area: the touch that lands on it hands the car to the player. It reacts on
 // touch-down, so the same finger usually keeps holding and the car drives off at once.

@@ -1,5 +1,5 @@
 #include "gameplay/PlayerController.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 REGISTER_COMPONENT(PlayerController);

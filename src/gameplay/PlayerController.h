@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/Component.h"
-#include "engine/Object.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 // The player's car as the crash and finish logic sees it. For now it only carries the impact
 // flag that the continue path clears; the collision handling builds on it.

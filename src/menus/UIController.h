@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/ContentDb.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/content/ContentDb.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/routines/Routine.h"
 
 class Text;
 class Image;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace {
 

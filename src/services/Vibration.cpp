@@ -1,6 +1,6 @@
 #include "services/Vibration.h"
 
-#include "engine/Trace.h"
+#include "engine/platform/Trace.h"
 
 void Vibration::Init() {
     if (initialised_) return;

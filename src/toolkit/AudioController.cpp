@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "engine/AudioSource.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Engine.h"
-#include "engine/FieldReader.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/content/FieldReader.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
 
 REGISTER_COMPONENT(AudioController);
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 
 REGISTER_COMPONENT(AutoRotate);
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 // Spins its object about z at 45 degrees per second, counter-clockwise.
 class AutoRotate : public Component {

@@ -1,9 +1,9 @@
 #include "toolkit/CameraInstance.h"
 
-#include "engine/Camera.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/FieldReader.h"
-#include "engine/Trace.h"
+#include "engine/content/FieldReader.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/platform/Trace.h"
+#include "engine/render/Camera.h"
 
 REGISTER_COMPONENT(CameraInstance);
 

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Engine.h"
-#include "engine/FieldReader.h"
-#include "engine/Time.h"
+#include "engine/content/FieldReader.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 
 REGISTER_COMPONENT(Countdown);
 

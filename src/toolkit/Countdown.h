@@ -3,7 +3,7 @@
 #include <string>
 #include <type_traits>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "toolkit/EasingType.h"
 #include "toolkit/ExecutorFunction.h"
 #include "toolkit/ExecutorParameterFunction.h"

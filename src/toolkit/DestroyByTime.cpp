@@ -1,8 +1,8 @@
 #include "toolkit/DestroyByTime.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Engine.h"
-#include "engine/FieldReader.h"
+#include "engine/content/FieldReader.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
 
 REGISTER_COMPONENT(DestroyByTime);
 

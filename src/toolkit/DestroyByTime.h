@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 // Removes its whole object `time` seconds after the object's first frame (spawned effects).
 class DestroyByTime : public Component {

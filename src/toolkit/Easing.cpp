@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Trace.h"
+#include "engine/platform/Trace.h"
 
 namespace {
 

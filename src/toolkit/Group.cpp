@@ -1,7 +1,7 @@
 #include "toolkit/Group.h"
 
-#include "engine/FieldReader.h"
-#include "engine/GameObject.h"
+#include "engine/content/FieldReader.h"
+#include "engine/core/GameObject.h"
 
 void Group::Show(const std::string& _name) {
     for (const Ref<GameObject>& ref : enemyImagesObjects)

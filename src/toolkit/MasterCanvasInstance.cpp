@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Engine.h"
-#include "engine/FieldReader.h"
-#include "engine/RectTransform.h"
+#include "engine/content/FieldReader.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/RectTransform.h"
 #include "toolkit/_F.h"
 
 REGISTER_COMPONENT(MasterCanvasInstance);

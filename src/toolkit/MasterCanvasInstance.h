@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Object.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 class RectTransform;
 

@@ -1,9 +1,9 @@
 #include "toolkit/MeshOrderLayer.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/FieldReader.h"
-#include "engine/GameObject.h"
-#include "engine/MeshRenderer.h"
+#include "engine/content/FieldReader.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/MeshRenderer.h"
 
 REGISTER_COMPONENT(MeshOrderLayer);
 

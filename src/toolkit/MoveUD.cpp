@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/FieldReader.h"
-#include "engine/GameObject.h"
-#include "engine/Time.h"
+#include "engine/content/FieldReader.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 
 REGISTER_COMPONENT(MoveUD);
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/Component.h"
-#include "engine/MathTypes.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/MathTypes.h"
+#include "engine/core/Object.h"
+#include "engine/routines/Routine.h"
 
 class GameObject;
 

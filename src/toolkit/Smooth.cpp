@@ -1,6 +1,6 @@
 #include "toolkit/Smooth.h"
 
-#include "engine/FieldReader.h"
+#include "engine/content/FieldReader.h"
 #include "toolkit/Easing.h"
 
 void Smooth::DefaultAttributes() {

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/MathTypes.h"
+#include "engine/core/MathTypes.h"
 
 // The named palette. Each hue has a light shade (halfway to white), the plain colour and a dark
 // shade (halfway to black).

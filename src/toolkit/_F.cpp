@@ -4,11 +4,11 @@
 #include <cmath>
 #include <locale>
 
-#include "engine/GameObject.h"
-#include "engine/Random.h"
-#include "engine/RectTransform.h"
-#include "engine/Trace.h"
-#include "engine/Transform.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Trace.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/MathTypes.h"
+#include "engine/core/MathTypes.h"
 
 class GameObject;
 class RectTransform;

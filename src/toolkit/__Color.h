@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/MathTypes.h"
+#include "engine/core/MathTypes.h"
 #include "toolkit/_Color.h"
 
 // The palette of the menus and the garage: the same names and values as _Color, a few

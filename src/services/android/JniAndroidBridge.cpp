@@ -3,7 +3,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/Trace.h"
+#include "engine/platform/Trace.h"
 
 namespace {
 

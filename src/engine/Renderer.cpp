@@ -1,8 +1,0 @@
-#include "engine/Renderer.h"
-
-#include "engine/FieldReader.h"
-
-void Renderer::Fields(FieldReader& r) {
-    r.Field("sortingOrder", sortingOrder);
-    r.Field("visible", visible);
-}

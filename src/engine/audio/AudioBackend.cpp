@@ -1,0 +1,42 @@
+#include "engine/audio/AudioBackend.h"
+
+#include "engine/audio/MixerAudioBackend.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/platform/Trace.h"
+
+namespace {
+std::unique_ptr<AudioBackend>& Slot() {
+    static std::unique_ptr<AudioBackend> backend;
+    return backend;
+}
+}  // namespace
+
+AudioBackend& AudioBackend::Get() {
+    auto& slot = Slot();
+    // Headless runs play steadily for hours: keep no call log by default.
+    if (!slot) slot = std::make_unique<RecordingAudioBackend>(false);
+    return *slot;
+}
+
+void AudioBackend::Set(std::unique_ptr<AudioBackend> backend) {
+    auto& slot = Slot();
+    slot.reset();  // close the old device before a new one opens
+    slot = std::move(backend);
+    ++generation_;
+}
+
+void AudioBackend::StartDefault(bool headless) {
+    if (headless) {
+        Set(std::make_unique<RecordingAudioBackend>(false));
+        return;
+    }
+    auto mixer = std::make_unique<MixerAudioBackend>();
+    std::string error;
+    if (mixer->Open(&error)) {
+        Set(std::move(mixer));
+        return;
+    }
+    mixer.reset();
+    Debug::Log("Audio: no sound device (" + error + "); playing silently");
+    Set(std::make_unique<RecordingAudioBackend>(false));
+}

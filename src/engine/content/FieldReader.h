@@ -1,0 +1,110 @@
+#pragma once
+#include <concepts>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <typeindex>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/content/ContentDb.h"
+#include "engine/core/GameObject.h"
+
+class FieldReader;
+
+template <class T>
+concept FieldRecord = requires(T& t, FieldReader& r) {
+    t.Fields(r);
+};
+
+// Reads the fields of one component (or plain record) from content. Absent keys keep the
+// field's default; a present key of the wrong kind, an unknown key, or a reference that does not
+// resolve is a ContentError naming file, pointer and what was expected.
+class FieldReader {
+  public:
+    FieldReader(const nlohmann::json& obj, std::string pointer, const UnitDef& unit,
+                const ContentDb& db, const std::vector<GameObject*>& instances);
+
+    void Field(const char* name, bool& v);
+    void Field(const char* name, int& v);
+    void Field(const char* name, float& v);
+    void Field(const char* name, std::string& v);
+    void Field(const char* name, Vec2& v);
+    void Field(const char* name, Vec3& v);
+    void Field(const char* name, Color& v);
+    void Field(const char* name, Template& v);
+    void Field(const char* name, Ref<GameObject>& v);
+    template <class T>
+    requires std::derived_from<T, Component>
+    void Field(const char* name, Ref<T>& v) {
+        if (const auto* j = Take(name)) v = ResolveComponent<T>(*j, Child(name));
+    }
+    template <class T>
+    void Field(const char* name, std::vector<T>& v) {
+        const auto* j = Take(name);
+        if (!j) return;
+        if (!j->is_array()) Fail(Child(name), "expected an array");
+        v.clear();
+        v.resize(j->size());
+        for (size_t i = 0; i < j->size(); ++i) {
+            FieldReader sub(*this, (*j)[i], Child(name) + "/" + std::to_string(i));
+            sub.ReadValue((*j)[i], v[i]);
+        }
+    }
+    template <FieldRecord T>
+    void Field(const char* name, T& v) {
+        const auto* j = Take(name);
+        if (j) ReadRecord(*j, Child(name), v);
+    }
+    // An integer that content writes as one of the given names (or as its number).
+    void Enum(const char* name, int& v, std::initializer_list<const char*> names);
+
+    // Reports keys that no Field() call took.
+    void Finish();
+    [[noreturn]] void Fail(const std::string& pointer, const std::string& expected) const;
+    const std::string& pointer() const { return pointer_; }
+    const std::string& file() const { return unit_.file; }
+    const ContentDb& db() const { return db_; }
+
+  private:
+    FieldReader(const FieldReader& parent, const nlohmann::json& obj, std::string pointer);
+    const nlohmann::json* Take(const char* name);
+    std::string Child(const char* name) const {
+        return valueMode_ ? pointer_ : pointer_ + "/" + name;
+    }
+    GameObject* ResolveObject(const nlohmann::json& j, const std::string& ptr) const;
+    template <class T>
+    T* ResolveComponent(const nlohmann::json& j, const std::string& ptr) const {
+        GameObject* o = ResolveObject(j, ptr);
+        if (!o) return nullptr;
+        T* c = o->GetComponent<T>();
+        if (!c)
+            Fail(ptr, "expected an object with a " +
+                          ComponentRegistry::Get().NameOf(std::type_index(typeid(T))) +
+                          " component, \"" + o->name + "\" has none");
+        return c;
+    }
+    template <class T>
+    void ReadValue(const nlohmann::json& j, T& out) {
+        // Reuse the named readers through a one-key wrapper.
+        nlohmann::json wrap = nlohmann::json::object();
+        wrap["v"] = j;
+        FieldReader sub(*this, wrap, pointer_);
+        sub.valueMode_ = true;
+        sub.Field("v", out);
+    }
+    template <FieldRecord T>
+    void ReadRecord(const nlohmann::json& j, const std::string& ptr, T& out) {
+        if (!j.is_object()) Fail(ptr, "expected an object");
+        FieldReader sub(*this, j, ptr);
+        out.Fields(sub);
+        sub.Finish();
+    }
+
+    const nlohmann::json& obj_;
+    std::string pointer_;
+    const UnitDef& unit_;
+    const ContentDb& db_;
+    const std::vector<GameObject*>& instances_;
+    std::unordered_set<std::string> taken_;
+    bool valueMode_ = false;  // pointer_ already names the value itself
+};

@@ -1,0 +1,21 @@
+#include "engine/core/ComponentRegistry.h"
+
+ComponentRegistry& ComponentRegistry::Get() {
+    static ComponentRegistry r;
+    return r;
+}
+
+void ComponentRegistry::Add(const char* name, Factory f, std::type_index type) {
+    factories_[name] = f;
+    names_.emplace(type, name);
+}
+
+ComponentRegistry::Factory ComponentRegistry::Find(const std::string& name) const {
+    auto it = factories_.find(name);
+    return it == factories_.end() ? nullptr : it->second;
+}
+
+std::string ComponentRegistry::NameOf(std::type_index type) const {
+    auto it = names_.find(type);
+    return it == names_.end() ? type.name() : it->second;
+}

@@ -1,0 +1,142 @@
+#include "engine/core/Engine.h"
+
+double RoutineClockNow() {
+    return Time::timeAsDouble();
+}
+
+void Time::Reset() {
+    deltaTime_ = unscaledDeltaTime_ = 0;
+    fixedDeltaTime_ = 0.02f;
+    time_ = realtime_ = 0;
+    timeScale_ = 1;
+    frameCount_ = 0;
+    inFixedStep_ = false;
+    targetFrameRate_ = 60;
+}
+
+Engine::Engine() {
+    previous_ = current_;
+    current_ = this;
+    Time::Reset();
+    Input::Reset();
+    physics_ = std::make_unique<Physics2D>();
+    scene_ = std::make_unique<Scene>();
+    ui_ = std::make_unique<UIEventSystem>(*scene_);
+}
+
+Engine::~Engine() {
+    // Objects first (their last hooks may still reach the subsystems), then the rest.
+    scene_->Clear();
+    routines_.Clear();
+    tweens_.Clear();
+    ui_.reset();
+    scene_.reset();
+    physics_.reset();
+    current_ = previous_;
+}
+
+void Engine::LoadScene(const std::string& name) {
+    if (!content_ || !content_->FindScene(name)) {
+        Debug::Log("Scene '" + name + "' couldn't be loaded: no such scene");
+        return;
+    }
+    pendingScene_ = name;
+}
+
+void Engine::LoadSceneNow(const std::string& name) {
+    LoadScene(name);
+    EndOfFrame();
+}
+
+void Engine::DoLoad(const std::string& name) {
+    const UnitDef* unit = content_->FindScene(name);
+    scene_->DestroyAllButPersistent();
+    scene_->Flush(Time::timeAsDouble());
+    activeScene_ = name;
+    ++sceneLoads_;
+    if (trace_.wanted()) trace_.Emit("scene", {{"name", name}});
+    InstantiateUnit(*scene_, *content_, *unit, nullptr, nullptr, nullptr, true);
+}
+
+GameObject* Engine::Instantiate(Template t, Vec3 position, float rotation, Transform* parent) {
+    if (!t || !content_) return nullptr;
+    auto roots = InstantiateUnit(*scene_, *content_, *t, parent, &position, &rotation, true);
+    return roots.empty() ? nullptr : roots.front();
+}
+
+void Engine::ApplyInput() {
+    if (onInputPhase) onInputPhase(Time::timeAsDouble());
+    auto queue = std::move(Input::queue_);
+    Input::queue_.clear();
+    for (const auto& e : queue) {
+        switch (e.kind) {
+            case Input::Event::Down:
+                if (Input::pointerDown_) break;  // one touch at a time
+                Input::pointerDown_ = true;
+                Input::position_ = e.position;
+                ui_->PointerDown(e.position);
+                break;
+            case Input::Event::Up:
+                if (!Input::pointerDown_) break;
+                Input::pointerDown_ = false;
+                Input::position_ = e.position;
+                ui_->PointerUp(e.position);
+                break;
+            case Input::Event::Cancel:
+                if (!Input::pointerDown_) break;
+                Input::pointerDown_ = false;
+                ui_->PointerCancel();
+                break;
+            case Input::Event::HoldKey:
+                Input::keyHeld_ = true;
+                break;
+            case Input::Event::ReleaseKey:
+                Input::keyHeld_ = false;
+                break;
+        }
+    }
+}
+
+void Engine::EndOfFrame() {
+    for (;;) {
+        scene_->Flush(Time::timeAsDouble());
+        if (pendingScene_.empty()) break;
+        std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        DoLoad(name);
+    }
+}
+
+void Engine::Frame(double realDelta) {
+    if (onPollEvents) onPollEvents();
+    // Objects made between frames (start-up, tests) get their Start before this frame runs.
+    if (scene_->HasPendingWork() || !pendingScene_.empty()) EndOfFrame();
+    double dt = virtualClock_ ? 1.0 / 60.0 : std::clamp(realDelta, 0.0, kMaxDelta);
+    ++Time::frameCount_;
+    Time::unscaledDeltaTime_ = static_cast<float>(dt);
+    Time::realtime_ =
+        virtualClock_ ? static_cast<double>(Time::frameCount_) / 60.0 : Time::realtime_ + realDelta;
+    double gameDt = paused_ ? 0.0 : dt * Time::timeScale_;
+    Time::deltaTime_ = static_cast<float>(gameDt);
+    Time::time_ += gameDt;
+
+    ApplyInput();
+
+    fixedStepsThisFrame_ = 0;
+    const double step = Time::fixedDeltaTime_;
+    // Small tolerance: 50 steps of 0.02 s fit in 60 frames of 1/60 s.
+    while (fixedTime_ + step <= Time::time_ + 1e-9) {
+        fixedTime_ += step;
+        Time::inFixedStep_ = true;
+        scene_->FixedUpdateAll();
+        physics_->Step(Time::fixedDeltaTime_);
+        Time::inFixedStep_ = false;
+        ++fixedStepsThisFrame_;
+    }
+
+    scene_->UpdateAll();
+    routines_.Update(Time::time_);
+    tweens_.Update(Time::deltaTime_);
+    EndOfFrame();
+    if (onDraw) onDraw();
+}

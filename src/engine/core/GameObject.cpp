@@ -1,0 +1,56 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/RectTransform.h"
+
+GameObject::GameObject(Scene* scene, std::string n)
+    : name(std::move(n)), scene_(scene), transform_(this) {}
+
+GameObject::~GameObject() {
+    for (Transform* c : transform_.children_) c->parent_ = nullptr;
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (!t->gameObject()->activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    bool was = activeInHierarchy();
+    activeSelf_ = active;
+    bool now = activeInHierarchy();
+    if (was != now && built_ && !destroyRequested()) scene_->PropagateActive(this, now);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c, const char* typeName, bool runHooks) {
+    Component* raw = c.get();
+    raw->gameObject_ = this;
+    if (typeName) raw->typeName_ = typeName;
+    if (auto* rt = dynamic_cast<RectTransform*>(raw)) rectTransform_ = rt;
+    components_.push_back(std::move(c));
+    scene_->RegisterComponent(raw);
+    if (runHooks && built_ && activeInHierarchy() && !destroyRequested())
+        scene_->AwakeAndEnable(raw);
+}
+
+void GameObject::OnParentChanged() {
+    scene_->RootChanged(this);
+    if (!built_) return;
+    // Activation may have changed with the new parent.
+    bool now = activeInHierarchy();
+    for (auto& c : components_) {
+        if (c->destroyRequested()) continue;
+        bool on = c->onEnableCalled_;
+        if (now && !on && c->enabled()) {
+            scene_->PropagateActive(this, true);
+            break;
+        }
+        if (!now && on) {
+            scene_->PropagateActive(this, false);
+            break;
+        }
+    }
+}

@@ -1,0 +1,265 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/RectTransform.h"
+
+Scene::Scene() = default;
+Scene::~Scene() {
+    Clear();
+}
+
+GameObject* Scene::CreateUnbuilt(std::string name, Transform* parent) {
+    objects_.push_back(std::make_unique<GameObject>(this, std::move(name)));
+    GameObject* obj = objects_.back().get();
+    obj->sceneIndex_ = objects_.size() - 1;
+    if (parent) {
+        obj->transform_.parent_ = parent;
+        parent->children_.push_back(&obj->transform_);
+    } else {
+        roots_.push_back(obj);
+    }
+    return obj;
+}
+
+GameObject* Scene::CreateObject(std::string name, Transform* parent) {
+    GameObject* obj = CreateUnbuilt(std::move(name), parent);
+    Build(obj);
+    return obj;
+}
+
+void Scene::Build(GameObject* root) {
+    // Mark the whole hierarchy built first, so hooks of the first object see the others ready.
+    std::vector<GameObject*> stack{root}, order;
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->built_ = true;
+        order.push_back(o);
+        auto& ch = o->transform_.children_;
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back((*it)->gameObject());
+    }
+    for (GameObject* o : order) {
+        if (!o->activeInHierarchy() || o->destroyRequested()) continue;
+        for (size_t i = 0; i < o->components_.size(); ++i) AwakeAndEnable(o->components_[i].get());
+    }
+}
+
+void Scene::RegisterComponent(Component* c) {
+    c->sceneIndex_ = components_.size();
+    components_.push_back(c);
+}
+
+void Scene::AwakeAndEnable(Component* c) {
+    if (c->destroyRequested()) return;
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+        if (c->destroyRequested() || !c->gameObject()->activeInHierarchy()) return;
+    }
+    if (c->enabled_ && !c->onEnableCalled_) {
+        c->onEnableCalled_ = true;
+        c->OnEnable();
+        if (!c->started_ && !c->startQueued_) {
+            c->startQueued_ = true;
+            startQueue_.push_back(c);
+        }
+    }
+}
+
+void Scene::PropagateActive(GameObject* obj, bool active) {
+    if (!obj->built_) return;
+    for (size_t i = 0; i < obj->components_.size(); ++i) {
+        Component* c = obj->components_[i].get();
+        if (c->destroyRequested()) continue;
+        if (active) {
+            AwakeAndEnable(c);
+        } else {
+            if (c->onEnableCalled_) {
+                c->onEnableCalled_ = false;
+                c->OnDisable();
+            }
+            if (Engine* e = Engine::Current()) e->routines().StopAllOf(c);
+        }
+    }
+    // A child that is inactive itself stays inactive either way.
+    auto children = obj->transform_.children_;
+    for (Transform* t : children)
+        if (t->gameObject()->activeSelf_) PropagateActive(t->gameObject(), active);
+}
+
+void Scene::EnableChanged(Component* c) {
+    if (!c->gameObject()->built_ || !c->gameObject()->activeInHierarchy()) return;
+    if (c->enabled_) {
+        AwakeAndEnable(c);
+    } else if (c->onEnableCalled_) {
+        c->onEnableCalled_ = false;
+        c->OnDisable();
+    }
+}
+
+void Scene::RootChanged(GameObject* obj) {
+    bool isRoot = obj->transform_.parent_ == nullptr;
+    auto it = std::find(roots_.begin(), roots_.end(), obj);
+    if (isRoot && it == roots_.end()) roots_.push_back(obj);
+    if (!isRoot && it != roots_.end()) roots_.erase(it);
+}
+
+void Scene::MarkDestroy(GameObject* obj) {
+    obj->destroyRequested_ = true;
+    for (auto& c : obj->components_) c->destroyRequested_ = true;
+    for (Transform* t : obj->transform_.children_) MarkDestroy(t->gameObject());
+}
+
+void Scene::Destroy(GameObject* obj, float delaySeconds) {
+    if (!obj || obj->destroyRequested()) return;
+    if (delaySeconds > 0) {
+        delayed_.push_back({obj, Time::timeAsDouble() + delaySeconds});
+        return;
+    }
+    MarkDestroy(obj);
+    destroyQueue_.push_back(Ref<Object>(obj));
+}
+
+void Scene::Destroy(Component* c) {
+    if (!c || c->destroyRequested()) return;
+    c->destroyRequested_ = true;
+    destroyQueue_.push_back(Ref<Object>(c));
+}
+
+void Scene::DontDestroyOnLoad(GameObject* obj) {
+    Transform* t = &obj->transform();
+    while (t->parent()) t = t->parent();
+    t->gameObject()->persistent_ = true;
+}
+
+void Scene::DestroyAllButPersistent() {
+    auto roots = roots_;
+    for (GameObject* r : roots)
+        if (!r->persistent_) Destroy(r);
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+    for (auto& o : objects_)
+        if (o->name == name && !o->destroyRequested() && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+void Scene::FixedUpdateAll() {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->onEnableCalled_ && !c->destroyRequested()) c->FixedUpdate();
+    }
+}
+
+void Scene::UpdateAll() {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->onEnableCalled_ && !c->destroyRequested()) c->Update();
+    }
+}
+
+void Scene::Retire(Component* c) {
+    if (c->onEnableCalled_) {
+        c->onEnableCalled_ = false;
+        c->OnDisable();
+    }
+    if (c->awoken_) c->OnDestroy();
+    if (Engine* e = Engine::Current()) e->routines().StopAllOf(c);
+    if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c) {
+        components_[c->sceneIndex_] = nullptr;
+    } else if (auto it = std::find(components_.begin(), components_.end(), c);
+               it != components_.end()) {
+        *it = nullptr;  // never leave a dangling entry behind, whatever the index says
+    }
+    compact_ = true;
+}
+
+void Scene::DestroyComponentNow(Component* c) {
+    Retire(c);
+    GameObject* obj = c->gameObject();
+    auto& v = obj->components_;
+    for (auto it = v.begin(); it != v.end(); ++it)
+        if (it->get() == c) {
+            if (static_cast<Component*>(obj->rectTransform_) == c) obj->rectTransform_ = nullptr;
+            v.erase(it);
+            break;
+        }
+}
+
+void Scene::DestroyNow(GameObject* obj) {
+    // Children first, then the object itself; the last hooks are OnDisable and OnDestroy.
+    auto children = obj->transform_.children_;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) DestroyNow((*it)->gameObject());
+    for (auto& c : obj->components_) Retire(c.get());
+    obj->transform_.DetachFromParent();
+    auto r = std::find(roots_.begin(), roots_.end(), obj);
+    if (r != roots_.end()) roots_.erase(r);
+    // Swap-remove: the order of objects_ carries no meaning.
+    size_t i = obj->sceneIndex_;
+    if (i < objects_.size() && objects_[i].get() == obj) {
+        std::swap(objects_[i], objects_.back());
+        objects_[i]->sceneIndex_ = i;
+        objects_.pop_back();
+    }
+}
+
+bool Scene::Flush(double now) {
+    bool any = false;
+    for (size_t i = 0; i < delayed_.size();) {
+        if (now + 1e-6 >= delayed_[i].at) {
+            if (GameObject* o = delayed_[i].obj.get()) Destroy(o);
+            delayed_.erase(delayed_.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+    while (!destroyQueue_.empty() || !startQueue_.empty()) {
+        any = true;
+        auto queue = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& ref : queue) {
+            Object* o = ref.get();
+            if (!o) continue;
+            if (auto* go = dynamic_cast<GameObject*>(o))
+                DestroyNow(go);
+            else
+                DestroyComponentNow(static_cast<Component*>(o));
+        }
+        auto starts = std::move(startQueue_);
+        startQueue_.clear();
+        for (auto& ref : starts) {
+            Component* c = ref.get();
+            if (!c) continue;
+            c->startQueued_ = false;
+            if (c->started_ || c->destroyRequested() || !c->onEnableCalled_) continue;
+            c->started_ = true;
+            c->Start();
+        }
+    }
+    if (compact_) {
+        components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
+                          components_.end());
+        for (size_t i = 0; i < components_.size(); ++i) components_[i]->sceneIndex_ = i;
+        compact_ = false;
+    }
+    return any;
+}
+
+void Scene::Clear() {
+    auto roots = roots_;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+        MarkDestroy(*it);
+        DestroyNow(*it);
+    }
+    objects_.clear();
+    roots_.clear();
+    components_.clear();
+    startQueue_.clear();
+    destroyQueue_.clear();
+    delayed_.clear();
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/languages/Localization.h"
+
+// Puts a term's text of the current language into the UI text on the same object, and again
+// whenever the language changes.
+class LocalizedText : public Component {
+  public:
+    std::string term;
+
+    ~LocalizedText() override;
+    // Binds another term and shows it at once.
+    void SetTerm(const std::string& t);
+    // Writes the current language's text of the term.
+    void Refresh();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void Fields(FieldReader& r) override;
+
+  private:
+    void StopListening();
+    Localization::ListenerId listener_ = 0;
+    bool reportedNoText_ = false;
+};

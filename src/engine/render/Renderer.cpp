@@ -1,0 +1,8 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/content/FieldReader.h"
+
+void Renderer::Fields(FieldReader& r) {
+    r.Field("sortingOrder", sortingOrder);
+    r.Field("visible", visible);
+}

@@ -1,0 +1,281 @@
+#include "engine/render/SpriteCache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/content/ContentDb.h"
+#include "engine/platform/Trace.h"
+
+namespace {
+
+constexpr int kMaxRaster = 2048;
+// Rasters stop growing at this many times the art's natural size (or kMinCap pixels); bigger
+// drawings are stretched from there.
+constexpr float kMaxMagnify = 4;
+constexpr float kMinCap = 256;
+// Sizes nobody drew for this many frames are freed.
+constexpr std::uint64_t kUnusedFrames = 600;
+
+std::string SpritePath(const std::string& root, const std::string& name, const char* ext) {
+    return (root.empty() ? std::string() : root + "/") + "sprites/" + name + ext;
+}
+
+bool ReadAll(const std::string& path, std::vector<unsigned char>* out) {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) return false;
+    Sint64 size = SDL_RWsize(rw);
+    bool ok = size > 0;
+    if (ok) {
+        out->resize(static_cast<size_t>(size));
+        ok = SDL_RWread(rw, out->data(), 1, out->size()) == out->size();
+    }
+    SDL_RWclose(rw);
+    return ok;
+}
+
+bool FileExists(const std::string& path) {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) return false;
+    SDL_RWclose(rw);
+    return true;
+}
+
+// Textures in the renderer's own 32-bit layout blit fastest on the software renderer.
+SDL_Texture* MakeTexture(SDL_Renderer* r, SDL_Surface* s) {
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, conv ? conv : s);
+    if (conv) SDL_FreeSurface(conv);
+    if (t) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    }
+    return t;
+}
+
+// Width and height of the root <svg> element, read from the text: far cheaper than rasterising
+// the picture once just to learn its size. False when they are missing or not plain numbers.
+bool SvgSize(const std::vector<unsigned char>& bytes, int* w, int* h) {
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    size_t open = text.find("<svg");
+    if (open == std::string_view::npos) return false;
+    size_t close = text.find('>', open);
+    if (close == std::string_view::npos) return false;
+    std::string_view tag = text.substr(open, close - open);
+    auto attribute = [&](std::string_view name, int* out) {
+        for (size_t at = tag.find(name); at != std::string_view::npos;
+             at = tag.find(name, at + 1)) {
+            // A whole attribute name: preceded by white space, followed by ="
+            if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
+            size_t q = at + name.size();
+            if (tag.substr(q, 2) != "=\"") continue;
+            q += 2;
+            size_t end = tag.find('"', q);
+            if (end == std::string_view::npos) return false;
+            std::string value(tag.substr(q, end - q));
+            if (value.size() > 2 && value.compare(value.size() - 2, 2, "px") == 0)
+                value.resize(value.size() - 2);
+            char* stop = nullptr;
+            double v = std::strtod(value.c_str(), &stop);
+            if (value.empty() || *stop != '\0' || !(v > 0) || v > 16384) return false;
+            *out = static_cast<int>(std::ceil(v));
+            return true;
+        }
+        return false;
+    };
+    return attribute("width", w) && attribute("height", h);
+}
+
+}  // namespace
+
+SpriteCache::SpriteCache(SDL_Renderer* renderer, std::string contentRoot)
+    : renderer_(renderer), root_(std::move(contentRoot)) {}
+
+SpriteCache::~SpriteCache() {
+    for (auto& [name, e] : entries_)
+        for (auto& r : e.rasters) SDL_DestroyTexture(r.texture);
+}
+
+int SpriteCache::RasterStep(float pixels) {
+    if (!(pixels > 0)) return 0;
+    int px = static_cast<int>(std::ceil(pixels));
+    int step = 32;
+    if (px > 256) {
+        int p2 = 1;
+        while (p2 * 2 <= px) p2 *= 2;
+        step = p2 / 8;
+    }
+    int size = (px + step - 1) / step * step;
+    return std::min(size, kMaxRaster);
+}
+
+SpriteCache::Entry& SpriteCache::Lookup(const std::string& name) {
+    auto it = entries_.find(name);
+    if (it != entries_.end()) return it->second;
+    Entry& e = entries_[name];
+    std::string svg = SpritePath(root_, name, ".svg");
+    if (ReadAll(svg, &e.bytes)) {
+        e.svg = true;
+        if (SvgSize(e.bytes, &e.w, &e.h)) return e;  // rasterised when first drawn
+        // Natural size: the SVG at its own width and height; kept as the first raster.
+        SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
+        SDL_Surface* s = IMG_LoadSVG_RW(rw);
+        SDL_RWclose(rw);
+        if (s && s->w > 0 && s->h > 0) {
+            e.w = s->w;
+            e.h = s->h;
+            e.rasters.push_back({std::max(s->w, s->h), MakeTexture(renderer_, s), frame_});
+        } else {
+            e.missing = true;
+            Debug::Log("Sprite \"" + name + "\": " + svg + " is not a picture SDL_image can read");
+        }
+        if (s) SDL_FreeSurface(s);
+        return e;
+    }
+    std::string png = SpritePath(root_, name, ".png");
+    if (SDL_RWops* rw = SDL_RWFromFile(png.c_str(), "rb")) {
+        SDL_Surface* s = IMG_Load_RW(rw, 1);
+        if (s) {
+            e.w = s->w;
+            e.h = s->h;
+            e.rasters.push_back({std::max(s->w, s->h), MakeTexture(renderer_, s), frame_});
+            SDL_FreeSurface(s);
+        } else {
+            e.missing = true;
+            Debug::Log("Sprite \"" + name + "\": " + png + " is not a picture SDL_image can read");
+        }
+        return e;
+    }
+    e.missing = true;
+    Debug::Log("Sprite \"" + name + "\" is missing: no " + svg + " or .png");
+    return e;
+}
+
+SDL_Texture* SpriteCache::Rasterise(Entry& e, int size) {
+    SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
+    // SDL_image keeps the aspect ratio: give the larger side, leave the other to it.
+    SDL_Surface* s =
+        e.w >= e.h ? IMG_LoadSizedSVG_RW(rw, size, 0) : IMG_LoadSizedSVG_RW(rw, 0, size);
+    SDL_RWclose(rw);
+    if (!s) return nullptr;
+    SDL_Texture* t = MakeTexture(renderer_, s);
+    SDL_FreeSurface(s);
+    return t;
+}
+
+SDL_Texture* SpriteCache::Get(const std::string& name, float pixelW, float pixelH) {
+    if (name.empty()) return nullptr;
+    Entry& e = Lookup(name);
+    if (e.missing || (!e.svg && e.rasters.empty())) return nullptr;
+    if (!e.svg) {
+        e.rasters.front().lastUsed = frame_;
+        return e.rasters.front().texture;
+    }
+    // Big enough for both sides of the drawn rectangle at the art's own aspect ratio, but never
+    // beyond a few times the art's own size: a 16 px white square stretched over the whole map
+    // would otherwise become a 64 MB texture of one colour.
+    float scale = std::max(pixelW / static_cast<float>(e.w), pixelH / static_cast<float>(e.h));
+    int natural = std::max(e.w, e.h);
+    float wanted = std::min(scale * static_cast<float>(natural),
+                            std::max(kMaxMagnify * static_cast<float>(natural), kMinCap));
+    int size = RasterStep(wanted);
+    if (size <= 0) return nullptr;
+    for (auto& r : e.rasters)
+        if (r.size == size) {
+            r.lastUsed = frame_;
+            return r.texture;
+        }
+    SDL_Texture* t = Rasterise(e, size);
+    if (t) {
+        e.rasters.push_back({size, t, frame_});
+    } else {
+        e.missing = true;
+        Debug::Log("Sprite \"" + name + "\" is not a picture SDL_image can read");
+    }
+    return t;
+}
+
+bool SpriteCache::NaturalSize(const std::string& name, int* w, int* h) {
+    if (name.empty()) return false;
+    Entry& e = Lookup(name);
+    if (e.missing) return false;
+    *w = e.w;
+    *h = e.h;
+    return true;
+}
+
+void SpriteCache::EndFrame() {
+    ++frame_;
+    if (frame_ % 60 != 0) return;
+    for (auto& [name, e] : entries_) {
+        // PNG art has one texture; keep it.
+        if (!e.svg) continue;
+        std::erase_if(e.rasters, [this](const Raster& r) {
+            if (frame_ - r.lastUsed < kUnusedFrames) return false;
+            SDL_DestroyTexture(r.texture);
+            return true;
+        });
+    }
+}
+
+size_t SpriteCache::textureCount() const {
+    size_t n = 0;
+    for (auto& [name, e] : entries_) n += e.rasters.size();
+    return n;
+}
+
+size_t SpriteCache::textureBytes() const {
+    size_t n = 0;
+    for (auto& [name, e] : entries_)
+        for (auto& r : e.rasters) {
+            int w = 0, h = 0;
+            SDL_QueryTexture(r.texture, nullptr, nullptr, &w, &h);
+            n += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+        }
+    return n;
+}
+
+bool SpriteExists(const std::string& contentRoot, const std::string& name) {
+    if (name.empty()) return false;
+    return FileExists(SpritePath(contentRoot, name, ".svg")) ||
+           FileExists(SpritePath(contentRoot, name, ".png"));
+}
+
+namespace {
+// known: the names already looked up on disk, so a sprite used by hundreds of road pieces
+// costs one look.
+void CheckObject(const ContentDb& db, const UnitDef& unit, const ObjectDef& o,
+                 std::unordered_map<std::string, bool>& known, std::vector<std::string>& out) {
+    static const char* const kDrawing[] = {"SpriteRenderer", "Image", "ParticleSystem"};
+    for (const auto& c : o.components) {
+        if (std::find(std::begin(kDrawing), std::end(kDrawing), c.type) == std::end(kDrawing) ||
+            !c.data)
+            continue;
+        auto it = c.data->find("sprite");
+        if (it == c.data->end() || !it->is_string()) continue;
+        std::string name = it->get<std::string>();
+        if (name.empty()) continue;
+        auto [entry, fresh] = known.try_emplace(name, false);
+        if (fresh) entry->second = SpriteExists(db.root(), name);
+        if (!entry->second)
+            out.push_back(unit.file + ": " + c.pointer + "/sprite: no sprite \"" + name +
+                          "\" (sprites/" + name + ".svg or .png)");
+    }
+    for (const auto& child : o.children) CheckObject(db, unit, child, known, out);
+}
+}  // namespace
+
+std::vector<std::string> FindMissingSprites(const ContentDb& db) {
+    std::vector<std::string> out;
+    std::unordered_map<std::string, bool> known;
+    for (const auto* units : {&db.scenes(), &db.templates()})
+        for (const auto& [name, unit] : *units)
+            for (const auto& root : unit->roots) CheckObject(db, *unit, root, known, out);
+    return out;
+}

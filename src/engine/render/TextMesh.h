@@ -1,0 +1,46 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/MathTypes.h"
+#include "engine/render/RenderAffine.h"
+#include "engine/routines/ColorTarget.h"
+
+class Painter;
+
+// A text in the world (labels over the map, speech bubbles). Drawn by the MeshRenderer of its
+// object, which gives it its sorting order; without one it draws at order 0.
+class TextMesh : public Component, public ColorTarget {
+  public:
+    enum Anchor {
+        UpperLeft,
+        UpperCenter,
+        UpperRight,
+        MiddleLeft,
+        MiddleCenter,
+        MiddleRight,
+        LowerLeft,
+        LowerCenter,
+        LowerRight
+    };
+    enum Alignment { Left, Center, Right };
+
+    float fontSize = 0.5f;  // em height in world units
+    Color color{1, 1, 1, 1};
+    int anchor = MiddleCenter;  // which point of the text sits on the object
+    int alignment = Center;     // of the lines against each other
+    bool bold = false;
+
+    const std::string& text() const { return text_; }
+    // Game code writes texts through here: each write is a "text" trace line.
+    void SetText(const std::string& value);
+
+    Color GetColor() const override { return color; }
+    void SetColor(Color c) override { color = c; }
+
+    void Draw(Painter& painter, const RenderAffine& local, float alpha);
+    void Fields(FieldReader& r) override;
+
+  private:
+    std::string text_;
+};

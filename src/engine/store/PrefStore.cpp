@@ -1,0 +1,482 @@
+#include "engine/store/PrefStore.h"
+
+#include <SDL.h>
+#include <sqlite3.h>
+
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kUpsert =
+    "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK "
+    "(kind IN ('int','string')), value NOT NULL)";
+
+// How long to wait for another program (the sqlite3 tool, a test) holding the file's lock.
+constexpr int kBusyTimeoutMs = 250;
+
+bool IsDamage(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string Timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+// Runs one statement to its end, collecting the first column of each row.
+int Query(sqlite3* db, const char* sql, std::vector<std::string>* rows) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (rows) {
+            const unsigned char* text = sqlite3_column_text(st, 0);
+            rows->push_back(text ? reinterpret_cast<const char*>(text) : "");
+        }
+    }
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+}  // namespace
+
+PrefStore::PrefStore() : log_([](const std::string& line) { std::cerr << line << std::endl; }) {}
+
+PrefStore::~PrefStore() {
+    Close();
+}
+
+std::string PrefStore::DefaultPath() {
+    char* dir = SDL_GetPrefPath("farelane", "farelane");
+    if (!dir) return "prefs.db";
+    std::string path = std::string(dir) + "prefs.db";
+    SDL_free(dir);
+    return path;
+}
+
+void PrefStore::Log(const std::string& line) const {
+    if (log_) log_(line);
+}
+
+bool PrefStore::Open(const std::string& path, std::string* error) {
+    Close();
+    movedAside_.clear();
+    path_ = path;
+    auto fail = [&](const std::string& why) {
+        CloseDb();
+        cache_.clear();
+        if (error) *error = why;
+        return false;
+    };
+    if (path.empty()) return fail("No path given for the preference store");
+
+    std::error_code ec;
+    fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) {
+        fs::create_directories(parent, ec);
+        if (ec || !fs::is_directory(parent)) {
+            return fail("Cannot create the folder " + parent.string() +
+                        " for the preference store: " +
+                        (ec ? ec.message() : std::string("a file is in the way")));
+        }
+    }
+    if (fs::is_directory(path, ec)) {
+        return fail("Preference store " + path + " is a folder, not a file");
+    }
+
+    std::string why;
+    Outcome outcome = OpenDb(path, &why);
+    if (outcome == Outcome::Failed) return fail(why);
+    if (outcome == Outcome::Damaged) {
+        CloseDb();
+        cache_.clear();
+        std::string moved, moveWhy;
+        if (!MoveAside(&moved, &moveWhy)) {
+            return fail("Preference store " + path + " is damaged (" + why +
+                        ") and could not be moved aside: " + moveWhy);
+        }
+        movedAside_ = moved;
+        Log("Preference store " + path + " was damaged (" + why + "); moved it to " + moved +
+            " and started a fresh one");
+        outcome = OpenDb(path, &why);
+        if (outcome != Outcome::Ok) return fail(why);
+    }
+    return true;
+}
+
+void PrefStore::OpenInMemory() {
+    Close();
+    movedAside_.clear();
+    path_ = ":memory:";
+    std::string why;
+    if (OpenDb(":memory:", &why) != Outcome::Ok) {
+        // Only out of memory gets here; the cache still holds what the game writes.
+        Log("Could not create an in-memory preference store: " + why);
+        CloseDb();
+    }
+}
+
+PrefStore::Outcome PrefStore::OpenDb(const std::string& file, std::string* why) {
+    cache_.clear();
+    int rc =
+        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        *why = "Cannot open the preference store " + file + ": " +
+               (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)) + " (is the folder writable?)";
+        return Outcome::Failed;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        *why = "Preference store " + file + " is read-only";
+        return Outcome::Failed;
+    }
+
+    // Opening succeeds on any file at all; only reading it shows whether it is a store.
+    // Nothing is written before these checks pass, so a damaged file is moved aside as it was.
+    // Closing a connection normally folds in and deletes the -wal file, even that of a file
+    // that turned out not to be a store; keep it until the file has passed.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    Outcome outcome = CheckExisting(why);
+    if (outcome != Outcome::Ok) return outcome;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
+    std::vector<std::string> mode;
+    rc = Query(db_, "PRAGMA journal_mode=WAL", &mode);
+    if (rc == SQLITE_OK) rc = Query(db_, "PRAGMA synchronous=FULL", nullptr);
+    if (rc == SQLITE_OK) rc = Query(db_, kCreateTable, nullptr);
+    if (rc != SQLITE_OK) {
+        *why = "Cannot set up the preference store " + file + ": " + sqlite3_errmsg(db_);
+        return IsDamage(rc) ? Outcome::Damaged : Outcome::Failed;
+    }
+    if (file != ":memory:" && (mode.empty() || mode[0] != "wal")) {
+        Log("Preference store " + file + " runs without a write-ahead log (journal mode " +
+            (mode.empty() ? std::string("unknown") : mode[0]) + ")");
+    }
+    outcome = Prepare(why);
+    if (outcome != Outcome::Ok) return outcome;
+    return LoadCache(why);
+}
+
+PrefStore::Outcome PrefStore::CheckExisting(std::string* why) {
+    auto verdict = [&](int rc, const std::string& what) {
+        if (IsDamage(rc)) {
+            *why = sqlite3_errmsg(db_);
+            return Outcome::Damaged;
+        }
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+            *why = "Preference store " + path_ + " is in use by another program";
+        } else {
+            *why = "Cannot read the preference store " + path_ + " (" + what +
+                   "): " + sqlite3_errmsg(db_);
+        }
+        return Outcome::Failed;
+    };
+
+    std::vector<std::string> rows;
+    int rc = Query(db_, "PRAGMA quick_check", &rows);
+    if (rc != SQLITE_OK) return verdict(rc, "integrity check");
+    if (rows.size() != 1 || rows[0] != "ok") {
+        *why = "integrity check: " + (rows.empty() ? std::string("no answer") : rows[0]);
+        return Outcome::Damaged;
+    }
+
+    std::vector<std::string> tables;
+    rc = Query(db_,
+               "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+               "ORDER BY name",
+               &tables);
+    if (rc != SQLITE_OK) return verdict(rc, "table list");
+    bool hasPrefs = false;
+    for (const std::string& t : tables) hasPrefs = hasPrefs || t == "prefs";
+    if (!hasPrefs) {
+        if (tables.empty()) return Outcome::Ok;  // a new or empty file: ours to set up
+        std::string list;
+        for (const std::string& t : tables) list += (list.empty() ? "" : ", ") + t;
+        *why = "no prefs table, only " + list;
+        return Outcome::Damaged;
+    }
+
+    std::vector<std::string> columns;
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", -1,
+                            &st, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            columns.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        }
+        sqlite3_finalize(st);
+        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+    if (rc != SQLITE_OK) return verdict(rc, "prefs columns");
+    if (columns != std::vector<std::string>{"key", "kind", "value"}) {
+        std::string list;
+        for (const std::string& c : columns) list += (list.empty() ? "" : ", ") + c;
+        *why = "the prefs table has the columns (" + list + "), not (key, kind, value)";
+        return Outcome::Damaged;
+    }
+    // A prefs table with the right columns but without its key constraint is not ours either.
+    rc = sqlite3_prepare_v2(db_, kUpsert, -1, &st, nullptr);
+    sqlite3_finalize(st);
+    if ((rc & 0xff) == SQLITE_ERROR) {
+        *why = std::string("the prefs table does not fit: ") + sqlite3_errmsg(db_);
+        return Outcome::Damaged;
+    }
+    if (rc != SQLITE_OK) return verdict(rc, "prefs statements");
+    return Outcome::Ok;
+}
+
+PrefStore::Outcome PrefStore::Prepare(std::string* why) {
+    struct Statement {
+        sqlite3_stmt** slot;
+        const char* sql;
+    };
+    const Statement statements[] = {
+        {&upsert_, kUpsert},
+        {&erase_, "DELETE FROM prefs WHERE key = ?1"},
+        {&eraseAll_, "DELETE FROM prefs"},
+        {&begin_, "BEGIN IMMEDIATE"},
+        {&commit_, "COMMIT"},
+        {&rollback_, "ROLLBACK"},
+    };
+    for (const Statement& s : statements) {
+        int rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.slot, nullptr);
+        if (rc != SQLITE_OK) {
+            // A prefs table with the right columns but without its key constraint is not ours.
+            *why = std::string("the prefs table does not fit: ") + sqlite3_errmsg(db_);
+            return (rc & 0xff) == SQLITE_ERROR || IsDamage(rc) ? Outcome::Damaged : Outcome::Failed;
+        }
+    }
+    return Outcome::Ok;
+}
+
+PrefStore::Outcome PrefStore::LoadCache(std::string* why) {
+    cache_.clear();
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &st, nullptr);
+    int ignored = 0;
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                            sqlite3_column_bytes(st, 0));
+            std::string kind(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+            int type = sqlite3_column_type(st, 2);
+            if (kind == "int" && type == SQLITE_INTEGER) {
+                sqlite3_int64 v = sqlite3_column_int64(st, 2);
+                if (v >= std::numeric_limits<int32_t>::min() &&
+                    v <= std::numeric_limits<int32_t>::max()) {
+                    cache_[key] = static_cast<int32_t>(v);
+                    continue;
+                }
+            } else if (kind == "string" && type == SQLITE_TEXT) {
+                const unsigned char* text = sqlite3_column_text(st, 2);
+                cache_[key] =
+                    std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(st, 2));
+                continue;
+            }
+            ++ignored;  // written by hand with the wrong type; reads as missing
+        }
+        sqlite3_finalize(st);
+        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+    if (rc != SQLITE_OK) {
+        *why = std::string("reading the prefs table: ") + sqlite3_errmsg(db_);
+        return IsDamage(rc) ? Outcome::Damaged : Outcome::Failed;
+    }
+    if (ignored > 0) {
+        Log("Preference store " + path_ + ": ignored " + std::to_string(ignored) +
+            " entries whose value does not match their kind");
+    }
+    return Outcome::Ok;
+}
+
+bool PrefStore::MoveAside(std::string* newPath, std::string* why) {
+    const std::string base = path_ + ".damaged-" + Timestamp();
+    std::string target = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n) {
+        target = base + "-" + std::to_string(n);
+    }
+    fs::rename(path_, target, ec);
+    if (ec) {
+        *why = ec.message();
+        return false;
+    }
+    // The companions go too, under the matching names, so the moved store can still be opened
+    // as it was, and so a fresh store never picks up an old log.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        if (!fs::exists(path_ + suffix, ec)) continue;
+        fs::rename(path_ + suffix, target + suffix, ec);
+        if (ec) {
+            *why = "moved " + target + " but not its " + suffix + " file: " + ec.message();
+            return false;
+        }
+    }
+    *newPath = target;
+    return true;
+}
+
+void PrefStore::CloseDb() {
+    for (sqlite3_stmt** st : {&upsert_, &erase_, &eraseAll_, &begin_, &commit_, &rollback_}) {
+        sqlite3_finalize(*st);
+        *st = nullptr;
+    }
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    inTransaction_ = false;
+}
+
+void PrefStore::Close() {
+    if (batchDepth_ > 0) {
+        batchDepth_ = 1;
+        EndBatch();
+    }
+    CloseDb();
+    cache_.clear();
+    pending_.clear();
+}
+
+int32_t PrefStore::GetInt(const std::string& key, int32_t def) const {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return def;
+    const int32_t* v = std::get_if<int32_t>(&it->second);
+    return v ? *v : def;
+}
+
+std::string PrefStore::GetString(const std::string& key, const std::string& def) const {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return def;
+    const std::string* v = std::get_if<std::string>(&it->second);
+    return v ? *v : def;
+}
+
+bool PrefStore::HasKey(const std::string& key) const {
+    return cache_.count(key) > 0;
+}
+
+void PrefStore::SetInt(const std::string& key, int32_t v) {
+    cache_[key] = v;
+    Persist({key, false, false, v});
+}
+
+void PrefStore::SetString(const std::string& key, const std::string& v) {
+    cache_[key] = v;
+    Persist({key, false, false, v});
+}
+
+void PrefStore::DeleteKey(const std::string& key) {
+    cache_.erase(key);
+    Persist({key, true, false, 0});
+}
+
+void PrefStore::DeleteAll() {
+    cache_.clear();
+    Persist({std::string(), true, true, 0});
+}
+
+bool PrefStore::Run(sqlite3_stmt* st) {
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return rc == SQLITE_DONE;
+}
+
+void PrefStore::Persist(Write w) {
+    if (!db_) {
+        Committed(std::move(w));  // nothing to commit to: the write lives in memory only
+        return;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (w.deleteAll) {
+        st = eraseAll_;
+    } else if (w.erased) {
+        st = erase_;
+        sqlite3_bind_text(st, 1, w.key.data(), static_cast<int>(w.key.size()), SQLITE_STATIC);
+    } else {
+        st = upsert_;
+        sqlite3_bind_text(st, 1, w.key.data(), static_cast<int>(w.key.size()), SQLITE_STATIC);
+        if (const int32_t* i = std::get_if<int32_t>(&w.value)) {
+            sqlite3_bind_text(st, 2, "int", 3, SQLITE_STATIC);
+            sqlite3_bind_int(st, 3, *i);
+        } else {
+            const std::string& s = std::get<std::string>(w.value);
+            sqlite3_bind_text(st, 2, "string", 6, SQLITE_STATIC);
+            sqlite3_bind_text(st, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+        }
+    }
+    if (!Run(st)) {
+        // The game goes on with the value in memory; the log says it was not saved.
+        Log("Could not save " + (w.deleteAll ? std::string("the wipe") : "\"" + w.key + "\"") +
+            " to the preference store " + path_ + ": " + sqlite3_errmsg(db_));
+        if (inTransaction_) batchFailed_ = true;
+        return;
+    }
+    if (inTransaction_) {
+        pending_.push_back(std::move(w));
+    } else {
+        Committed(std::move(w));
+    }
+}
+
+void PrefStore::Committed(Write w) {
+    if (!listener_) return;
+    nlohmann::json value;
+    if (!w.erased) {
+        if (const int32_t* i = std::get_if<int32_t>(&w.value)) {
+            value = *i;
+        } else {
+            value = std::get<std::string>(w.value);
+        }
+    }
+    listener_(w.key, value, w.deleteAll);
+}
+
+void PrefStore::BeginBatch() {
+    if (batchDepth_++ > 0 || !db_) return;
+    batchFailed_ = false;
+    inTransaction_ = Run(begin_);
+    if (!inTransaction_) {
+        // Each write of the batch then commits on its own, which is still durable.
+        Log("Could not start a batch in the preference store " + path_ + ": " +
+            sqlite3_errmsg(db_));
+    }
+}
+
+void PrefStore::EndBatch() {
+    if (batchDepth_ == 0) {
+        Log("Preference store: EndBatch without BeginBatch");
+        return;
+    }
+    if (--batchDepth_ > 0 || !inTransaction_) return;
+    inTransaction_ = false;
+    bool ok = !batchFailed_ && Run(commit_);
+    std::vector<Write> done;
+    done.swap(pending_);
+    if (!ok) {
+        std::string reason = sqlite3_errmsg(db_);
+        if (sqlite3_get_autocommit(db_) == 0) Run(rollback_);
+        // Both or neither: with the batch undone on disk, the memory copy follows the disk.
+        std::string why;
+        LoadCache(&why);
+        Log("Could not save a batch of " + std::to_string(done.size()) +
+            " changes to the preference store " + path_ + ": " + reason);
+        return;
+    }
+    for (Write& w : done) Committed(std::move(w));
+}

@@ -1,0 +1,67 @@
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/content/FieldReader.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Painter.h"
+
+REGISTER_COMPONENT(Text);
+
+void Text::SetText(const std::string& value) {
+    text_ = value;
+    Engine* engine = Engine::Current();
+    if (engine && engine->trace().wanted())
+        engine->trace().Emit("text", {{"object", gameObject()->name}, {"value", value}});
+}
+
+void Text::DrawUI(Painter& painter, const UIRect& rect, const RenderAffine& m, Color tint) {
+    Color col = Painter::Multiply(color, tint);
+    if (text_.empty() || fontSize <= 0 || col.a <= 0) return;
+    // The element's own scale and its parents' scale the letters as they scale the rectangle.
+    float scale = std::fabs(gameObject()->transform().lossyScale().y);
+    float canvasPx = fontSize * scale;  // em in canvas units
+    if (canvasPx <= 0) return;
+    int px = FontCache::PixelStep(canvasPx * m.ScaleY() * painter.pixelScale());
+    if (px <= 0) return;
+    float k = static_cast<float>(px) / canvasPx;  // rendered pixels per canvas unit
+    TextStyle style;
+    style.pixels = px;
+    style.bold = bold;
+    style.color = {col.r, col.g, col.b, 1};
+    style.align = alignment;
+    style.wrapPixels = wrap ? std::max(1, static_cast<int>(rect.w * k)) : 0;
+    style.outlinePixels =
+        outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth * scale * k))) : 0;
+    style.outlineColor = outlineColor;
+    FontCache::Rendered r = painter.fonts().Get(text_, style);
+    if (!r.texture) return;
+    float w = static_cast<float>(r.w) / k, h = static_cast<float>(r.h) / k;
+    if (bestFit && (w > rect.w || h > rect.h) && w > 0 && h > 0) {
+        float f = std::min(rect.w / w, rect.h / h);
+        w *= f;
+        h *= f;
+    }
+    float x = alignment == Left    ? rect.x
+              : alignment == Right ? rect.x + rect.w - w
+                                   : rect.x + (rect.w - w) / 2;
+    float y = verticalAlignment == Top      ? rect.y + rect.h - h
+              : verticalAlignment == Bottom ? rect.y
+                                            : rect.y + (rect.h - h) / 2;
+    painter.DrawTexture(r.texture, nullptr, m, {x, y, w, h}, {1, 1, 1, col.a});
+}
+
+void Text::Fields(FieldReader& r) {
+    Graphic::Fields(r);
+    r.Field("text", text_);
+    r.Field("fontSize", fontSize);
+    r.Enum("alignment", alignment, {"left", "center", "right"});
+    r.Enum("verticalAlignment", verticalAlignment, {"top", "middle", "bottom"});
+    r.Field("bold", bold);
+    r.Field("wrap", wrap);
+    r.Field("bestFit", bestFit);
+    r.Field("outlineWidth", outlineWidth);
+    r.Field("outlineColor", outlineColor);
+}

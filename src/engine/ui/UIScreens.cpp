@@ -1,0 +1,97 @@
+#include "engine/ui/UIScreens.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+
+namespace {
+GameObject* FindIn(GameObject* obj, const std::string& name) {
+    if (obj->destroyRequested()) return nullptr;
+    if (obj->rectTransform() && obj->name == name) return obj;
+    for (Transform* c : obj->transform().children())
+        if (GameObject* hit = FindIn(c->gameObject(), name)) return hit;
+    return nullptr;
+}
+
+void Emit(const char* op, const std::string& name) {
+    Trace& trace = Engine::Get().trace();
+    if (trace.wanted()) trace.Emit("screen", {{"op", op}, {"name", name}});
+}
+}  // namespace
+
+GameObject* UIScreens::Find(const std::string& name) {
+    if (!Engine::Current()) return nullptr;
+    for (GameObject* root : Engine::Get().scene().roots())
+        if (GameObject* hit = FindIn(root, name)) return hit;
+    return nullptr;
+}
+
+UIScreens::State& UIScreens::StateOf(GameObject* screen) {
+    if (engine_ != Engine::Current()) {
+        states_.clear();
+        engine_ = Engine::Current();
+    }
+    // Screens of earlier scene loads are gone: forget them.
+    std::erase_if(states_, [](const State& s) { return !s.screen; });
+    for (State& s : states_)
+        if (s.screen == screen) return s;
+    // Its size as authored; a screen that is mid-animation is never met here for the first time.
+    states_.push_back({screen, screen->transform().localScale});
+    return states_.back();
+}
+
+void UIScreens::Show(const std::string& name, const std::string& /*category*/) {
+    GameObject* screen = Find(name);
+    if (!screen) {
+        Debug::Log("UIScreens: no screen named \"" + name + "\" to show");
+        return;
+    }
+    State& s = StateOf(screen);
+    bool shown = screen->activeSelf() && !s.hiding;
+    if (!shown) {
+        TweenManager& tweens = Engine::Get().tweens();
+        if (s.tween) tweens.Cancel(s.tween);
+        s.hiding = false;
+        screen->transform().localScale = s.restScale * kSmallScale;
+        screen->SetActive(true);
+        s.tween = tweens.Scale(screen, s.restScale, kShowSeconds).SetEase(Ease::OutBack).id();
+    }
+    Emit("show", name);
+}
+
+void UIScreens::Hide(const std::string& name) {
+    GameObject* screen = Find(name);
+    if (!screen) {
+        Debug::Log("UIScreens: no screen named \"" + name + "\" to hide");
+        return;
+    }
+    State& s = StateOf(screen);
+    if (screen->activeSelf() && !s.hiding) {
+        TweenManager& tweens = Engine::Get().tweens();
+        if (s.tween) tweens.Cancel(s.tween);
+        s.hiding = true;
+        Ref<GameObject> ref = screen;
+        s.tween = tweens.Scale(screen, s.restScale * kSmallScale, kHideSeconds)
+                      .SetEase(Ease::InBack)
+                      .OnComplete([ref] {
+                          GameObject* obj = ref.get();
+                          if (!obj) return;
+                          State& st = StateOf(obj);
+                          st.hiding = false;
+                          st.tween = 0;
+                          obj->SetActive(false);
+                          // Back to its own size, so it looks right however it is next shown.
+                          obj->transform().localScale = st.restScale;
+                      })
+                      .id();
+    }
+    Emit("hide", name);
+}
+
+bool UIScreens::IsShown(const std::string& name) {
+    GameObject* screen = Find(name);
+    if (!screen || !screen->activeInHierarchy()) return false;
+    for (const State& s : states_)
+        if (s.screen == screen) return !s.hiding;
+    return true;
+}
