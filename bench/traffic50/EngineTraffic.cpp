@@ -1,0 +1,198 @@
+#include "EngineTraffic.h"
+
+#include <chrono>
+
+#include "../AllocCounter.h"
+#include "engine/content/ContentDb.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/paths/PathCreator.h"
+
+namespace {
+
+struct Tally {
+    std::int64_t entries = 0, contacts = 0, recycles = 0;
+};
+
+// The player: speed, distance along the route, onto the next path at the end of one.
+class RouteDriver : public Component {
+  public:
+    std::vector<PathCreator*> route;
+    Player state;
+    Tally* tally = nullptr;
+
+    void FixedUpdate() override {
+        state.Advance([this](int i) { return route[static_cast<size_t>(i)]->length(); },
+                      static_cast<int>(route.size()));
+        const PathCreator& path = *route[static_cast<size_t>(state.path)];
+        transform().SetPosition(path.GetPointAtDistance(state.distance));
+        transform().SetRotation(path.GetRotationAtDistance(state.distance));
+    }
+    void OnTriggerEnter2D(Collider2D& other) override {
+        if (other.gameObject()->CompareTag("Sensor")) ++tally->entries;
+    }
+    void OnCollisionEnter2D(Collision2D& c) override {
+        if (c.gameObject->CompareTag("Traffic")) ++tally->contacts;
+    }
+};
+
+// A car going round one of the loops.
+class LoopDriver : public Component {
+  public:
+    PathCreator* loop = nullptr;
+    float distance = 0;
+
+    void FixedUpdate() override {
+        distance += Scenario::kLoopSpeed * Time::deltaTime();
+        transform().SetPosition(loop->GetPointAtDistance(distance));
+        transform().SetRotation(loop->GetRotationAtDistance(distance));
+    }
+};
+
+class GlideSpawner;
+
+// A stream car: glides from its spawner to the end trigger, where it is recycled.
+class GlideCar : public Component {
+  public:
+    GlideSpawner* spawner = nullptr;
+    float elapsed = 0;
+    void FixedUpdate() override;
+    void OnTriggerEnter2D(Collider2D& other) override;
+};
+REGISTER_COMPONENT(GlideCar);
+
+class GlideSpawner : public Component {
+  public:
+    const Scenario::Spawner* lane = nullptr;
+    Template car = nullptr;
+    GameObject* end = nullptr;
+    Tally* tally = nullptr;
+
+    void Start() override { Spawn(); }
+    void Spawn() {
+        GameObject* o = Instantiate(car, {lane->from.x, lane->from.y, 0}, lane->heading);
+        o->GetComponent<GlideCar>()->spawner = this;
+    }
+    void Recycle(GlideCar* c) {
+        Destroy(c->gameObject());
+        ++tally->recycles;
+        Spawn();
+    }
+};
+
+void GlideCar::FixedUpdate() {
+    elapsed += Time::deltaTime();
+    PathPoint p = GlidePoint(*spawner->lane, elapsed);
+    transform().SetPosition({p.x, p.y, 0});
+}
+
+void GlideCar::OnTriggerEnter2D(Collider2D& other) {
+    if (other.gameObject() == spawner->end) spawner->Recycle(this);
+}
+
+const char* kTemplates = R"({"version": 1, "templates": [
+  {"name": "GlideCar", "tag": "Traffic", "components": [
+    {"type": "BoxCollider2D", "size": [1, 2]},
+    {"type": "GlideCar"}]}]})";
+
+std::vector<Vec2> ToVec(const std::vector<PathPoint>& pts) {
+    std::vector<Vec2> v;
+    for (PathPoint p : pts) v.push_back({p.x, p.y});
+    return v;
+}
+
+GameObject* Boxed(Scene& scene, const char* name, const char* tag, Vec3 at, Vec2 size,
+                  bool trigger) {
+    GameObject* o = scene.CreateUnbuilt(name, nullptr);
+    o->tag = tag;
+    o->transform().localPosition = at;
+    auto* box = o->AddComponent<BoxCollider2D>();
+    box->size = size;
+    box->isTrigger = trigger;
+    return o;
+}
+
+}  // namespace
+
+RunResult EngineTraffic::Run(int steps, int warmSteps) {
+    RunResult out;
+    Tally tally;
+    ContentDb db;
+    db.AddFile("templates/traffic50.json", kTemplates);
+    Engine engine;
+    engine.SetContent(&db);
+    Scene& scene = engine.scene();
+    const Vec2 car{Scenario::kCarWidth, Scenario::kCarLength};
+    const Vec2 sensor{Scenario::kSensorSize, Scenario::kSensorSize};
+
+    std::vector<PathCreator*> route;
+    for (const auto& pts : scenario_.route) {
+        GameObject* o = scene.CreateObject("Route");
+        route.push_back(o->AddComponent<PathCreator>());
+        route.back()->SetPoints(ToVec(pts), false);
+    }
+    for (PathPoint s : scenario_.sensors)
+        scene.Build(Boxed(scene, "Sensor", "Sensor", {s.x, s.y, 0}, sensor, true));
+
+    GameObject* player = Boxed(scene, "Player", "Player", {0, -20, 0}, car, false);
+    auto* driver = player->AddComponent<RouteDriver>();
+    driver->route = route;
+    driver->tally = &tally;
+    scene.Build(player);
+
+    for (const auto& l : scenario_.loops) {
+        GameObject* o = scene.CreateObject("Loop");
+        o->transform().localPosition = {l.cx, l.cy, 0};
+        auto* path = o->AddComponent<PathCreator>();
+        path->SetPoints(ToVec(l.local), true);
+        for (int i = 0; i < Scenario::kCarsPerLoop; ++i) {
+            float d = path->length() * static_cast<float>(i) / Scenario::kCarsPerLoop;
+            GameObject* c =
+                Boxed(scene, "LoopCar", "Traffic", path->GetPointAtDistance(d), car, false);
+            c->transform().localRotation = path->GetRotationAtDistance(d);
+            auto* ld = c->AddComponent<LoopDriver>();
+            ld->loop = path;
+            ld->distance = d;
+            scene.Build(c);
+        }
+    }
+
+    for (const auto& lane : scenario_.spawners) {
+        GameObject* end = Boxed(scene, "End", "End", {lane.to.x, lane.to.y, 0}, sensor, true);
+        scene.Build(end);
+        GameObject* o = scene.CreateObject("Spawner");
+        o->transform().localPosition = {lane.from.x, lane.from.y, 0};
+        auto* sp = o->AddComponent<GlideSpawner>();
+        sp->lane = &lane;
+        sp->car = db.FindTemplate("GlideCar");
+        sp->end = end;
+        sp->tally = &tally;
+    }
+
+    const double frame = static_cast<double>(Scenario::kStep);
+    engine.Frame(0);  // Start of everything, no step yet
+    std::size_t allocs = 0, bytes = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < steps; ++i) {
+        if (i == warmSteps) {
+            allocs = alloc_counter::Count();
+            bytes = alloc_counter::Bytes();
+        }
+        engine.Frame(frame);
+        if (engine.fixedStepsThisFrame() != 1) {
+            out.steps = -1;
+            return out;
+        }
+    }
+    auto t1 = std::chrono::steady_clock::now();
+    if (warmSteps < steps) {
+        out.allocations = alloc_counter::Count() - allocs;
+        out.allocatedBytes = alloc_counter::Bytes() - bytes;
+    }
+    out.steps = steps;
+    out.seconds = std::chrono::duration<double>(t1 - t0).count();
+    out.entries = tally.entries;
+    out.contacts = tally.contacts;
+    out.recycles = tally.recycles;
+    return out;
+}
