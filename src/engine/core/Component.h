@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -15,6 +17,17 @@ class FieldReader;
 struct Collision2D {
     Collider2D* collider = nullptr;
     GameObject* gameObject = nullptr;
+};
+
+// The per-step and per-event hooks a component type overrides. The scene calls FixedUpdate and
+// Update only on the components that have them, and contacts reach only their handlers.
+enum ComponentHook : std::uint8_t {
+    kHookFixedUpdate = 1,
+    kHookUpdate = 2,
+    kHookTriggerEnter = 4,
+    kHookTriggerExit = 8,
+    kHookCollisionEnter = 16,
+    kAllHooks = 31,
 };
 
 // Behaviour attached to a game object. Hook order for one component:
@@ -66,6 +79,8 @@ class Component : public Object {
     virtual void OnValidate() {}
     // Registered type name (content's "type").
     const char* typeName() const { return typeName_; }
+    // Hooks this component's type overrides (all, when the type was not known at creation).
+    std::uint8_t hooks() const { return hooks_; }
 
   private:
     friend class GameObject;
@@ -73,11 +88,59 @@ class Component : public Object {
     friend class ComponentRegistry;
     GameObject* gameObject_ = nullptr;
     const char* typeName_ = "";
+    std::uint8_t hooks_ = kAllHooks;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
     bool onEnableCalled_ = false;  // between OnEnable and OnDisable
     std::vector<RoutineId> invokes_;
-    size_t sceneIndex_ = 0;  // slot in the scene's update list
+    std::uint32_t sceneIndex_ = 0;   // slot in the scene's component list
+    std::uint32_t fixedIndex_ = 0;   // slot in the scene's FixedUpdate list
+    std::uint32_t updateIndex_ = 0;  // slot in the scene's Update list
 };
+
+namespace component_hooks {
+// True unless the hook found by name lookup in T is Component's own; a hook that cannot be named
+// from here (private, overloaded) counts as overridden, so it is still called.
+template <class Found, class Base>
+constexpr bool Own() {
+    return !std::is_same_v<Found, Base>;
+}
+}  // namespace component_hooks
+
+// The hooks that T overrides, found at compile time from where each name is declared.
+template <class T>
+constexpr std::uint8_t HooksOf() {
+    std::uint8_t m = 0;
+    using namespace component_hooks;
+    if constexpr (requires { &T::FixedUpdate; }) {
+        if (Own<decltype(&T::FixedUpdate), void (Component::*)()>()) m |= kHookFixedUpdate;
+    } else {
+        m |= kHookFixedUpdate;
+    }
+    if constexpr (requires { &T::Update; }) {
+        if (Own<decltype(&T::Update), void (Component::*)()>()) m |= kHookUpdate;
+    } else {
+        m |= kHookUpdate;
+    }
+    if constexpr (requires { &T::OnTriggerEnter2D; }) {
+        if (Own<decltype(&T::OnTriggerEnter2D), void (Component::*)(Collider2D&)>())
+            m |= kHookTriggerEnter;
+    } else {
+        m |= kHookTriggerEnter;
+    }
+    if constexpr (requires { &T::OnTriggerExit2D; }) {
+        if (Own<decltype(&T::OnTriggerExit2D), void (Component::*)(Collider2D&)>())
+            m |= kHookTriggerExit;
+    } else {
+        m |= kHookTriggerExit;
+    }
+    if constexpr (requires { &T::OnCollisionEnter2D; }) {
+        if (Own<decltype(&T::OnCollisionEnter2D), void (Component::*)(Collision2D&)>())
+            m |= kHookCollisionEnter;
+    } else {
+        m |= kHookCollisionEnter;
+    }
+    return m;
+}

@@ -21,7 +21,13 @@ class ComponentRegistry {
     struct Registrar {
         explicit Registrar(const char* name) {
             Get().Add(
-                name, [] { return std::unique_ptr<Component>(new T()); }, typeid(T));
+                name,
+                [] {
+                    auto c = std::unique_ptr<Component>(new T());
+                    c->hooks_ = HooksOf<T>();
+                    return c;
+                },
+                typeid(T));
         }
     };
 

@@ -42,6 +42,7 @@ class GameObject : public Object {
     T* AddComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
+        static_cast<Component*>(raw)->hooks_ = HooksOf<T>();
         Attach(std::move(c), nullptr);
         return raw;
     }

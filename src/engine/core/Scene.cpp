@@ -48,8 +48,16 @@ void Scene::Build(GameObject* root) {
 }
 
 void Scene::RegisterComponent(Component* c) {
-    c->sceneIndex_ = components_.size();
+    c->sceneIndex_ = static_cast<std::uint32_t>(components_.size());
     components_.push_back(c);
+    if (c->hooks_ & kHookFixedUpdate) {
+        c->fixedIndex_ = static_cast<std::uint32_t>(fixedUpdates_.size());
+        fixedUpdates_.push_back(c);
+    }
+    if (c->hooks_ & kHookUpdate) {
+        c->updateIndex_ = static_cast<std::uint32_t>(updates_.size());
+        updates_.push_back(c);
+    }
 }
 
 void Scene::AwakeAndEnable(Component* c) {
@@ -148,20 +156,32 @@ GameObject* Scene::Find(std::string_view name) const {
 }
 
 void Scene::FixedUpdateAll() {
-    const size_t n = components_.size();
+    // Components made during the step wait for their Start; those are appended beyond n.
+    const size_t n = fixedUpdates_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = fixedUpdates_[i];
         if (c && c->started_ && c->onEnableCalled_ && !c->destroyRequested()) c->FixedUpdate();
     }
 }
 
 void Scene::UpdateAll() {
-    const size_t n = components_.size();
+    const size_t n = updates_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = updates_[i];
         if (c && c->started_ && c->onEnableCalled_ && !c->destroyRequested()) c->Update();
     }
 }
+
+namespace {
+// Clears c's entry of a hook list, whatever its index says, so no dangling entry stays behind.
+void Unlist(std::vector<Component*>& list, std::uint32_t index, Component* c) {
+    if (index < list.size() && list[index] == c) {
+        list[index] = nullptr;
+    } else if (auto it = std::find(list.begin(), list.end(), c); it != list.end()) {
+        *it = nullptr;
+    }
+}
+}  // namespace
 
 void Scene::Retire(Component* c) {
     if (c->onEnableCalled_) {
@@ -170,12 +190,9 @@ void Scene::Retire(Component* c) {
     }
     if (c->awoken_) c->OnDestroy();
     if (Engine* e = Engine::Current()) e->routines().StopAllOf(c);
-    if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c) {
-        components_[c->sceneIndex_] = nullptr;
-    } else if (auto it = std::find(components_.begin(), components_.end(), c);
-               it != components_.end()) {
-        *it = nullptr;  // never leave a dangling entry behind, whatever the index says
-    }
+    Unlist(components_, c->sceneIndex_, c);
+    if (c->hooks_ & kHookFixedUpdate) Unlist(fixedUpdates_, c->fixedIndex_, c);
+    if (c->hooks_ & kHookUpdate) Unlist(updates_, c->updateIndex_, c);
     compact_ = true;
 }
 
@@ -206,6 +223,11 @@ void Scene::DestroyNow(GameObject* obj) {
         objects_[i]->sceneIndex_ = i;
         objects_.pop_back();
     }
+}
+
+void Scene::Compact(std::vector<Component*>& list, std::uint32_t Component::*index) {
+    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+    for (size_t i = 0; i < list.size(); ++i) list[i]->*index = static_cast<std::uint32_t>(i);
 }
 
 bool Scene::Flush(double now) {
@@ -242,9 +264,9 @@ bool Scene::Flush(double now) {
         }
     }
     if (compact_) {
-        components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
-                          components_.end());
-        for (size_t i = 0; i < components_.size(); ++i) components_[i]->sceneIndex_ = i;
+        Compact(components_, &Component::sceneIndex_);
+        Compact(fixedUpdates_, &Component::fixedIndex_);
+        Compact(updates_, &Component::updateIndex_);
         compact_ = false;
     }
     return any;
@@ -259,6 +281,8 @@ void Scene::Clear() {
     objects_.clear();
     roots_.clear();
     components_.clear();
+    fixedUpdates_.clear();
+    updates_.clear();
     startQueue_.clear();
     destroyQueue_.clear();
     delayed_.clear();

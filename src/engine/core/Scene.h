@@ -60,10 +60,14 @@ class Scene {
     void DestroyComponentNow(Component* c);
     void Retire(Component* c);
     void MarkDestroy(GameObject* obj);
+    static void Compact(std::vector<Component*>& list, std::uint32_t Component::*index);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;  // creation order; null where one was destroyed
+    // The components whose type has the hook, in creation order; null where one was destroyed.
+    std::vector<Component*> fixedUpdates_;
+    std::vector<Component*> updates_;
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<Object>> destroyQueue_;
     struct Delayed {

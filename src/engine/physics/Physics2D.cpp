@@ -100,11 +100,14 @@ void Physics2D::EndContact(b2Contact* contact) {
 
 namespace {
 void Tell(Collider2D* self, Collider2D* other, bool begin, bool trigger) {
+    const std::uint8_t hook = trigger ? (begin ? kHookTriggerEnter : kHookTriggerExit)
+                                      : (begin ? kHookCollisionEnter : 0);
+    if (!hook) return;
     GameObject* go = self->gameObject();
     auto& comps = go->components();
     for (size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
-        if (c->destroyRequested() || !c->isActiveAndEnabled()) continue;
+        if (!(c->hooks() & hook) || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
         if (trigger) {
             if (begin)
                 c->OnTriggerEnter2D(*other);
