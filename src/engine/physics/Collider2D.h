@@ -1,12 +1,17 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/MathTypes.h"
 
-class b2Fixture;
+class b2Shape;
+class b2PolygonShape;
+class b2CircleShape;
 
 // A collision shape on an object that the game moves. Triggers (isTrigger) report
 // OnTriggerEnter2D / OnTriggerExit2D; the others OnCollisionEnter2D. Nothing ever gets a
-// physical response: the game places every body itself.
+// physical response: the game places every object itself. Size, offset and the object's scale
+// are read when the collider is enabled.
 class Collider2D : public Component {
   public:
     bool isTrigger = false;
@@ -17,12 +22,14 @@ class Collider2D : public Component {
     void Fields(FieldReader& r) override;
     ~Collider2D() override;
 
-    // Engine internals.
-    b2Fixture* fixture = nullptr;
+    // Engine internals: slot in the physics world while enabled, or -1.
+    std::int32_t proxy = -1;
 
   protected:
     friend class Physics2D;
-    virtual void AddShape(class b2Body* body, Vec3 lossyScale) = 0;
+    // The shape in the object's frame, built in one of the two given shapes.
+    virtual const b2Shape* BuildShape(b2PolygonShape& polygon, b2CircleShape& circle,
+                                      Vec3 lossyScale) const = 0;
 };
 
 class BoxCollider2D : public Collider2D {
@@ -31,7 +38,8 @@ class BoxCollider2D : public Collider2D {
     void Fields(FieldReader& r) override;
 
   protected:
-    void AddShape(b2Body* body, Vec3 lossyScale) override;
+    const b2Shape* BuildShape(b2PolygonShape& polygon, b2CircleShape& circle,
+                              Vec3 lossyScale) const override;
 };
 
 class CircleCollider2D : public Collider2D {
@@ -40,5 +48,6 @@ class CircleCollider2D : public Collider2D {
     void Fields(FieldReader& r) override;
 
   protected:
-    void AddShape(b2Body* body, Vec3 lossyScale) override;
+    const b2Shape* BuildShape(b2PolygonShape& polygon, b2CircleShape& circle,
+                              Vec3 lossyScale) const override;
 };

@@ -1,101 +1,207 @@
 #include "engine/physics/Physics2D.h"
 
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_collision.h>
+#include <box2d/b2_dynamic_tree.h>
+#include <box2d/b2_polygon_shape.h>
+
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/PairTable.h"
 
-Physics2D::Physics2D() : world_(b2Vec2(0, 0)) {
-    world_.SetContactListener(this);
-    events_.reserve(256);
-    dispatching_.reserve(256);
+struct Physics2D::World {
+    struct Proxy {
+        Collider2D* collider = nullptr;
+        GameObject* object = nullptr;
+        b2PolygonShape polygon;
+        b2CircleShape circle;
+        bool isCircle = false;  // which of the two shapes is in use
+        b2Transform xf;
+        Vec3 position{};
+        float rotation = 0;  // degrees, as the transform has it
+        std::int32_t treeId = b2_nullNode;
+        std::uint32_t liveIndex = 0;
+        bool moved = false;
+        // Not kept as a pointer: the slots move when the list grows.
+        const b2Shape* shape() const {
+            return isCircle ? static_cast<const b2Shape*>(&circle) : &polygon;
+        }
+    };
+    struct Pair {
+        std::uint32_t a, b;  // proxy slots, a < b
+        bool touching = false;
+        bool fresh = true;  // not tested yet
+    };
+    struct Event {
+        Ref<Collider2D> a, b;
+        bool begin;
+    };
+
+    b2DynamicTree tree;
+    std::vector<Proxy> proxies;  // slots; a collider keeps its slot while enabled
+    std::vector<std::uint32_t> freeSlots;
+    std::vector<std::uint32_t> live;     // slots in use
+    std::vector<std::uint32_t> toQuery;  // slots whose tree box changed since the last step
+    std::vector<Pair> pairs;             // candidate pairs: their tree boxes overlap
+    PairTable pairIndex;                 // pair key -> index in pairs
+    std::uint32_t querySlot = 0;         // slot being queried in FindPairs
+    std::vector<Event> events;
+    std::vector<Event> dispatching;
+
+    World() {
+        events.reserve(256);
+        dispatching.reserve(256);
+    }
+
+    static b2Transform TransformOf(Vec3 p, float degrees) {
+        return b2Transform(b2Vec2(p.x, p.y), b2Rot(degrees * kDegToRad));
+    }
+
+    // Moves the proxy to the object's place; true when the tree box had to change.
+    bool Place(Proxy& p, Vec3 at, float rotation) {
+        b2Vec2 d(at.x - p.position.x, at.y - p.position.y);
+        if (d.x * d.x + d.y * d.y > kTeleport * kTeleport) d.SetZero();
+        p.position = at;
+        p.rotation = rotation;
+        p.xf = TransformOf(at, rotation);
+        b2AABB box;
+        p.shape()->ComputeAABB(&box, p.xf, 0);
+        return tree.MoveProxy(p.treeId, box, d);
+    }
+
+    void Add(Collider2D* c) {
+        std::uint32_t slot;
+        if (!freeSlots.empty()) {
+            slot = freeSlots.back();
+            freeSlots.pop_back();
+        } else {
+            slot = static_cast<std::uint32_t>(proxies.size());
+            proxies.emplace_back();
+        }
+        Proxy& p = proxies[slot];
+        p.collider = c;
+        p.object = c->gameObject();
+        const Transform& t = p.object->transform();
+        p.isCircle = c->BuildShape(p.polygon, p.circle, t.lossyScale()) == &p.circle;
+        p.position = t.position();
+        p.rotation = t.rotation();
+        p.xf = TransformOf(p.position, p.rotation);
+        b2AABB box;
+        p.shape()->ComputeAABB(&box, p.xf, 0);
+        p.treeId =
+            tree.CreateProxy(box, reinterpret_cast<void*>(static_cast<std::uintptr_t>(slot)));
+        p.liveIndex = static_cast<std::uint32_t>(live.size());
+        p.moved = true;
+        live.push_back(slot);
+        toQuery.push_back(slot);
+        c->proxy = static_cast<std::int32_t>(slot);
+    }
+
+    void Remove(Collider2D* c) {
+        const auto slot = static_cast<std::uint32_t>(c->proxy);
+        c->proxy = -1;
+        // Its touching pairs end now: exits, told after the next step (or in this dispatch).
+        for (size_t i = pairs.size(); i-- > 0;) {
+            const Pair& pr = pairs[i];
+            if (pr.a != slot && pr.b != slot) continue;
+            if (pr.touching)
+                events.push_back({proxies[pr.a].collider, proxies[pr.b].collider, false});
+            RemovePair(i);
+        }
+        Proxy& p = proxies[slot];
+        tree.DestroyProxy(p.treeId);
+        p.treeId = b2_nullNode;
+        p.collider = nullptr;
+        p.object = nullptr;
+        // Swap-remove from the live list.
+        std::uint32_t last = live.back();
+        live[p.liveIndex] = last;
+        proxies[last].liveIndex = p.liveIndex;
+        live.pop_back();
+        toQuery.erase(std::remove(toQuery.begin(), toQuery.end(), slot), toQuery.end());
+        freeSlots.push_back(slot);
+    }
+
+    void RemovePair(size_t i) {
+        pairIndex.Erase(PairTable::Key(pairs[i].a, pairs[i].b));
+        if (i + 1 != pairs.size()) {
+            pairs[i] = pairs.back();
+            pairIndex.Update(PairTable::Key(pairs[i].a, pairs[i].b), static_cast<std::uint32_t>(i));
+        }
+        pairs.pop_back();
+    }
+
+    // Called by the tree for every proxy whose box overlaps the queried one.
+    bool QueryCallback(std::int32_t treeId) {
+        auto other =
+            static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(tree.GetUserData(treeId)));
+        if (other == querySlot) return true;
+        if (proxies[other].object == proxies[querySlot].object) return true;
+        std::uint32_t a = std::min(other, querySlot), b = std::max(other, querySlot);
+        std::uint64_t key = PairTable::Key(a, b);
+        if (pairIndex.Find(key) >= 0) return true;
+        pairIndex.Insert(key, static_cast<std::uint32_t>(pairs.size()));
+        pairs.push_back({a, b});
+        return true;
+    }
+
+    void Step() {
+        for (std::uint32_t slot : live) {
+            Proxy& p = proxies[slot];
+            const Transform& t = p.object->transform();
+            Vec3 at = t.position();
+            float rotation = t.rotation();
+            if (at.x == p.position.x && at.y == p.position.y && rotation == p.rotation) continue;
+            p.moved = true;
+            if (Place(p, at, rotation)) toQuery.push_back(slot);
+        }
+        for (std::uint32_t slot : toQuery) {
+            querySlot = slot;
+            tree.Query(this, tree.GetFatAABB(proxies[slot].treeId));
+        }
+        toQuery.clear();
+        for (size_t i = pairs.size(); i-- > 0;) {
+            Pair& pr = pairs[i];
+            const Proxy& a = proxies[pr.a];
+            const Proxy& b = proxies[pr.b];
+            if (!a.moved && !b.moved && !pr.fresh) continue;
+            pr.fresh = false;
+            if (!b2TestOverlap(tree.GetFatAABB(a.treeId), tree.GetFatAABB(b.treeId))) {
+                if (pr.touching) events.push_back({a.collider, b.collider, false});
+                RemovePair(i);
+                continue;
+            }
+            bool touching = b2TestOverlap(a.shape(), 0, b.shape(), 0, a.xf, b.xf);
+            if (touching == pr.touching) continue;
+            pr.touching = touching;
+            events.push_back({a.collider, b.collider, touching});
+        }
+        for (std::uint32_t slot : live) proxies[slot].moved = false;
+    }
+};
+
+Physics2D::Physics2D() : world_(std::make_unique<World>()) {}
+Physics2D::~Physics2D() = default;
+
+std::size_t Physics2D::colliderCount() const {
+    return world_->live.size();
 }
 
-Physics2D::~Physics2D() {
-    world_.SetContactListener(nullptr);
+std::size_t Physics2D::pairCount() const {
+    return world_->pairs.size();
 }
 
 void Physics2D::AddCollider(Collider2D* c) {
-    GameObject* go = c->gameObject();
-    auto& slot = bodies_[go->id().index];
-    if (!slot || slot->object.get() != go) {
-        if (slot) {
-            world_.DestroyBody(slot->body);
-            order_.erase(std::remove(order_.begin(), order_.end(), slot.get()), order_.end());
-        }
-        b2BodyDef def;
-        // Dynamic so that every pair is tested (Box2D skips kinematic against kinematic); all
-        // fixtures are sensors, so nothing is ever pushed.
-        def.type = b2_dynamicBody;
-        def.allowSleep = false;
-        def.fixedRotation = true;
-        def.gravityScale = 0;
-        Vec3 p = go->transform().position();
-        def.position.Set(p.x, p.y);
-        def.angle = go->transform().rotation() * kDegToRad;
-        slot = std::make_unique<BodyEntry>();
-        slot->object = go;
-        slot->body = world_.CreateBody(&def);
-        slot->lastPos = def.position;
-        slot->lastAngle = def.angle;
-        order_.push_back(slot.get());
-    }
-    Sync(*slot);
-    c->AddShape(slot->body, go->transform().lossyScale());
-    c->fixture->GetUserData().pointer = reinterpret_cast<uintptr_t>(c);
-    ++slot->colliders;
+    if (c->proxy < 0) world_->Add(c);
 }
 
 void Physics2D::RemoveCollider(Collider2D* c) {
-    if (!c->fixture) return;
-    auto it = bodies_.find(c->gameObject()->id().index);
-    if (it == bodies_.end()) return;
-    BodyEntry& e = *it->second;
-    // Destroying the fixture calls EndContact for its touching pairs: those become exit events.
-    e.body->DestroyFixture(c->fixture);
-    c->fixture = nullptr;
-    if (--e.colliders <= 0) {
-        world_.DestroyBody(e.body);
-        order_.erase(std::remove(order_.begin(), order_.end(), &e), order_.end());
-        bodies_.erase(it);
-    }
-}
-
-void Physics2D::Sync(BodyEntry& e) {
-    GameObject* go = e.object.get();
-    if (!go) return;
-    Vec3 p = go->transform().position();
-    float a = go->transform().rotation() * kDegToRad;
-    // Only moved bodies go back through the broad phase.
-    if (p.x == e.lastPos.x && p.y == e.lastPos.y && a == e.lastAngle) return;
-    e.lastPos.Set(p.x, p.y);
-    e.lastAngle = a;
-    e.body->SetTransform(e.lastPos, a);
-}
-
-void Physics2D::Step(float dt) {
-    for (BodyEntry* e : order_) Sync(*e);
-    world_.Step(dt, 1, 1);
-    // Handlers may destroy objects or toggle colliders (which queues more events): take a copy.
-    while (!events_.empty()) {
-        dispatching_.swap(events_);
-        events_.clear();
-        for (const Event& ev : dispatching_) Dispatch(ev);
-        dispatching_.clear();
-    }
-}
-
-void Physics2D::BeginContact(b2Contact* contact) {
-    auto* a = reinterpret_cast<Collider2D*>(contact->GetFixtureA()->GetUserData().pointer);
-    auto* b = reinterpret_cast<Collider2D*>(contact->GetFixtureB()->GetUserData().pointer);
-    if (a && b && a->gameObject() != b->gameObject()) events_.push_back({a, b, true});
-}
-
-void Physics2D::EndContact(b2Contact* contact) {
-    auto* a = reinterpret_cast<Collider2D*>(contact->GetFixtureA()->GetUserData().pointer);
-    auto* b = reinterpret_cast<Collider2D*>(contact->GetFixtureB()->GetUserData().pointer);
-    if (a && b && a->gameObject() != b->gameObject()) events_.push_back({a, b, false});
+    if (c->proxy >= 0) world_->Remove(c);
 }
 
 namespace {
@@ -113,25 +219,35 @@ void Tell(Collider2D* self, Collider2D* other, bool begin, bool trigger) {
                 c->OnTriggerEnter2D(*other);
             else
                 c->OnTriggerExit2D(*other);
-        } else if (begin) {
+        } else {
             Collision2D col{other, other->gameObject()};
             c->OnCollisionEnter2D(col);
         }
         if (other->destroyRequested()) return;
     }
 }
-}  // namespace
 
-void Physics2D::Dispatch(const Event& ev) {
-    Collider2D* a = ev.a.get();
-    Collider2D* b = ev.b.get();
+void Dispatch(Collider2D* a, Collider2D* b, bool begin) {
     if (!a || !b || a->destroyRequested() || b->destroyRequested()) return;
     bool trigger = a->isTrigger || b->isTrigger;
     // An enter needs both colliders still enabled; an exit is told even if one was just disabled.
-    if (ev.begin && (!a->isActiveAndEnabled() || !b->isActiveAndEnabled())) return;
-    Tell(a, b, ev.begin, trigger);
+    if (begin && (!a->isActiveAndEnabled() || !b->isActiveAndEnabled())) return;
+    Tell(a, b, begin, trigger);
     if (b->destroyRequested() || a->destroyRequested()) return;
-    Tell(b, a, ev.begin, trigger);
+    Tell(b, a, begin, trigger);
+}
+}  // namespace
+
+void Physics2D::Step(float /*dt*/) {
+    World& w = *world_;
+    w.Step();
+    // Handlers may destroy objects or toggle colliders (which queues more events): take a copy.
+    while (!w.events.empty()) {
+        w.dispatching.swap(w.events);
+        w.events.clear();
+        for (const World::Event& ev : w.dispatching) Dispatch(ev.a.get(), ev.b.get(), ev.begin);
+        w.dispatching.clear();
+    }
 }
 
 // ---- colliders ----
@@ -140,7 +256,7 @@ REGISTER_COMPONENT(BoxCollider2D);
 REGISTER_COMPONENT(CircleCollider2D);
 
 Collider2D::~Collider2D() {
-    if (fixture) Engine::Get().physics().RemoveCollider(this);
+    if (proxy >= 0) Engine::Get().physics().RemoveCollider(this);
 }
 
 void Collider2D::OnEnable() {
@@ -160,15 +276,12 @@ void BoxCollider2D::Fields(FieldReader& r) {
     r.Field("size", size);
 }
 
-void BoxCollider2D::AddShape(b2Body* body, Vec3 s) {
-    b2PolygonShape shape;
-    shape.SetAsBox(std::max(0.001f, size.x * std::abs(s.x) / 2),
-                   std::max(0.001f, size.y * std::abs(s.y) / 2),
-                   b2Vec2(offset.x * s.x, offset.y * s.y), 0);
-    b2FixtureDef fd;
-    fd.shape = &shape;
-    fd.isSensor = true;
-    fixture = body->CreateFixture(&fd);
+const b2Shape* BoxCollider2D::BuildShape(b2PolygonShape& polygon, b2CircleShape& /*circle*/,
+                                         Vec3 s) const {
+    polygon.SetAsBox(std::max(0.001f, size.x * std::abs(s.x) / 2),
+                     std::max(0.001f, size.y * std::abs(s.y) / 2),
+                     b2Vec2(offset.x * s.x, offset.y * s.y), 0);
+    return &polygon;
 }
 
 void CircleCollider2D::Fields(FieldReader& r) {
@@ -176,12 +289,9 @@ void CircleCollider2D::Fields(FieldReader& r) {
     r.Field("radius", radius);
 }
 
-void CircleCollider2D::AddShape(b2Body* body, Vec3 s) {
-    b2CircleShape shape;
-    shape.m_radius = std::max(0.001f, radius * std::max(std::abs(s.x), std::abs(s.y)));
-    shape.m_p.Set(offset.x * s.x, offset.y * s.y);
-    b2FixtureDef fd;
-    fd.shape = &shape;
-    fd.isSensor = true;
-    fixture = body->CreateFixture(&fd);
+const b2Shape* CircleCollider2D::BuildShape(b2PolygonShape& /*polygon*/, b2CircleShape& circle,
+                                            Vec3 s) const {
+    circle.m_radius = std::max(0.001f, radius * std::max(std::abs(s.x), std::abs(s.y)));
+    circle.m_p.Set(offset.x * s.x, offset.y * s.y);
+    return &circle;
 }

@@ -1,48 +1,38 @@
 #pragma once
-#include <box2d/box2d.h>
-
+#include <cstddef>
 #include <memory>
-#include <unordered_map>
-#include <vector>
 
-#include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
 
-// Box2D world with zero gravity. Every object with colliders gets a body that follows the
-// object's transform each fixed step; contacts are only recorded during the step (Box2D forbids
-// changes inside its callbacks) and delivered to both sides' components after it.
-class Physics2D : public b2ContactListener {
+// Overlap detection for colliders that the game places itself. Nothing in the game ever gets a
+// physical response, so there is no solver, no islands and no bodies: every enabled collider is
+// a Box2D shape with a proxy in Box2D's dynamic tree, and each fixed step
+//   1. places the shapes of the objects that moved; a proxy is fattened along this step's
+//      displacement, so a car going straight stays inside its tree box for several steps
+//      (a jump of more than kTeleport is a teleport: no fattening),
+//   2. finds new candidate pairs around the proxies that left their tree boxes,
+//   3. tests the pairs with a side that moved, or that are new, with Box2D's b2TestOverlap,
+//   4. delivers the enter and exit events to both sides, after the step.
+// An overlap is reported in the step in which it begins or ends, at the positions the objects
+// have in that step; what a collider passes over between two steps (a teleport, a fast car) is
+// not seen.
+class Physics2D {
   public:
     Physics2D();
-    ~Physics2D() override;
+    ~Physics2D();
 
     void AddCollider(Collider2D* c);
     void RemoveCollider(Collider2D* c);
-    // Places bodies, steps the world, then delivers the queued contact events.
+    // Places the shapes, updates the pairs, then delivers the queued contact events.
     void Step(float dt);
-    size_t bodyCount() const { return bodies_.size(); }
-    b2World& world() { return world_; }
+    std::size_t colliderCount() const;
+    // Candidate pairs: colliders whose tree boxes overlap.
+    std::size_t pairCount() const;
 
-    void BeginContact(b2Contact* contact) override;
-    void EndContact(b2Contact* contact) override;
+    // A jump longer than this within one step is a teleport.
+    static constexpr float kTeleport = 2.0f;
 
   private:
-    struct BodyEntry {
-        Ref<GameObject> object;
-        b2Body* body;
-        int colliders = 0;
-        b2Vec2 lastPos{0, 0};
-        float lastAngle = 0;
-    };
-    struct Event {
-        Ref<Collider2D> a, b;
-        bool begin;
-    };
-    void Sync(BodyEntry& e);
-    void Dispatch(const Event& ev);
-    b2World world_;
-    std::unordered_map<std::uint32_t, std::unique_ptr<BodyEntry>> bodies_;  // by object slot
-    std::vector<BodyEntry*> order_;
-    std::vector<Event> events_;
-    std::vector<Event> dispatching_;
+    struct World;
+    std::unique_ptr<World> world_;
 };
