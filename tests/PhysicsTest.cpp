@@ -11,11 +11,28 @@ namespace {
 class Recorder : public Component {
   public:
     std::vector<std::string> enters, exits, hits;
+    std::vector<float> enterX, exitX;  // this object's x when told
     void OnTriggerEnter2D(Collider2D& other) override {
         enters.push_back(other.gameObject()->name + "/" + other.gameObject()->tag);
+        enterX.push_back(transform().position().x);
     }
-    void OnTriggerExit2D(Collider2D& other) override { exits.push_back(other.gameObject()->name); }
-    void OnCollisionEnter2D(Collision2D& c) override { hits.push_back(c.gameObject->name); }
+    void OnTriggerExit2D(Collider2D& other) override {
+        exits.push_back(other.gameObject()->name);
+        exitX.push_back(transform().position().x);
+    }
+    void OnCollisionEnter2D(Collision2D& c) override {
+        hits.push_back(c.gameObject->name);
+        enterX.push_back(transform().position().x);
+    }
+};
+
+// Moves its object by a fixed amount every step.
+class Mover : public Component {
+  public:
+    Vec3 velocity{};  // units per step
+    void FixedUpdate() override {
+        transform().localPosition = transform().localPosition + velocity;
+    }
 };
 
 class PhysicsTest : public ::testing::Test {
@@ -37,6 +54,14 @@ class PhysicsTest : public ::testing::Test {
     void Run(int frames) {
         for (int i = 0; i < frames; ++i) engine.Frame(1.0 / 60);
     }
+    // Runs frames until n fixed steps have run.
+    void Steps(int n) {
+        while (n > 0) {
+            engine.Frame(1.0 / 60);
+            n -= engine.fixedStepsThisFrame();
+        }
+    }
+    static Recorder& Rec(GameObject* o) { return *o->GetComponent<Recorder>(); }
     Engine engine;
 };
 
@@ -93,6 +118,134 @@ TEST_F(PhysicsTest, AHandlerThatDestroysTheOtherSideIsSafe) {
     Run(3);
     EXPECT_FALSE(a);
     EXPECT_FALSE(b);
+}
+
+// The pair kinds: moving or still, trigger or not. Every kind reports its enter and exit to both
+// sides, in the step in which the overlap begins or ends: for boxes of 1 and 2 side by side on x,
+// that is the first x beyond 1.5 units apart less Box2D's skin of 0.02.
+TEST_F(PhysicsTest, EveryPairKindReportsInTheStepTheOverlapBeginsAndEnds) {
+    struct Case {
+        const char* name;
+        bool aMoves, bMoves, bTrigger;
+    };
+    const Case cases[] = {
+        {"moving car, still trigger", true, false, true},
+        {"moving car, moving trigger", true, true, true},
+        {"moving car, still car", true, false, false},
+        {"moving car, moving car", true, true, false},
+    };
+    const float step = 0.15f, reach = 1.5f + 0.02f;
+    for (const Case& c : cases) {
+        engine.scene().DestroyAllButPersistent();
+        Run(1);
+        GameObject* a = Body("car", {-5, 0, 0}, false);
+        GameObject* b = Body("area", {0, 0, 0}, c.bTrigger, 2);
+        a->AddComponent<Mover>()->velocity = {step, 0, 0};
+        // A moving b goes the same way more slowly: the gap closes at 0.15 a step all the same.
+        if (c.bMoves) {
+            b->AddComponent<Mover>()->velocity = {0.05f, 0, 0};
+            a->GetComponent<Mover>()->velocity = {step + 0.05f, 0, 0};
+        }
+        Steps(120);
+        Recorder& ra = Rec(a);
+        Recorder& rb = Rec(b);
+        if (c.bTrigger) {
+            ASSERT_EQ(ra.enters.size(), 1u) << c.name;
+            ASSERT_EQ(rb.enters.size(), 1u) << c.name;
+            ASSERT_EQ(ra.exits.size(), 1u) << c.name;
+            ASSERT_EQ(rb.exits.size(), 1u) << c.name;
+        } else {
+            ASSERT_EQ(ra.hits.size(), 1u) << c.name;
+            ASSERT_EQ(rb.hits.size(), 1u) << c.name;
+            ASSERT_EQ(ra.enterX.size(), 1u) << c.name;
+        }
+        // Gap between the centres when told, measured on a's side.
+        float bAtEnter = c.bMoves ? rb.enterX[0] : 0.0f;
+        float gap = bAtEnter - ra.enterX[0];
+        EXPECT_LT(gap, reach) << c.name << ": told before the boxes met";
+        EXPECT_GE(gap + step, reach) << c.name << ": told a step late";
+        if (c.bTrigger) {
+            float past = ra.exitX[0] - rb.exitX[0];
+            EXPECT_GE(past, reach) << c.name << ": exit before the boxes parted";
+            EXPECT_LT(past - step, reach) << c.name << ": exit a step late";
+        }
+    }
+}
+
+TEST_F(PhysicsTest, CollidersMadeOverlappingReportOnceInTheFirstStepEvenIfNeitherMoves) {
+    GameObject* car = Body("car", {0, 0, 0}, false);
+    GameObject* area = Body("area", {0.5f, 0, 0}, true, 2);
+    GameObject* truck = Body("truck", {-0.5f, 0, 0}, false);
+    Steps(1);
+    EXPECT_EQ(Rec(car).enters, std::vector<std::string>{"area/Area"});
+    EXPECT_EQ(Rec(area).enters.size(), 2u);
+    EXPECT_EQ(Rec(car).hits, std::vector<std::string>{"truck"});
+    EXPECT_EQ(Rec(truck).hits, std::vector<std::string>{"car"});
+    Steps(50);
+    EXPECT_EQ(Rec(car).enters.size(), 1u);
+    EXPECT_EQ(Rec(area).enters.size(), 2u);
+    EXPECT_EQ(Rec(car).hits.size(), 1u);
+}
+
+// A teleport is a jump, not a sweep: the triggers passed over report nothing, the one landed in
+// reports an enter, the one left an exit.
+TEST_F(PhysicsTest, ATeleportReportsWhereItLandsNotWhatItPassedOver) {
+    GameObject* car = Body("car", {-20, 0, 0}, false);
+    GameObject* passed = Body("passed", {0, 0, 0}, true, 2);
+    GameObject* landing = Body("landing", {20, 0, 0}, true, 2);
+    Steps(2);
+    car->transform().localPosition = {20, 0, 0};
+    Steps(1);
+    EXPECT_TRUE(Rec(passed).enters.empty());
+    EXPECT_EQ(Rec(car).enters, std::vector<std::string>{"landing/Area"});
+    car->transform().localPosition = {-20, 0, 0};
+    Steps(1);
+    EXPECT_EQ(Rec(car).exits, std::vector<std::string>{"landing"});
+    EXPECT_TRUE(Rec(passed).enters.empty());
+    EXPECT_EQ(Rec(landing).exits.size(), 1u);
+}
+
+// An object that stood still for a long time and then moves, stops inside and moves on.
+TEST_F(PhysicsTest, ACollidersStillAndMovingSpellsReportEachChangeOnce) {
+    GameObject* area = Body("area", {-10, 0, 0}, true, 2);
+    GameObject* car = Body("car", {0, 0, 0}, false);
+    Steps(200);
+    auto* m = area->AddComponent<Mover>();
+    m->velocity = {0.1f, 0, 0};
+    Steps(100);  // the area now sits on the car
+    m->velocity = {};
+    Steps(200);
+    EXPECT_EQ(Rec(car).enters.size(), 1u);
+    EXPECT_TRUE(Rec(car).exits.empty());
+    m->velocity = {0.3f, 0, 0};
+    Steps(30);
+    EXPECT_EQ(Rec(car).enters.size(), 1u);
+    EXPECT_EQ(Rec(car).exits.size(), 1u);
+    EXPECT_EQ(Rec(area).exits, std::vector<std::string>{"car"});
+}
+
+TEST_F(PhysicsTest, CollidersOfOneObjectNeverReportEachOther) {
+    GameObject* car = Body("car", {0, 0, 0}, false);
+    auto* trigger = car->AddComponent<CircleCollider2D>();
+    trigger->isTrigger = true;
+    Steps(3);
+    EXPECT_TRUE(Rec(car).enters.empty());
+    EXPECT_TRUE(Rec(car).hits.empty());
+}
+
+TEST_F(PhysicsTest, DisablingOrDestroyingAnOverlappingColliderReportsItsExit) {
+    GameObject* car = Body("car", {0, 0, 0}, false);
+    GameObject* a = Body("a", {0.5f, 0, 0}, true);
+    GameObject* b = Body("b", {-0.5f, 0, 0}, true);
+    Steps(1);
+    ASSERT_EQ(Rec(car).enters.size(), 2u);
+    a->GetComponent<BoxCollider2D>()->SetEnabled(false);
+    Destroy(b);
+    Steps(1);
+    EXPECT_EQ(Rec(car).exits, std::vector<std::string>{"a"}) << "the destroyed side is gone";
+    a->GetComponent<BoxCollider2D>()->SetEnabled(true);
+    Steps(1);
+    EXPECT_EQ(Rec(car).enters.size(), 3u);
 }
 
 }  // namespace
