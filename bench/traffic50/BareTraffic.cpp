@@ -117,16 +117,13 @@ RunResult BareTraffic::Run(int steps, int warmSteps) {
         }
         player.Advance([&](int k) { return route[static_cast<size_t>(k)].length(); },
                        static_cast<int>(route.size()));
-        const BezierPath& rp = route[static_cast<size_t>(player.path)];
-        PathPoint pp = rp.GetPointAtDistance(player.distance);
-        playerBody->SetTransform({pp.x, pp.y},
-                                 rp.GetRotationAtDistance(player.distance) * kDegToRad);
+        PathPose pp = route[static_cast<size_t>(player.path)].GetPoseAtDistance(player.distance);
+        playerBody->SetTransform({pp.point.x, pp.point.y}, pp.rotation * kDegToRad);
         for (LoopCar& c : loopCars) {
             c.distance += Scenario::kLoopSpeed * Scenario::kStep;
-            const BezierPath& lp = loops[c.loop];
-            PathPoint p = lp.GetPointAtDistance(c.distance);
-            c.body->SetTransform({p.x + s.loops[c.loop].cx, p.y + s.loops[c.loop].cy},
-                                 lp.GetRotationAtDistance(c.distance) * kDegToRad);
+            PathPose p = loops[c.loop].GetPoseAtDistance(c.distance);
+            c.body->SetTransform({p.point.x + s.loops[c.loop].cx, p.point.y + s.loops[c.loop].cy},
+                                 p.rotation * kDegToRad);
         }
         for (size_t j = 0; j < stream.size(); ++j) {
             StreamCar& c = stream[j];

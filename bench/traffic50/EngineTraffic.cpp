@@ -24,9 +24,11 @@ class RouteDriver : public Component {
     void FixedUpdate() override {
         state.Advance([this](int i) { return route[static_cast<size_t>(i)]->length(); },
                       static_cast<int>(route.size()));
-        const PathCreator& path = *route[static_cast<size_t>(state.path)];
-        transform().SetPosition(path.GetPointAtDistance(state.distance));
-        transform().SetRotation(path.GetRotationAtDistance(state.distance));
+        Vec3 p;
+        float r;
+        route[static_cast<size_t>(state.path)]->GetPoseAtDistance(state.distance, p, r);
+        transform().SetPosition(p);
+        transform().SetRotation(r);
     }
     void OnTriggerEnter2D(Collider2D& other) override {
         if (other.gameObject()->CompareTag("Sensor")) ++tally->entries;
@@ -44,8 +46,11 @@ class LoopDriver : public Component {
 
     void FixedUpdate() override {
         distance += Scenario::kLoopSpeed * Time::deltaTime();
-        transform().SetPosition(loop->GetPointAtDistance(distance));
-        transform().SetRotation(loop->GetRotationAtDistance(distance));
+        Vec3 p;
+        float r;
+        loop->GetPoseAtDistance(distance, p, r);
+        transform().SetPosition(p);
+        transform().SetRotation(r);
     }
 };
 

@@ -233,10 +233,39 @@ PathPoint BezierPath::GetDirectionAtDistance(float d, EndOfPathInstruction e) co
     return Direction(ParamAtDistance(Wrap(d, e)));
 }
 
-float BezierPath::GetRotationAtDistance(float d, EndOfPathInstruction e) const {
-    PathPoint dir = GetDirectionAtDistance(d, e);
-    float deg = std::atan2(dir.y, dir.x) * 57.2957795f;
+namespace {
+float Heading(float x, float y) {
+    float deg = std::atan2(y, x) * 57.2957795f;
     // atan2 gives -180 for a heading along -x with a negative zero y; the range is (-180, 180].
     if (deg <= -180.0f || deg > 180.0f) deg = 180.0f;
     return deg;
+}
+}  // namespace
+
+float BezierPath::GetRotationAtDistance(float d, EndOfPathInstruction e) const {
+    PathPoint dir = GetDirectionAtDistance(d, e);
+    return Heading(dir.x, dir.y);
+}
+
+PathPose BezierPath::GetPoseAtDistance(float d, EndOfPathInstruction e) const {
+    if (points_.empty()) return {{0, 0}, 0};
+    const Param p = ParamAtDistance(Wrap(d, e));
+    PathPoint q[4];
+    const PathPoint* s = SegmentPoints(p.segment, q);
+    const float t = p.t, u = 1 - t;
+    const float a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, w = t * t * t;
+    PathPose pose;
+    pose.point = {a * s[0].x + b * s[1].x + c * s[2].x + w * s[3].x,
+                  a * s[0].y + b * s[1].y + c * s[2].y + w * s[3].y};
+    const float da = 3 * u * u, db = 6 * u * t, dc = 3 * t * t;
+    const float dx = da * (s[1].x - s[0].x) + db * (s[2].x - s[1].x) + dc * (s[3].x - s[2].x);
+    const float dy = da * (s[1].y - s[0].y) + db * (s[2].y - s[1].y) + dc * (s[3].y - s[2].y);
+    if (dx * dx + dy * dy > 1e-12f) {
+        pose.rotation = Heading(dx, dy);
+    } else {
+        // Where the curve stops for an instant, the careful direction lookup decides.
+        PathPoint dir = Direction(p);
+        pose.rotation = Heading(dir.x, dir.y);
+    }
+    return pose;
 }

@@ -8,6 +8,13 @@ struct PathPoint {
     float x, y;
 };
 
+// Where a car on a path stands and which way it faces (degrees, counter-clockwise from +x, in
+// (-180, 180]).
+struct PathPose {
+    PathPoint point;
+    float rotation;
+};
+
 // What a distance beyond either end of a path means.
 enum class EndOfPathInstruction {
     Loop,     // wrap around: d mod length
@@ -35,6 +42,9 @@ class BezierPath {
     // Unit tangent in the direction of travel.
     PathPoint GetDirectionAtDistance(float d,
                                      EndOfPathInstruction e = EndOfPathInstruction::Loop) const;
+    // Point and heading in one lookup, in float: what a car placed every step needs. Agrees with
+    // the two lookups above to float precision.
+    PathPose GetPoseAtDistance(float d, EndOfPathInstruction e = EndOfPathInstruction::Loop) const;
 
     const std::vector<PathPoint>& points() const { return points_; }
     bool closed() const { return closed_; }

@@ -45,3 +45,64 @@ Vec3 PathCreator::GetPointAtDistance(float d, EndOfPathInstruction e) const {
 float PathCreator::GetRotationAtDistance(float d, EndOfPathInstruction e) const {
     return path_.GetRotationAtDistance(d / Scale(), e) + gameObject()->transform().rotation();
 }
+
+const PathCreator::Frame& PathCreator::WorldFrame() const {
+    // Still valid while every transform from the object up to the root is as it was.
+    const Transform* t = &gameObject()->transform();
+    int n = 0;
+    bool same = chainLength_ >= 0;
+    for (const Transform* p = t; p; p = p->parent(), ++n) {
+        if (!same) continue;
+        if (n >= chainLength_) {
+            same = false;
+            continue;
+        }
+        const Local& l = chain_[n];
+        same = l.transform == p && l.position == p->localPosition &&
+               l.rotation == p->localRotation && l.scale == p->localScale;
+    }
+    if (same && n == chainLength_) return frame_;
+
+    // Compose from the root down: world = parent * (translate * rotate * scale).
+    Frame f;
+    const Transform* order[64];
+    int depth = 0;
+    for (const Transform* p = t; p && depth < 64; p = p->parent()) order[depth++] = p;
+    for (int i = depth - 1; i >= 0; --i) {
+        const Transform* p = order[i];
+        float c = 1, s = 0;
+        if (p->localRotation != 0) {
+            c = std::cos(p->localRotation * kDegToRad);
+            s = std::sin(p->localRotation * kDegToRad);
+        }
+        // Local linear part: rotate * scale.
+        const float lxx = c * p->localScale.x, lxy = -s * p->localScale.y;
+        const float lyx = s * p->localScale.x, lyy = c * p->localScale.y;
+        Frame g;
+        g.xx = f.xx * lxx + f.xy * lyx;
+        g.xy = f.xx * lxy + f.xy * lyy;
+        g.yx = f.yx * lxx + f.yy * lyx;
+        g.yy = f.yx * lxy + f.yy * lyy;
+        g.tx = f.xx * p->localPosition.x + f.xy * p->localPosition.y + f.tx;
+        g.ty = f.yx * p->localPosition.x + f.yy * p->localPosition.y + f.ty;
+        g.tz = f.tz + p->localPosition.z;
+        g.rotation = f.rotation + p->localRotation;
+        f = g;
+    }
+    f.scale = Scale();
+    frame_ = f;
+    chainLength_ = depth <= kMaxChain ? depth : -1;
+    for (int i = 0; i < depth && i < kMaxChain; ++i)
+        chain_[i] = {order[i], order[i]->localPosition, order[i]->localScale,
+                     order[i]->localRotation};
+    return frame_;
+}
+
+void PathCreator::GetPoseAtDistance(float d, Vec3& point, float& rotation,
+                                    EndOfPathInstruction e) const {
+    const Frame& f = WorldFrame();
+    PathPose pose = path_.GetPoseAtDistance(f.scale == 1 ? d : d / f.scale, e);
+    point = {f.xx * pose.point.x + f.xy * pose.point.y + f.tx,
+             f.yx * pose.point.x + f.yy * pose.point.y + f.ty, f.tz};
+    rotation = pose.rotation + f.rotation;
+}

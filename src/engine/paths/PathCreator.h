@@ -14,12 +14,32 @@ class PathCreator : public Component {
     Vec3 GetPointAtDistance(float d, EndOfPathInstruction e = EndOfPathInstruction::Loop) const;
     // Heading of the road at d, in world degrees (0 = towards +x).
     float GetRotationAtDistance(float d, EndOfPathInstruction e = EndOfPathInstruction::Loop) const;
+    // World point and heading in one lookup, in float, through the cached world frame of the
+    // path's object: the per-step lookup of cars.
+    void GetPoseAtDistance(float d, Vec3& point, float& rotation,
+                           EndOfPathInstruction e = EndOfPathInstruction::Loop) const;
     const BezierPath& path() const { return path_; }
     void SetPoints(std::vector<Vec2> points, bool closed);
 
     void Fields(FieldReader& r) override;
 
   private:
+    // The world frame of the path's object, kept until a transform on its chain changes.
+    struct Frame {
+        float xx = 1, xy = 0, yx = 0, yy = 1, tx = 0, ty = 0, tz = 0;  // world = M * local + t
+        float rotation = 0;  // degrees added to the path's heading
+        float scale = 1;     // world units per path unit along the road
+    };
+    struct Local {
+        const Transform* transform;
+        Vec3 position, scale;
+        float rotation;
+    };
+    static constexpr int kMaxChain = 6;  // deeper chains are recomputed on every lookup
+    const Frame& WorldFrame() const;
     float Scale() const;
     BezierPath path_;
+    mutable Frame frame_;
+    mutable Local chain_[kMaxChain];
+    mutable int chainLength_ = -1;  // -1: no frame cached
 };
