@@ -51,7 +51,11 @@ void BuildScene(Engine& engine) {
             pictures[i % 5];
         auto* t = place("Text" + std::to_string(i), at, {140, 60})->AddComponent<Text>();
         t->fontSize = 28;
-        t->SetText(i % 2 ? "Level " + std::to_string(i) : "+" + std::to_string(i * 37) + " ĐỒNG");
+        // Built by append: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string&&.
+        std::string caption = i % 2 ? "Level " : "+";
+        caption += std::to_string(i % 2 ? i : i * 37);
+        if (i % 2 == 0) caption += " ĐỒNG";
+        t->SetText(caption);
     }
 }
 

@@ -174,6 +174,10 @@ RunResult EngineTraffic::Run(int steps, int warmSteps) {
         sp->tally = &tally;
     }
 
+    // Once the scene stands: two clones per spawner, its car and the car's replacement, which
+    // are both alive until the end of the frame in which the car is recycled.
+    PrewarmTemplate(scene, db, *db.FindTemplate("GlideCar"),
+                    2 * static_cast<int>(scenario_.spawners.size()));
     const double frame = static_cast<double>(Scenario::kStep);
     engine.Frame(0);  // Start of everything, no step yet
     std::size_t allocs = 0, bytes = 0;

@@ -41,6 +41,8 @@ struct UnitDef {
     std::vector<ObjectDef> roots;
     std::unordered_map<std::string, int> ids;  // id -> pre-order index; -1 when ambiguous
     int objectCount = 0;
+    // Instantiated once without a fault: its fields need no check for unknown keys again.
+    mutable bool fieldsChecked = false;
 };
 
 // A template reference in a component field.
@@ -80,3 +82,10 @@ class ContentDb {
 std::vector<GameObject*> InstantiateUnit(Scene& scene, const ContentDb& db, const UnitDef& unit,
                                          Transform* parent, const Vec3* position,
                                          const float* rotation, bool build);
+// A template's one root at position / rotation, built; no heap allocation once warm.
+GameObject* InstantiateTemplate(Scene& scene, const ContentDb& db, const UnitDef& unit,
+                                Transform* parent, Vec3 position, float rotation);
+// Warms the scene's pools for count clones of a template alive at once (say, one per spawner
+// whose cars may all be recycled in the same step): the clones are made without hooks and
+// discarded at once.
+void PrewarmTemplate(Scene& scene, const ContentDb& db, const UnitDef& unit, int count);

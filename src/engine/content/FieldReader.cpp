@@ -3,16 +3,18 @@
 #include <cmath>
 #include <limits>
 
-FieldReader::FieldReader(const nlohmann::json& obj, std::string pointer, const UnitDef& unit,
+FieldReader::FieldReader(const nlohmann::json& obj, const std::string& pointer, const UnitDef& unit,
                          const ContentDb& db, const std::vector<GameObject*>& instances)
-    : obj_(obj), pointer_(std::move(pointer)), unit_(unit), db_(db), instances_(instances) {}
+    : obj_(obj), pointer_(&pointer), unit_(unit), db_(db), instances_(instances) {}
 
 FieldReader::FieldReader(const FieldReader& parent, const nlohmann::json& obj, std::string pointer)
     : obj_(obj),
-      pointer_(std::move(pointer)),
+      ownPointer_(std::move(pointer)),
+      pointer_(&ownPointer_),
       unit_(parent.unit_),
       db_(parent.db_),
-      instances_(parent.instances_) {}
+      instances_(parent.instances_),
+      checkKeys_(parent.checkKeys_) {}
 
 void FieldReader::Fail(const std::string& pointer, const std::string& expected) const {
     throw ContentError(unit_.file, pointer, expected);
@@ -21,14 +23,15 @@ void FieldReader::Fail(const std::string& pointer, const std::string& expected) 
 const nlohmann::json* FieldReader::Take(const char* name) {
     auto it = obj_.find(name);
     if (it == obj_.end()) return nullptr;
-    taken_.insert(name);
+    if (checkKeys_) taken_.insert(name);
     return &*it;
 }
 
 void FieldReader::Finish() {
+    if (!checkKeys_) return;
     for (auto it = obj_.begin(); it != obj_.end(); ++it) {
         if (it.key() == "type" || taken_.count(it.key())) continue;
-        Fail(pointer_ + "/" + it.key(), "unknown field \"" + it.key() + "\"");
+        Fail(*pointer_ + "/" + it.key(), "unknown field \"" + it.key() + "\"");
     }
 }
 
@@ -115,20 +118,22 @@ void FieldReader::Field(const char* name, Template& v) {
     }
 }
 
-GameObject* FieldReader::ResolveObject(const nlohmann::json& j, const std::string& ptr) const {
+GameObject* FieldReader::ResolveObject(const nlohmann::json& j, const char* name) const {
     if (j.is_null()) return nullptr;
+    // The pointer is only spelt out for a message.
+    auto ptrOf = [&] { return Child(name); };
     if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string() || j.size() != 1)
-        Fail(ptr, "expected an object reference {\"ref\": ID}");
-    std::string id = j["ref"].get<std::string>();
+        Fail(ptrOf(), "expected an object reference {\"ref\": ID}");
+    const std::string& id = j["ref"].get_ref<const std::string&>();
     auto it = unit_.ids.find(id);
-    if (it == unit_.ids.end()) Fail(ptr + "/ref", "unknown object id \"" + id + "\"");
+    if (it == unit_.ids.end()) Fail(ptrOf() + "/ref", "unknown object id \"" + id + "\"");
     if (it->second < 0)
-        Fail(ptr + "/ref", "object id \"" + id + "\" is not unique; give one an \"id\"");
+        Fail(ptrOf() + "/ref", "object id \"" + id + "\" is not unique; give one an \"id\"");
     return instances_.at(static_cast<size_t>(it->second));
 }
 
 void FieldReader::Field(const char* name, Ref<GameObject>& v) {
-    if (const auto* j = Take(name)) v = ResolveObject(*j, Child(name));
+    if (const auto* j = Take(name)) v = ResolveObject(*j, name);
 }
 
 void FieldReader::Enum(const char* name, int& v, std::initializer_list<const char*> names) {

@@ -21,8 +21,14 @@ concept FieldRecord = requires(T& t, FieldReader& r) {
 // resolve is a ContentError naming file, pointer and what was expected.
 class FieldReader {
   public:
-    FieldReader(const nlohmann::json& obj, std::string pointer, const UnitDef& unit,
+    // pointer must outlive the reader (the definitions keep theirs).
+    FieldReader(const nlohmann::json& obj, const std::string& pointer, const UnitDef& unit,
                 const ContentDb& db, const std::vector<GameObject*>& instances);
+    FieldReader(const nlohmann::json& obj, std::string&& pointer, const UnitDef& unit,
+                const ContentDb& db, const std::vector<GameObject*>& instances) = delete;
+    // Content already read once without fault has no unknown keys: instantiating it again
+    // skips the bookkeeping that finds them.
+    void SkipKeyCheck() { checkKeys_ = false; }
 
     void Field(const char* name, bool& v);
     void Field(const char* name, int& v);
@@ -36,7 +42,7 @@ class FieldReader {
     template <class T>
     requires std::derived_from<T, Component>
     void Field(const char* name, Ref<T>& v) {
-        if (const auto* j = Take(name)) v = ResolveComponent<T>(*j, Child(name));
+        if (const auto* j = Take(name)) v = ResolveComponent<T>(*j, name);
     }
     template <class T>
     void Field(const char* name, std::vector<T>& v) {
@@ -61,7 +67,7 @@ class FieldReader {
     // Reports keys that no Field() call took.
     void Finish();
     [[noreturn]] void Fail(const std::string& pointer, const std::string& expected) const;
-    const std::string& pointer() const { return pointer_; }
+    const std::string& pointer() const { return *pointer_; }
     const std::string& file() const { return unit_.file; }
     const ContentDb& db() const { return db_; }
 
@@ -69,18 +75,19 @@ class FieldReader {
     FieldReader(const FieldReader& parent, const nlohmann::json& obj, std::string pointer);
     const nlohmann::json* Take(const char* name);
     std::string Child(const char* name) const {
-        return valueMode_ ? pointer_ : pointer_ + "/" + name;
+        return valueMode_ ? *pointer_ : *pointer_ + "/" + name;
     }
-    GameObject* ResolveObject(const nlohmann::json& j, const std::string& ptr) const;
+    // name: the field, for the pointer of a message.
+    GameObject* ResolveObject(const nlohmann::json& j, const char* name) const;
     template <class T>
-    T* ResolveComponent(const nlohmann::json& j, const std::string& ptr) const {
-        GameObject* o = ResolveObject(j, ptr);
+    T* ResolveComponent(const nlohmann::json& j, const char* name) const {
+        GameObject* o = ResolveObject(j, name);
         if (!o) return nullptr;
         T* c = o->GetComponent<T>();
         if (!c)
-            Fail(ptr, "expected an object with a " +
-                          ComponentRegistry::Get().NameOf(std::type_index(typeid(T))) +
-                          " component, \"" + o->name + "\" has none");
+            Fail(Child(name), "expected an object with a " +
+                                  ComponentRegistry::Get().NameOf(std::type_index(typeid(T))) +
+                                  " component, \"" + o->name + "\" has none");
         return c;
     }
     template <class T>
@@ -88,7 +95,7 @@ class FieldReader {
         // Reuse the named readers through a one-key wrapper.
         nlohmann::json wrap = nlohmann::json::object();
         wrap["v"] = j;
-        FieldReader sub(*this, wrap, pointer_);
+        FieldReader sub(*this, wrap, *pointer_);
         sub.valueMode_ = true;
         sub.Field("v", out);
     }
@@ -101,10 +108,12 @@ class FieldReader {
     }
 
     const nlohmann::json& obj_;
-    std::string pointer_;
+    std::string ownPointer_;      // a nested reader's pointer
+    const std::string* pointer_;  // ownPointer_ or the caller's
     const UnitDef& unit_;
     const ContentDb& db_;
     const std::vector<GameObject*>& instances_;
     std::unordered_set<std::string> taken_;
     bool valueMode_ = false;  // pointer_ already names the value itself
+    bool checkKeys_ = true;
 };

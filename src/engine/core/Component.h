@@ -39,6 +39,10 @@ enum ComponentHook : std::uint8_t {
 class Component : public Object {
   public:
     ~Component() override;
+    // Components come from free lists by size, so recycling a car from its template reuses the
+    // memory of the last one instead of going to the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     GameObject* gameObject() const { return gameObject_; }
     Transform& transform() const;

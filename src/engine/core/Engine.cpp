@@ -60,8 +60,7 @@ void Engine::DoLoad(const std::string& name) {
 
 GameObject* Engine::Instantiate(Template t, Vec3 position, float rotation, Transform* parent) {
     if (!t || !content_) return nullptr;
-    auto roots = InstantiateUnit(*scene_, *content_, *t, parent, &position, &rotation, true);
-    return roots.empty() ? nullptr : roots.front();
+    return InstantiateTemplate(*scene_, *content_, *t, parent, position, rotation);
 }
 
 void Engine::ApplyInput() {

@@ -11,6 +11,27 @@ GameObject::~GameObject() {
     for (Transform* c : transform_.children_) c->parent_ = nullptr;
 }
 
+void GameObject::Retire() {
+    components_.clear();
+    rectTransform_ = nullptr;
+    ReleaseId();
+}
+
+void GameObject::Reuse(std::string_view newName) {
+    AcquireId();
+    name.assign(newName);
+    tag.assign("Untagged");
+    transform_.localPosition = {};
+    transform_.localRotation = 0;
+    transform_.localScale = Vec3::one();
+    transform_.parent_ = nullptr;
+    transform_.children_.clear();
+    activeSelf_ = true;
+    persistent_ = false;
+    built_ = false;
+    destroyRequested_ = false;
+}
+
 bool GameObject::activeInHierarchy() const {
     for (const Transform* t = &transform_; t; t = t->parent())
         if (!t->gameObject()->activeSelf_) return false;

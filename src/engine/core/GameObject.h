@@ -59,6 +59,10 @@ class GameObject : public Object {
   private:
     friend class Scene;
     friend class RectTransform;
+    // The scene keeps destroyed objects for reuse: Retire ends this life (handles read null, the
+    // components go), Reuse starts a new one as if just constructed.
+    void Retire();
+    void Reuse(std::string_view newName);
     Scene* scene_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -17,6 +17,14 @@ std::vector<std::uint32_t>& FreeSlots() {
 }  // namespace
 
 Object::Object() {
+    AcquireId();
+}
+
+Object::~Object() {
+    ReleaseId();
+}
+
+void Object::AcquireId() {
     auto& slots = Slots();
     auto& free = FreeSlots();
     std::uint32_t index;
@@ -31,12 +39,14 @@ Object::Object() {
     id_ = {index, slots[index].generation};
 }
 
-Object::~Object() {
+void Object::ReleaseId() {
+    if (id_.generation == 0) return;
     auto& slot = Slots()[id_.index];
     slot.object = nullptr;
     ++slot.generation;
     if (slot.generation == 0) slot.generation = 1;
     FreeSlots().push_back(id_.index);
+    id_ = {};
 }
 
 Object* Object::Lookup(ObjectId id) {

@@ -27,6 +27,10 @@ class Object {
   protected:
     bool destroyRequested_ = false;
     friend class Scene;
+    // A recycled object: handles to its old life read as null from ReleaseId on, and it is a
+    // new object to handles after AcquireId.
+    void ReleaseId();
+    void AcquireId();
 
   private:
     ObjectId id_;

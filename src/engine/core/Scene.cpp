@@ -11,8 +11,26 @@ Scene::~Scene() {
     Clear();
 }
 
-GameObject* Scene::CreateUnbuilt(std::string name, Transform* parent) {
-    objects_.push_back(std::make_unique<GameObject>(this, std::move(name)));
+namespace {
+std::vector<GameObject*>& ListAt(std::deque<std::vector<GameObject*>>& lists, size_t depth) {
+    if (depth == lists.size()) lists.emplace_back();
+    return lists[depth];
+}
+}  // namespace
+
+Scene::Scratch::Scratch(Scene& s) : list(ListAt(s.scratch_, s.scratchDepth_)), scene_(s) {
+    ++s.scratchDepth_;
+    list.clear();
+}
+
+GameObject* Scene::CreateUnbuilt(std::string_view name, Transform* parent) {
+    if (spare_.empty()) {
+        objects_.push_back(std::make_unique<GameObject>(this, std::string(name)));
+    } else {
+        objects_.push_back(std::move(spare_.back()));
+        spare_.pop_back();
+        objects_.back()->Reuse(name);
+    }
     GameObject* obj = objects_.back().get();
     obj->sceneIndex_ = objects_.size() - 1;
     if (parent) {
@@ -24,15 +42,19 @@ GameObject* Scene::CreateUnbuilt(std::string name, Transform* parent) {
     return obj;
 }
 
-GameObject* Scene::CreateObject(std::string name, Transform* parent) {
-    GameObject* obj = CreateUnbuilt(std::move(name), parent);
+GameObject* Scene::CreateObject(std::string_view name, Transform* parent) {
+    GameObject* obj = CreateUnbuilt(name, parent);
     Build(obj);
     return obj;
 }
 
 void Scene::Build(GameObject* root) {
     // Mark the whole hierarchy built first, so hooks of the first object see the others ready.
-    std::vector<GameObject*> stack{root}, order;
+    // The order is taken before any hook runs: hooks may add or move objects.
+    Scratch pending(*this), ordered(*this);
+    std::vector<GameObject*>& stack = pending.list;
+    std::vector<GameObject*>& order = ordered.list;
+    stack.push_back(root);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -45,6 +67,12 @@ void Scene::Build(GameObject* root) {
         if (!o->activeInHierarchy() || o->destroyRequested()) continue;
         for (size_t i = 0; i < o->components_.size(); ++i) AwakeAndEnable(o->components_[i].get());
     }
+}
+
+void Scene::Discard(GameObject* root) {
+    assert(!root->built_);
+    MarkDestroy(root);
+    DestroyNow(root);
 }
 
 void Scene::RegisterComponent(Component* c) {
@@ -92,10 +120,12 @@ void Scene::PropagateActive(GameObject* obj, bool active) {
             if (Engine* e = Engine::Current()) e->routines().StopAllOf(c);
         }
     }
-    // A child that is inactive itself stays inactive either way.
-    auto children = obj->transform_.children_;
-    for (Transform* t : children)
-        if (t->gameObject()->activeSelf_) PropagateActive(t->gameObject(), active);
+    // A child that is inactive itself stays inactive either way. Hooks may change the children:
+    // work on the list as it was.
+    Scratch children(*this);
+    for (Transform* t : obj->transform_.children_) children.list.push_back(t->gameObject());
+    for (GameObject* c : children.list)
+        if (c->activeSelf_) PropagateActive(c, active);
 }
 
 void Scene::EnableChanged(Component* c) {
@@ -209,19 +239,26 @@ void Scene::DestroyComponentNow(Component* c) {
 }
 
 void Scene::DestroyNow(GameObject* obj) {
-    // Children first, then the object itself; the last hooks are OnDisable and OnDestroy.
-    auto children = obj->transform_.children_;
-    for (auto it = children.rbegin(); it != children.rend(); ++it) DestroyNow((*it)->gameObject());
+    // Children first, last child first, then the object itself; the last hooks are OnDisable and
+    // OnDestroy.
+    {
+        Scratch children(*this);
+        for (Transform* t : obj->transform_.children_) children.list.push_back(t->gameObject());
+        for (auto it = children.list.rbegin(); it != children.list.rend(); ++it) DestroyNow(*it);
+    }
     for (auto& c : obj->components_) Retire(c.get());
     obj->transform_.DetachFromParent();
     auto r = std::find(roots_.begin(), roots_.end(), obj);
     if (r != roots_.end()) roots_.erase(r);
-    // Swap-remove: the order of objects_ carries no meaning.
+    // Swap-remove: the order of objects_ carries no meaning. The object is kept for reuse.
     size_t i = obj->sceneIndex_;
     if (i < objects_.size() && objects_[i].get() == obj) {
         std::swap(objects_[i], objects_.back());
         objects_[i]->sceneIndex_ = i;
+        std::unique_ptr<GameObject> gone = std::move(objects_.back());
         objects_.pop_back();
+        gone->Retire();
+        spare_.push_back(std::move(gone));
     }
 }
 
@@ -242,9 +279,9 @@ bool Scene::Flush(double now) {
     }
     while (!destroyQueue_.empty() || !startQueue_.empty()) {
         any = true;
-        auto queue = std::move(destroyQueue_);
+        destroying_.swap(destroyQueue_);
         destroyQueue_.clear();
-        for (auto& ref : queue) {
+        for (auto& ref : destroying_) {
             Object* o = ref.get();
             if (!o) continue;
             if (auto* go = dynamic_cast<GameObject*>(o))
@@ -252,9 +289,10 @@ bool Scene::Flush(double now) {
             else
                 DestroyComponentNow(static_cast<Component*>(o));
         }
-        auto starts = std::move(startQueue_);
+        destroying_.clear();
+        starting_.swap(startQueue_);
         startQueue_.clear();
-        for (auto& ref : starts) {
+        for (auto& ref : starting_) {
             Component* c = ref.get();
             if (!c) continue;
             c->startQueued_ = false;
@@ -262,6 +300,7 @@ bool Scene::Flush(double now) {
             c->started_ = true;
             c->Start();
         }
+        starting_.clear();
     }
     if (compact_) {
         Compact(components_, &Component::sceneIndex_);
@@ -279,6 +318,7 @@ void Scene::Clear() {
         DestroyNow(*it);
     }
     objects_.clear();
+    spare_.clear();
     roots_.clear();
     components_.clear();
     fixedUpdates_.clear();

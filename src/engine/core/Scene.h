@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,11 +15,14 @@ class Scene {
     ~Scene();
 
     // A new active object, at the root or under parent (local origin).
-    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+    GameObject* CreateObject(std::string_view name, Transform* parent = nullptr);
     // Creation without hooks, for content building; call Build() once fields are filled in.
-    GameObject* CreateUnbuilt(std::string name, Transform* parent);
+    // Destroyed objects are kept and given out again here, with their names' and lists' memory.
+    GameObject* CreateUnbuilt(std::string_view name, Transform* parent);
     // Makes a built hierarchy live: Awake and OnEnable of its active part, Start queued.
     void Build(GameObject* root);
+    // Destroys a hierarchy that was never built, at once and without hooks (pool warming).
+    void Discard(GameObject* unbuiltRoot);
 
     // Destruction happens at the end of the frame; from the call on, no hook runs.
     void Destroy(GameObject* obj, float delaySeconds = 0);
@@ -56,6 +60,17 @@ class Scene {
     void RootChanged(GameObject* obj);
 
   private:
+    // Lists of objects for the duration of one call, one per nesting level (hooks may create and
+    // build objects inside a Build), so that none is allocated once warm.
+    class Scratch {
+      public:
+        explicit Scratch(Scene& s);
+        ~Scratch() { --scene_.scratchDepth_; }
+        std::vector<GameObject*>& list;
+
+      private:
+        Scene& scene_;
+    };
     void DestroyNow(GameObject* obj);
     void DestroyComponentNow(Component* c);
     void Retire(Component* c);
@@ -63,6 +78,7 @@ class Scene {
     static void Compact(std::vector<Component*>& list, std::uint32_t Component::*index);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<std::unique_ptr<GameObject>> spare_;  // destroyed, ready for reuse
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;  // creation order; null where one was destroyed
     // The components whose type has the hook, in creation order; null where one was destroyed.
@@ -75,5 +91,10 @@ class Scene {
         double at;
     };
     std::vector<Delayed> delayed_;
+    // Queues being worked through by Flush; swapped, so both keep their memory.
+    std::vector<Ref<Component>> starting_;
+    std::vector<Ref<Object>> destroying_;
+    std::deque<std::vector<GameObject*>> scratch_;  // a deque: growing keeps the lists in place
+    size_t scratchDepth_ = 0;
     bool compact_ = false;
 };

@@ -51,6 +51,10 @@ void PairTable::Erase(std::uint64_t key) {
     --size_;
 }
 
+void PairTable::Reserve(std::size_t pairs) {
+    while (cells_.size() < pairs * 2) Grow();
+}
+
 void PairTable::Grow() {
     std::vector<Cell> old = std::move(cells_);
     cells_.assign(old.empty() ? 64 : old.size() * 2, Cell{});

@@ -16,6 +16,8 @@ class PairTable {
     // Changes the index stored for a key that is present.
     void Update(std::uint64_t key, std::uint32_t index);
     void Erase(std::uint64_t key);
+    // Room for this many pairs without growing.
+    void Reserve(std::size_t pairs);
     std::size_t size() const { return size_; }
 
   private:

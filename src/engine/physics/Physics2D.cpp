@@ -53,7 +53,15 @@ struct Physics2D::World {
     std::vector<Event> events;
     std::vector<Event> dispatching;
 
+    // Room for a busy level from the start, so that a new peak of colliders or pairs late in a
+    // run does not reach for the heap in a step.
     World() {
+        proxies.reserve(128);
+        freeSlots.reserve(128);
+        live.reserve(128);
+        toQuery.reserve(128);
+        pairs.reserve(512);
+        pairIndex.Reserve(512);
         events.reserve(256);
         dispatching.reserve(256);
     }

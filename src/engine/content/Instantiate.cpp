@@ -1,0 +1,111 @@
+// Building objects from parsed units: a scene load, a template clone, and the checking build of
+// every unit at load time all come through here. A warm clone allocates nothing: the scene
+// reuses destroyed objects, components come from free lists, and the lists below are kept.
+#include <deque>
+
+#include "engine/content/ContentDb.h"
+#include "engine/content/FieldReader.h"
+#include "engine/core/Scene.h"
+
+namespace {
+
+void CreateObjects(Scene& scene, const ObjectDef& def, Transform* parent,
+                   std::vector<GameObject*>& out) {
+    GameObject* obj = scene.CreateUnbuilt(def.name, parent);
+    out[static_cast<size_t>(def.index)] = obj;
+    obj->tag.assign(def.tag);
+    obj->SetActive(def.active);
+    Transform& t = obj->transform();
+    t.localPosition = def.position;
+    t.localRotation = def.rotation;
+    t.localScale = def.scale;
+    for (const auto& cd : def.components) obj->Attach(cd.factory(), cd.type.c_str(), false);
+    for (const auto& c : def.children) CreateObjects(scene, c, &t, out);
+}
+
+void FillFields(const ContentDb& db, const UnitDef& unit, const ObjectDef& def,
+                const std::vector<GameObject*>& objs) {
+    GameObject* obj = objs[static_cast<size_t>(def.index)];
+    for (size_t i = 0; i < def.components.size(); ++i) {
+        const auto& cd = def.components[i];
+        FieldReader r(*cd.data, cd.pointer, unit, db, objs);
+        if (unit.fieldsChecked) r.SkipKeyCheck();
+        obj->components()[i]->Fields(r);
+        r.Finish();
+    }
+    for (const auto& c : def.children) FillFields(db, unit, c, objs);
+}
+
+// The unit's objects by pre-order index, one list per nesting level: a hook run by Build may
+// instantiate again.
+class ObjectLists {
+  public:
+    explicit ObjectLists(size_t count) : list(At(depth_++)) { list.assign(count, nullptr); }
+    ~ObjectLists() { --depth_; }
+    ObjectLists(const ObjectLists&) = delete;
+    ObjectLists& operator=(const ObjectLists&) = delete;
+    std::vector<GameObject*>& list;
+
+  private:
+    static std::vector<GameObject*>& At(size_t depth) {
+        static std::deque<std::vector<GameObject*>> lists;  // a deque keeps them in place
+        if (depth == lists.size()) lists.emplace_back();
+        return lists[depth];
+    }
+    static inline size_t depth_ = 0;
+};
+
+// Creates and fills the unit's objects; the roots are objs[root.index].
+void Create(Scene& scene, const ContentDb& db, const UnitDef& unit, Transform* parent,
+            std::vector<GameObject*>& objs) {
+    for (const auto& r : unit.roots) CreateObjects(scene, r, parent, objs);
+    for (const auto& r : unit.roots) FillFields(db, unit, r, objs);
+    for (GameObject* o : objs)
+        for (size_t i = 0; i < o->components().size(); ++i) o->components()[i]->OnValidate();
+    unit.fieldsChecked = true;
+}
+
+}  // namespace
+
+std::vector<GameObject*> InstantiateUnit(Scene& scene, const ContentDb& db, const UnitDef& unit,
+                                         Transform* parent, const Vec3* position,
+                                         const float* rotation, bool build) {
+    ObjectLists objs(static_cast<size_t>(unit.objectCount));
+    Create(scene, db, unit, parent, objs.list);
+    std::vector<GameObject*> roots;
+    for (const auto& r : unit.roots) roots.push_back(objs.list[static_cast<size_t>(r.index)]);
+    for (GameObject* r : roots) {
+        if (position) r->transform().SetPosition(*position);
+        if (rotation) r->transform().SetRotation(*rotation);
+    }
+    if (build)
+        for (GameObject* r : roots) scene.Build(r);
+    return roots;
+}
+
+GameObject* InstantiateTemplate(Scene& scene, const ContentDb& db, const UnitDef& unit,
+                                Transform* parent, Vec3 position, float rotation) {
+    if (unit.roots.empty()) return nullptr;
+    GameObject* root;
+    {
+        ObjectLists objs(static_cast<size_t>(unit.objectCount));
+        Create(scene, db, unit, parent, objs.list);
+        root = objs.list[static_cast<size_t>(unit.roots.front().index)];
+    }
+    root->transform().SetPosition(position);
+    root->transform().SetRotation(rotation);
+    scene.Build(root);
+    return root;
+}
+
+void PrewarmTemplate(Scene& scene, const ContentDb& db, const UnitDef& unit, int count) {
+    if (unit.roots.empty() || count <= 0) return;
+    ObjectLists roots(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        ObjectLists objs(static_cast<size_t>(unit.objectCount));
+        Create(scene, db, unit, nullptr, objs.list);
+        roots.list[static_cast<size_t>(i)] =
+            objs.list[static_cast<size_t>(unit.roots.front().index)];
+    }
+    for (GameObject* r : roots.list) scene.Discard(r);
+}
