@@ -2,8 +2,8 @@
 """Writes content/: the level layouts (level_00..05.json), the progress bars and the Gameplay scene.
 
 Routes are closed chains of cubic Bezier paths through a few waypoints (Catmull-Rom tangents);
-every route starts at the origin heading +x, where the scene parks the car. Roads are rows of
-tinted "white" sprites along each path; buildings and trees keep clear of the road.
+every route starts at the origin heading +x, where the scene parks the car. Each road is one
+object whose RoadRenderer draws it along its chain of paths; buildings and trees keep clear of it.
 Run from anywhere: python3 content/levels/generate.py
 """
 import json, math, os, random
@@ -99,6 +99,19 @@ LEVELS = {
 LEVELS[0] = [(0, 0), (8, 0), (8, 8), (-8, 8), (-8, 0)]
 
 
+ROAD_STYLE = {"width": 1.5, "color": ROAD, "border": 0.09, "borderColor": [0.2, 0.21, 0.23, 1],
+              "feather": 0.04, "markings": True, "markingColor": [0.93, 0.92, 0.84, 1],
+              "markingWidth": 0.08, "dashLength": 0.6, "dashGap": 0.5}
+
+
+def road(name, path_names, **style):
+    """One road object drawn along a chain of paths by the engine's RoadRenderer."""
+    c = {"type": "RoadRenderer", "paths": [{"ref": n} for n in path_names], "sortingOrder": -10,
+         **ROAD_STYLE}
+    c.update(style)
+    return {"name": name, "components": [c]}
+
+
 def level(number, waypoints):
     rng = random.Random(1000 + number)
     paths = chain(waypoints)
@@ -109,16 +122,11 @@ def level(number, waypoints):
     hi = (max(xs) + 10, max(ys) + 10)
     children.append(sprite("Ground", "white", ((lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2),
                            (hi[0] - lo[0], hi[1] - lo[1]), order=-20, color=GRASS))
-    road = {"name": "Road", "children": []}
     for i, p in enumerate(paths):
         children.append({"name": f"Path{i}", "components": [
             {"type": "PathCreator", "points": [[round(x, 3), round(y, 3)] for x, y in p]}]})
-        pts, _ = samples(p, 1.0)
-        for j, (q, h) in enumerate(pts):
-            road_points.append(q)
-            road["children"].append(sprite(f"Road{i}_{j}", "white", q, (1.4, 1.5), rot=h,
-                                           order=-10, color=ROAD))
-    children.append(road)
+        road_points += [q for q, _ in samples(p, 1.0)[0]]
+    children.append(road("Road", [f"Path{i}" for i in range(len(paths))]))
     first, _ = samples(paths[0], 3.0)
     last, _ = samples(paths[-1], 1.0)
     (sp, sh), (fp, fh) = first[1], last[len(last) // 2]
