@@ -368,7 +368,8 @@ void RoadStrip::EmitMarkings(const RoadStyle& style) {
         while (k + 1 < n && samples_[k + 1].s <= s) ++k;
         const Sample& a = samples_[k];
         const Sample& b = samples_[k + 1 < n ? k + 1 : 0];
-        float span = endOf(k) - a.s;
+        // Nothing joins a sample to the next across a break in the chain.
+        float span = b.cut ? 0 : endOf(k) - a.s;
         float u = span > 0 ? std::clamp((s - a.s) / span, 0.0f, 1.0f) : 0;
         return across(a.p + (b.p - a.p) * u, Unit(a.t + (b.t - a.t) * u),
                       std::min(a.limit[0], b.limit[0]), std::min(a.limit[1], b.limit[1]), faded);
@@ -384,6 +385,13 @@ void RoadStrip::EmitMarkings(const RoadStyle& style) {
         prev = cur;
         for (int i = k + 1; i < n && samples_[i].s < s1 - soft; ++i) {
             const Sample& s = samples_[i];
+            if (s.cut) {
+                // The dash stops where the chain breaks and goes on after it.
+                const Sample& b = samples_[i - 1];
+                join(prev, across(b.p, b.t, b.limit[0], b.limit[1], true));
+                prev = across(s.p, s.t, s.limit[0], s.limit[1], true);
+                continue;
+            }
             cur = across(s.p, s.t, s.limit[0], s.limit[1], false);
             join(prev, cur);
             prev = cur;
