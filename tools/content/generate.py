@@ -104,12 +104,21 @@ ROAD_STYLE = {"width": 1.5, "color": ROAD, "border": 0.09, "borderColor": [0.2, 
               "markingWidth": 0.08, "dashLength": 0.6, "dashGap": 0.5}
 
 
-def road(name, path_names, **style):
-    """One road object drawn along a chain of paths by the engine's RoadRenderer."""
-    c = {"type": "RoadRenderer", "paths": [{"ref": n} for n in path_names], "sortingOrder": -10,
-         **ROAD_STYLE}
-    c.update(style)
-    return {"name": name, "components": [c]}
+# Loops that path traffic drives, each with a road of its own crossing the route.
+CROSSINGS = {3: [[(8, -9), (8.5, 7), (13, 7), (15, -11)]]}
+
+
+def road(name, path_names, order=-10, split=False):
+    """One road object drawn along a chain of paths by the engine's RoadRenderer. Where roads
+    cross, each is split in two renderers: the edges of every road under every surface, so no
+    kerb runs across a junction."""
+    def renderer(**extra):
+        return {"type": "RoadRenderer", "paths": [{"ref": n} for n in path_names], **ROAD_STYLE,
+                **extra}
+    if not split:
+        return {"name": name, "components": [renderer(sortingOrder=order)]}
+    return {"name": name, "components": [renderer(sortingOrder=-12, **{"pass": "Edges"}),
+                                         renderer(sortingOrder=order, **{"pass": "Surface"})]}
 
 
 def level(number, waypoints):
@@ -126,7 +135,17 @@ def level(number, waypoints):
         children.append({"name": f"Path{i}", "components": [
             {"type": "PathCreator", "points": [[round(x, 3), round(y, 3)] for x, y in p]}]})
         road_points += [q for q, _ in samples(p, 1.0)[0]]
-    children.append(road("Road", [f"Path{i}" for i in range(len(paths))]))
+    crossings = CROSSINGS.get(number, [])
+    children.append(road("Road", [f"Path{i}" for i in range(len(paths))], split=bool(crossings)))
+    for k, loop in enumerate(crossings):
+        names = []
+        for i, p in enumerate(chain(loop)):
+            names.append(f"CrossPath{k}_{i}")
+            children.append({"name": names[-1], "components": [
+                {"type": "PathCreator", "points": [[round(x, 3), round(y, 3)] for x, y in p]}]})
+            road_points += [q for q, _ in samples(p, 1.0)[0]]
+        # The route keeps its markings across the junction: this surface lies under it.
+        children.append(road(f"CrossRoad{k}", names, order=-11, split=True))
     first, _ = samples(paths[0], 3.0)
     last, _ = samples(paths[-1], 1.0)
     (sp, sh), (fp, fh) = first[1], last[len(last) // 2]
