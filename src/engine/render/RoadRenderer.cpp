@@ -2,11 +2,17 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/paths/PathCreator.h"
 #include "engine/render/Painter.h"
+#include "engine/render/Viewport.h"
 
 REGISTER_COMPONENT(RoadRenderer);
 
@@ -22,6 +28,37 @@ RenderAffine Between(const Transform& from, const Transform& to) {
 }
 }  // namespace
 
+// Strips by everything they are built from. Few roads exist (one or two per level), so the
+// cache only ever holds a handful; it starts afresh if it ever grows past that.
+std::shared_ptr<const RoadStrip> RoadRenderer::Build(const std::vector<RoadStrip::Piece>& chain,
+                                                     const RoadStyle& style) {
+    static std::map<std::vector<float>, std::shared_ptr<const RoadStrip>> cache;
+    std::vector<float> key;
+    key.reserve(32 + chain.size() * 24);
+    auto colour = [&](Color c) { key.insert(key.end(), {c.r, c.g, c.b, c.a}); };
+    key.insert(key.end(), {style.width, style.border, style.feather, style.markingWidth,
+                           style.dashLength, style.dashGap, style.markings ? 1.0f : 0.0f});
+    for (Color c : {style.surfaceColor, style.borderColor, style.groundColor, style.markingColor})
+        colour(c);
+    for (const RoadStrip::Piece& p : chain) {
+        const RenderAffine& m = p.toLocal;
+        key.insert(key.end(), {m.a, m.b, m.c, m.d, m.tx, m.ty, p.path->closed() ? 1.0f : 0.0f,
+                               static_cast<float>(p.path->points().size())});
+        for (PathPoint q : p.path->points()) key.insert(key.end(), {q.x, q.y});
+    }
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    auto strip = std::make_shared<RoadStrip>();
+    strip->Build(chain, style);
+    if (cache.size() >= 32) cache.clear();
+    cache.emplace(std::move(key), strip);
+    return strip;
+}
+
+const RoadStrip& RoadRenderer::strip() const {
+    static const RoadStrip empty;
+    return strip_ ? *strip_ : empty;
+}
+
 void RoadRenderer::Rebuild() {
     std::vector<RoadStrip::Piece> chain;
     chain.reserve(paths.size());
@@ -34,13 +71,16 @@ void RoadRenderer::Rebuild() {
     style.border = border;
     style.borderColor = borderColor;
     style.feather = feather;
+    style.groundColor = groundColor;
     style.markings = markings;
     style.markingColor = markingColor;
     style.markingWidth = markingWidth;
     style.dashLength = dashLength;
     style.dashGap = dashGap;
-    strip_.Build(chain, style);
-    picture_.assign(strip_.positions().size(), SDL_Vertex{});
+    strip_ = Build(chain, style);
+    picture_.assign(strip_->positions().size(), SDL_Vertex{});
+    visible_.clear();
+    visible_.reserve(strip_->indices().size());
     built_ = true;
 }
 
@@ -51,8 +91,8 @@ void RoadRenderer::Awake() {
 void RoadRenderer::Draw(Painter& painter, const RenderAffine& local, const RenderAffine&,
                         float alpha) {
     if (!built_) Rebuild();
-    const auto& pos = strip_.positions();
-    const auto& col = strip_.colors();
+    const auto& pos = strip_->positions();
+    const auto& col = strip_->colors();
     const int n = static_cast<int>(pos.size());
     if (n == 0 || alpha <= 0) return;
     const bool fading = alpha < 1;
@@ -68,14 +108,31 @@ void RoadRenderer::Draw(Painter& painter, const RenderAffine& local, const Rende
     SDL_GetRenderDrawBlendMode(sdl, &before);
     const int first = pass == kSurface ? RoadStrip::kSurface : RoadStrip::kFeather;
     const int last = pass == kEdges ? RoadStrip::kBorderSoft : RoadStrip::kMarking;
+    const auto& idx = strip_->indices();
     for (int l = first; l <= last; ++l) {
         auto layer = static_cast<RoadStrip::Layer>(l);
-        RoadStrip::Range r = strip_.layer(layer);
-        if (r.count == 0) continue;
+        // Only the chunks whose box lands on the picture; most of a route is off screen.
+        visible_.clear();
+        if (const char* e = getenv("ROAD_SKIP"); e && strchr(e, '0' + l)) continue;
+        for (const RoadStrip::Chunk& c : strip_->chunks(layer)) {
+            Vec2 corners[4] = {local.Apply(c.lo), local.Apply({c.hi.x, c.lo.y}), local.Apply(c.hi),
+                               local.Apply({c.lo.x, c.hi.y})};
+            Vec2 lo = corners[0], hi = corners[0];
+            for (Vec2 q : corners) {
+                lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
+                hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+            }
+            if (hi.x < 0 || hi.y < 0 || lo.x > Viewport::kWidth || lo.y > Viewport::kHeight)
+                continue;
+            visible_.insert(visible_.end(), idx.begin() + c.range.first,
+                            idx.begin() + c.range.first + c.range.count);
+        }
+        if (visible_.empty()) continue;
         // Opaque layers are copied, not blended: the software renderer fills those fast.
-        bool blend = fading || !strip_.opaque(layer);
+        bool blend = fading || !strip_->opaque(layer);
         SDL_SetRenderDrawBlendMode(sdl, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-        painter.Geometry(nullptr, picture_.data(), n, strip_.indices().data() + r.first, r.count);
+        painter.Geometry(nullptr, picture_.data(), n, visible_.data(),
+                         static_cast<int>(visible_.size()));
     }
     SDL_SetRenderDrawBlendMode(sdl, before);
 }
@@ -88,6 +145,7 @@ void RoadRenderer::Fields(FieldReader& r) {
     r.Field("border", border);
     r.Field("borderColor", borderColor);
     r.Field("feather", feather);
+    r.Field("groundColor", groundColor);
     r.Field("markings", markings);
     r.Field("markingColor", markingColor);
     r.Field("markingWidth", markingWidth);

@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL_render.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/MathTypes.h"
@@ -24,6 +25,7 @@ class RoadRenderer : public Renderer {
     float border = 0.08f;
     Color borderColor{0.2f, 0.21f, 0.23f, 1};
     float feather = 0.04f;
+    Color groundColor{0, 0, 0, 0};  // opaque: the feather fades into it instead of to clear
     bool markings = true;
     Color markingColor{0.93f, 0.92f, 0.84f, 1};
     float markingWidth = 0.08f;
@@ -31,10 +33,11 @@ class RoadRenderer : public Renderer {
     float dashGap = 0.5f;
     int pass = kAll;
 
-    // Builds the triangles again from the paths as they now lie (done once on Awake).
+    // Builds the triangles from the paths as they now lie (done once on Awake). A road built
+    // from the same paths and looks before (the same level loaded again) shares that build.
     void Rebuild();
     // The triangles, in this object's local space.
-    const RoadStrip& strip() const { return strip_; }
+    const RoadStrip& strip() const;
 
     void Awake() override;
     void Draw(Painter& painter, const RenderAffine& local, const RenderAffine& space,
@@ -42,7 +45,10 @@ class RoadRenderer : public Renderer {
     void Fields(FieldReader& r) override;
 
   private:
-    RoadStrip strip_;
+    static std::shared_ptr<const RoadStrip> Build(const std::vector<RoadStrip::Piece>& chain,
+                                                  const RoadStyle& style);
+    std::shared_ptr<const RoadStrip> strip_;
     std::vector<SDL_Vertex> picture_;  // the strip's vertices in picture pixels, reused
+    std::vector<int> visible_;         // indices of the chunks in view, reused
     bool built_ = false;
 };

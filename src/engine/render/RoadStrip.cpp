@@ -8,10 +8,10 @@ namespace {
 // more than a few degrees (the edge then stays within a hair of the true curve).
 constexpr float kMaxStep = 1.0f;
 constexpr float kMinStep = 0.01f;
-constexpr float kMaxTurn = 3 * kDegToRad;
+const float kCosMaxTurn = std::cos(3 * kDegToRad);
 // A turn the shortest step cannot smooth out is a kink: the strip breaks there and a round
 // join fills it.
-constexpr float kKinkTurn = 25 * kDegToRad;
+const float kCosKinkTurn = std::cos(25 * kDegToRad);
 // The inner edge of a bend stays short of the bend's centre.
 constexpr float kReach = 0.9f;
 constexpr float kJoinSpacing = 0.15f;
@@ -19,6 +19,7 @@ constexpr int kHalfJoinSegments = 12;
 // Below this a triangle counts as folded (local units squared); rounding stays far above it.
 constexpr float kFoldArea = -1e-7f;
 constexpr float kFar = 1e30f;
+constexpr int kChunkTriangles = 48;
 
 float Cross(Vec2 a, Vec2 b) {
     return a.x * b.y - a.y * b.x;
@@ -46,6 +47,13 @@ unsigned char Byte(float f) {
 SDL_Color ToSdl(Color c) {
     return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
 }
+// What the feather fades to: the ground's own colour when the road knows it (drawn without
+// blending, which the software renderer does far faster), else the edge's colour made clear.
+SDL_Color Outside(const RoadStyle& style, SDL_Color edge) {
+    if (style.groundColor.a >= 1) return ToSdl(style.groundColor);
+    edge.a = 0;
+    return edge;
+}
 }  // namespace
 
 void RoadStrip::Clear() {
@@ -53,6 +61,7 @@ void RoadStrip::Clear() {
     positions_.clear();
     colors_.clear();
     for (auto& l : layerIdx_) l.clear();
+    for (auto& c : chunks_) c.clear();
     indices_.clear();
     layers_ = {};
     opaque_ = {};
@@ -86,7 +95,7 @@ void RoadStrip::TakeSamples(const std::vector<Piece>& chain) {
             // chain has a gap or a kink there.
             Sample& last = samples_.back();
             Vec2 gap = cur.p - last.p;
-            if (Dot(gap, gap) < 1e-6f && std::fabs(Turn(last.t, cur.t)) < kKinkTurn) {
+            if (Dot(gap, gap) < 1e-6f && Dot(last.t, cur.t) > kCosKinkTurn) {
                 last.t = Unit(last.t + cur.t);
             } else {
                 cur.cut = true;
@@ -98,18 +107,18 @@ void RoadStrip::TakeSamples(const std::vector<Piece>& chain) {
         while (d < len) {
             h = std::min(h * 2, maxStep);
             Sample next;
-            float turn;
+            float cosTurn;
             for (;;) {
                 float nd = std::min(d + h, len);
                 next = at(nd);
-                turn = std::fabs(Turn(cur.t, next.t));
-                if (turn <= kMaxTurn || h <= minStep) {
+                cosTurn = Dot(cur.t, next.t);
+                if (cosTurn >= kCosMaxTurn || h <= minStep) {
                     d = nd;
                     break;
                 }
                 h *= 0.5f;
             }
-            next.cut = turn > kKinkTurn;
+            next.cut = cosTurn < kCosKinkTurn;
             samples_.push_back(next);
             cur = next;
         }
@@ -125,7 +134,7 @@ void RoadStrip::TakeSamples(const std::vector<Piece>& chain) {
             Sample last = samples_.back();
             samples_.pop_back();
             Sample& first = samples_.front();
-            if (!last.cut && std::fabs(Turn(last.t, first.t)) < kKinkTurn)
+            if (!last.cut && Dot(last.t, first.t) > kCosKinkTurn)
                 first.t = Unit(first.t + last.t);
             else
                 first.cut = true;
@@ -234,10 +243,7 @@ void RoadStrip::Fan(Layer l, Vec2 centre, float r0, float r1, float from, float 
 void RoadStrip::EmitBands(const RoadStyle& style, const Offsets& o) {
     const SDL_Color surface = ToSdl(style.surfaceColor), border = ToSdl(style.borderColor);
     const bool hasBorder = o[3] > o[1], hasFeather = o[4] > o[3];
-    // The feather fades whatever colour the edge has.
-    const SDL_Color fade = hasBorder ? border : surface;
-    SDL_Color clear = fade;
-    clear.a = 0;
+    const SDL_Color fade = hasBorder ? border : surface, clear = Outside(style, fade);
     // Per sample: the centre, then for the left and the right side the surface edge (in the
     // surface colour and again in the kerb colour), the end of the soft blend, the kerb's outer
     // edge and the feather's.
@@ -287,9 +293,7 @@ void RoadStrip::EmitBands(const RoadStyle& style, const Offsets& o) {
 void RoadStrip::EmitJoins(const RoadStyle& style, const Offsets& o) {
     const SDL_Color surface = ToSdl(style.surfaceColor), border = ToSdl(style.borderColor);
     const bool hasBorder = o[3] > o[1];
-    const SDL_Color fade = hasBorder ? border : surface;
-    SDL_Color clear = fade;
-    clear.a = 0;
+    const SDL_Color fade = hasBorder ? border : surface, clear = Outside(style, fade);
     struct Part {
         Layer layer;
         int edge;  // the offset this layer reaches out to
@@ -416,8 +420,14 @@ void RoadStrip::Build(const std::vector<Piece>& chain, const RoadStyle& style) {
     const Offsets offsets{0, h, h + soft, h + k, h + k + f};
     Limit();
     FixFolds(offsets);
-    positions_.reserve(samples_.size() * 9 + samples_.size() / 2);
+    // Room for what usually comes out, so the build copies nothing as it grows.
+    const size_t n = samples_.size();
+    const size_t dashes =
+        static_cast<size_t>(length_ / std::max(0.05f, style.dashLength + style.dashGap)) + 2;
+    positions_.reserve(n * 11 + (style.markings ? dashes * 24 : 0) + 512);
     colors_.reserve(positions_.capacity());
+    for (int l = 0; l < kLayerCount; ++l)
+        layerIdx_[l].reserve(l == kMarking ? (style.markings ? dashes * 72 : 0) : n * 12 + 512);
     EmitBands(style, offsets);
     EmitJoins(style, offsets);
     EmitMarkings(style);
@@ -430,6 +440,17 @@ void RoadStrip::Build(const std::vector<Piece>& chain, const RoadStyle& style) {
         for (int v : layerIdx_[l]) opaque = opaque && colors_[v].a == 255;
         opaque_[l] = opaque;
         indices_.insert(indices_.end(), layerIdx_[l].begin(), layerIdx_[l].end());
+        for (int c = 0; c < layers_[l].count; c += 3 * kChunkTriangles) {
+            Chunk chunk{{layers_[l].first + c, std::min(3 * kChunkTriangles, layers_[l].count - c)},
+                        {kFar, kFar},
+                        {-kFar, -kFar}};
+            for (int i = chunk.range.first; i < chunk.range.first + chunk.range.count; ++i) {
+                Vec2 p = positions_[indices_[i]];
+                chunk.lo = {std::min(chunk.lo.x, p.x), std::min(chunk.lo.y, p.y)};
+                chunk.hi = {std::max(chunk.hi.x, p.x), std::max(chunk.hi.y, p.y)};
+            }
+            chunks_[l].push_back(chunk);
+        }
         layerIdx_[l].clear();
         layerIdx_[l].shrink_to_fit();
     }

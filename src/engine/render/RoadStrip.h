@@ -13,6 +13,9 @@ struct RoadStyle {
     float width = 1.5f;     // the driving surface, edge to edge
     float border = 0.08f;   // the kerb on each side
     float feather = 0.04f;  // beyond the kerb, fading out, so the edge has no stairs
+    // What the road lies on, when that is one opaque colour: the feather fades into it.
+    // Otherwise (alpha below 1) the feather fades to transparent.
+    Color groundColor{0, 0, 0, 0};
     Color surfaceColor{0.27f, 0.28f, 0.31f, 1};
     Color borderColor{0.2f, 0.21f, 0.23f, 1};
     bool markings = true;  // a dashed centre line
@@ -45,6 +48,12 @@ class RoadStrip {
         int first = 0;  // into indices()
         int count = 0;
     };
+    // A run of a few dozen neighbouring triangles of one layer and the box round them, so a
+    // frame only hands the renderer what the camera sees.
+    struct Chunk {
+        Range range;
+        Vec2 lo, hi;
+    };
 
     // The chain is closed when its last point meets its first.
     void Build(const std::vector<Piece>& chain, const RoadStyle& style);
@@ -54,6 +63,7 @@ class RoadStrip {
     const std::vector<SDL_Color>& colors() const { return colors_; }
     const std::vector<int>& indices() const { return indices_; }
     Range layer(Layer l) const { return layers_[l]; }
+    const std::vector<Chunk>& chunks(Layer l) const { return chunks_[l]; }
     // False when some vertex of the layer is not fully opaque (it has to be blended).
     bool opaque(Layer l) const { return opaque_[l]; }
     bool closed() const { return closed_; }
@@ -88,6 +98,7 @@ class RoadStrip {
     std::array<std::vector<int>, kLayerCount> layerIdx_;
     std::vector<int> indices_;
     std::array<Range, kLayerCount> layers_{};
+    std::array<std::vector<Chunk>, kLayerCount> chunks_;
     std::array<bool, kLayerCount> opaque_{};
     bool closed_ = false;
     float length_ = 0;
