@@ -46,7 +46,6 @@ RoadStyle StyleOf(const RoadRenderer& r) {
     s.border = r.border;
     s.borderColor = r.borderColor;
     s.feather = r.feather;
-    s.groundColor = r.groundColor;
     s.markings = r.markings;
     s.markingColor = r.markingColor;
     s.markingWidth = r.markingWidth;

@@ -314,22 +314,6 @@ TEST(RoadStrip, APathMovedIntoTheRoadsSpaceIsBuiltThere) {
     EXPECT_NEAR(LayerArea(s, RoadStrip::kSurface), 4 * 1.5f, 1e-3);
 }
 
-TEST(RoadStrip, OnAKnownGroundTheFeatherFadesIntoItWithoutBlending) {
-    std::vector<BezierPath> paths{BezierPath(Line({0, 0}, {3, 0}), false)};
-    RoadStyle style = Style();
-    style.groundColor = {0, 1, 0, 1};
-    RoadStrip s = Build(paths, style);
-    EXPECT_TRUE(s.opaque(RoadStrip::kFeather));
-    RoadStrip::Range r = s.layer(RoadStrip::kFeather);
-    ASSERT_GT(r.count, 0);
-    for (int i = r.first; i < r.first + r.count; ++i) {
-        Vec2 p = s.positions()[s.indices()[i]];
-        SDL_Color c = s.colors()[s.indices()[i]];
-        bool outer = std::fabs(std::fabs(p.y) - 0.9f) < 1e-4f;
-        EXPECT_EQ(c.g, outer ? 255 : 54) << p.y;  // the ground outside, the kerb inside
-    }
-}
-
 TEST(RoadStrip, NothingToBuildFromGivesNoTriangles) {
     RoadStrip s;
     s.Build({}, Style());

@@ -100,7 +100,7 @@ LEVELS[0] = [(0, 0), (8, 0), (8, 8), (-8, 8), (-8, 0)]
 
 
 ROAD_STYLE = {"width": 1.5, "color": ROAD, "border": 0.09, "borderColor": [0.2, 0.21, 0.23, 1],
-              "feather": 0.04, "groundColor": GRASS, "markings": True, "markingColor": [0.93, 0.92, 0.84, 1],
+              "feather": 0.04, "markings": True, "markingColor": [0.93, 0.92, 0.84, 1],
               "markingWidth": 0.08, "dashLength": 0.6, "dashGap": 0.5}
 
 

@@ -38,8 +38,7 @@ std::shared_ptr<const RoadStrip> RoadRenderer::Build(const std::vector<RoadStrip
     auto colour = [&](Color c) { key.insert(key.end(), {c.r, c.g, c.b, c.a}); };
     key.insert(key.end(), {style.width, style.border, style.feather, style.markingWidth,
                            style.dashLength, style.dashGap, style.markings ? 1.0f : 0.0f});
-    for (Color c : {style.surfaceColor, style.borderColor, style.groundColor, style.markingColor})
-        colour(c);
+    for (Color c : {style.surfaceColor, style.borderColor, style.markingColor}) colour(c);
     for (const RoadStrip::Piece& p : chain) {
         const RenderAffine& m = p.toLocal;
         key.insert(key.end(), {m.a, m.b, m.c, m.d, m.tx, m.ty, p.path->closed() ? 1.0f : 0.0f,
@@ -71,7 +70,6 @@ void RoadRenderer::Rebuild() {
     style.border = border;
     style.borderColor = borderColor;
     style.feather = feather;
-    style.groundColor = groundColor;
     style.markings = markings;
     style.markingColor = markingColor;
     style.markingWidth = markingWidth;
@@ -145,7 +143,6 @@ void RoadRenderer::Fields(FieldReader& r) {
     r.Field("border", border);
     r.Field("borderColor", borderColor);
     r.Field("feather", feather);
-    r.Field("groundColor", groundColor);
     r.Field("markings", markings);
     r.Field("markingColor", markingColor);
     r.Field("markingWidth", markingWidth);

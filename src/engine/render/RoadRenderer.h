@@ -25,7 +25,6 @@ class RoadRenderer : public Renderer {
     float border = 0.08f;
     Color borderColor{0.2f, 0.21f, 0.23f, 1};
     float feather = 0.04f;
-    Color groundColor{0, 0, 0, 0};  // opaque: the feather fades into it instead of to clear
     bool markings = true;
     Color markingColor{0.93f, 0.92f, 0.84f, 1};
     float markingWidth = 0.08f;

@@ -47,10 +47,10 @@ unsigned char Byte(float f) {
 SDL_Color ToSdl(Color c) {
     return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
 }
-// What the feather fades to: the ground's own colour when the road knows it (drawn without
-// blending, which the software renderer does far faster), else the edge's colour made clear.
-SDL_Color Outside(const RoadStyle& style, SDL_Color edge) {
-    if (style.groundColor.a >= 1) return ToSdl(style.groundColor);
+// The feather fades the edge's colour to clear, over whatever lies beneath. (Fading into an
+// opaque ground colour instead would skip blending, but where the feathers of two parts of the
+// road overlap, at the inner corner of a hairpin, the later one would cut into the other.)
+SDL_Color Faded(SDL_Color edge) {
     edge.a = 0;
     return edge;
 }
@@ -243,7 +243,7 @@ void RoadStrip::Fan(Layer l, Vec2 centre, float r0, float r1, float from, float 
 void RoadStrip::EmitBands(const RoadStyle& style, const Offsets& o) {
     const SDL_Color surface = ToSdl(style.surfaceColor), border = ToSdl(style.borderColor);
     const bool hasBorder = o[3] > o[1], hasFeather = o[4] > o[3];
-    const SDL_Color fade = hasBorder ? border : surface, clear = Outside(style, fade);
+    const SDL_Color fade = hasBorder ? border : surface, clear = Faded(fade);
     // Per sample: the centre, then for the left and the right side the surface edge (in the
     // surface colour and again in the kerb colour), the end of the soft blend, the kerb's outer
     // edge and the feather's.
@@ -293,7 +293,7 @@ void RoadStrip::EmitBands(const RoadStyle& style, const Offsets& o) {
 void RoadStrip::EmitJoins(const RoadStyle& style, const Offsets& o) {
     const SDL_Color surface = ToSdl(style.surfaceColor), border = ToSdl(style.borderColor);
     const bool hasBorder = o[3] > o[1];
-    const SDL_Color fade = hasBorder ? border : surface, clear = Outside(style, fade);
+    const SDL_Color fade = hasBorder ? border : surface, clear = Faded(fade);
     struct Part {
         Layer layer;
         int edge;  // the offset this layer reaches out to

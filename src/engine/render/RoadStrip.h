@@ -13,9 +13,6 @@ struct RoadStyle {
     float width = 1.5f;     // the driving surface, edge to edge
     float border = 0.08f;   // the kerb on each side
     float feather = 0.04f;  // beyond the kerb, fading out, so the edge has no stairs
-    // What the road lies on, when that is one opaque colour: the feather fades into it.
-    // Otherwise (alpha below 1) the feather fades to transparent.
-    Color groundColor{0, 0, 0, 0};
     Color surfaceColor{0.27f, 0.28f, 0.31f, 1};
     Color borderColor{0.2f, 0.21f, 0.23f, 1};
     bool markings = true;  // a dashed centre line
