@@ -15,6 +15,7 @@
 #include "gameplay/PlayerController.h"
 #include "gameplay/PlayerMove.h"
 #include "gameplay/ProgressBar.h"
+#include "gameplay/TemplateShape.h"
 #include "services/Vibration.h"
 #include "toolkit/AudioController.h"
 
@@ -51,7 +52,9 @@ void Station::OnValidate() {
         if (!listPassengers[i])
             throw ContentError(file_, pointer_ + "/listPassengers/" + std::to_string(i),
                                "a passenger figure");
-    if (!startPanel) throw ContentError(file_, pointer_ + "/startPanel", "a speech bubble");
+    if (!TemplateShape::Has(startPanel, 0, "TextMesh"))
+        throw ContentError(file_, pointer_ + "/startPanel",
+                           "a speech bubble whose child 0 has a TextMesh");
     Transform& t = transform();
     if (t.childCount() < 2 || !SpriteOf(t.GetChild(1)->gameObject()) ||
         t.GetChild(1)->childCount() < 1 || !SpriteOf(t.GetChild(1)->GetChild(0)->gameObject()))

@@ -1,5 +1,7 @@
 #include "gameplay/Station2.h"
 
+#include <utility>
+
 #include "engine/content/ContentError.h"
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
@@ -16,6 +18,7 @@
 #include "gameplay/PlayerController.h"
 #include "gameplay/PlayerMove.h"
 #include "gameplay/ProgressBar.h"
+#include "gameplay/TemplateShape.h"
 #include "services/Vibration.h"
 #include "toolkit/AudioController.h"
 
@@ -89,9 +92,13 @@ void Station2::OnValidate() {
     if (avatarsImg.size() < kPassengerFigures)
         throw ContentError(file_, pointer_ + "/avatarsImg", "10 caller portraits");
     if (listEmoji.empty()) throw ContentError(file_, pointer_ + "/listEmoji", "at least one face");
-    if (!endPanel) throw ContentError(file_, pointer_ + "/endPanel", "a praise bubble");
-    if (!nextCallPanel) throw ContentError(file_, pointer_ + "/nextCallPanel", "a call panel");
-    if (!moneyValue) throw ContentError(file_, pointer_ + "/moneyValue", "a fare label");
+    // The code writes child 0's text and child 1's picture of both panels.
+    for (auto [t, key] : {std::pair{endPanel, "/endPanel"}, {nextCallPanel, "/nextCallPanel"}})
+        if (!TemplateShape::Has(t, 0, "TextMesh") || !TemplateShape::Has(t, 1, "SpriteRenderer"))
+            throw ContentError(file_, pointer_ + key,
+                               "a panel whose child 0 has a TextMesh and child 1 a SpriteRenderer");
+    if (!TemplateShape::Has(moneyValue, -1, "TextMesh"))
+        throw ContentError(file_, pointer_ + "/moneyValue", "a fare label with a TextMesh");
     if (!SpriteOf(ChildOf(gameObject(), 2)))
         throw ContentError(file_, pointer_, "a station whose child 2 is its marker sprite");
 }

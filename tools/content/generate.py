@@ -11,16 +11,8 @@ import json, math, os, random
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.join(HERE, "..", "..", "content")
 
-# Start/finish triggers and the car's collider need the engine's collider types registered for
-# content; until they are, the layouts are written without them.
-def _colliders_registered():
-    import glob
-    engine = os.path.join(CONTENT, "..", "src", "engine", "*.cpp")
-    return any("REGISTER_COMPONENT(BoxCollider2D)" in open(f, encoding="utf-8").read()
-               for f in glob.glob(engine))
-
-
-COLLIDERS = _colliders_registered()
+# Start/finish triggers, stations and the car's collider are trigger areas (BoxCollider2D).
+COLLIDERS = True
 
 ROAD = [0.27, 0.28, 0.31, 1]
 GRASS = [0.42, 0.66, 0.33, 1]
@@ -182,11 +174,14 @@ def write(rel, doc):
 
 
 if __name__ == "__main__":
-    for n in range(6):
-        write(f"levels/level_{n:02d}.json", level(n, LEVELS[n]))
-    write("templates/progress_bars.json", progress_bars())
     import sys
     sys.path.insert(0, HERE)
+    import stations
+    for n in range(6):
+        doc = level(n, LEVELS[n])
+        write(f"levels/level_{n:02d}.json", stations.add_demo(doc) if n == 1 else doc)
+    write("templates/progress_bars.json", progress_bars())
+    write("templates/stations.json", stations.templates())
     import scene
     write("scenes/Gameplay.json", scene.gameplay(COLLIDERS))
     write("templates/effects.json", scene.firework())
