@@ -9,7 +9,7 @@ templates); templates() writes the same three stations once more as templates, f
 Child order matters to the game: a pickup station's child 1 is its marker (the inner marker is the
 marker's child 0); a drop-off station's child 2 is its marker. Panels keep their text as child 0
 and their picture as child 1. Texts the game writes (destinations, praise, calls, fares) are left
-empty here.
+empty here and marked "writtenByGame"; the stations carry no fixed text.
 """
 import math
 
@@ -45,7 +45,8 @@ def _sprite(name, pic, size, order, pos=(0, 0), color=None, flip=False, **extra)
 
 def _text(name, pos, font, order, color=INK, bold=True, anchor=None):
     """A world text that game code fills in."""
-    t = {"type": "TextMesh", "fontSize": font, "color": color, "bold": bold}
+    t = {"type": "TextMesh", "fontSize": font, "color": color, "bold": bold,
+         "writtenByGame": True}
     if anchor:
         t["anchor"] = anchor
     return {"name": name, "position": [round(pos[0], 3), round(pos[1], 3)],
@@ -97,7 +98,8 @@ def call_panel():
 def fare_label():
     """Cloned on the car: the fare floats up and goes."""
     return {"name": "FareLabel", "components": [
-        {"type": "TextMesh", "fontSize": 0.6, "color": GOLD, "bold": True},
+        {"type": "TextMesh", "fontSize": 0.6, "color": GOLD, "bold": True,
+         "writtenByGame": True},
         {"type": "MeshRenderer", "sortingOrder": ORDER_FARE},
         {"type": "MoveUD", "startPos": {"ref": "FareFrom"}, "endPos": {"ref": "FareTo"},
          "speed": 1.1},
