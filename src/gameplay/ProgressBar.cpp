@@ -1,26 +1,25 @@
 #include "gameplay/ProgressBar.h"
 
+#include <string>
+
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "gameplay/GameData.h"
+#include "gameplay/LevelController.h"
 #include "toolkit/__Color.h"
 
 REGISTER_COMPONENT(ProgressBar);
 
 namespace {
-void Tint(GameObject* obj, Color c) {
-    if (auto* sprite = obj ? obj->GetComponent<SpriteRenderer>() : nullptr) sprite->color = c;
-}
-GameObject* Segment(const std::vector<Ref<GameObject>>& list, std::int32_t i) {
-    return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)].get()
-                                                          : nullptr;
+void Paint(GameObject* obj, Color color) {
+    if (!obj) return;
+    if (auto* sprite = obj->GetComponent<SpriteRenderer>()) sprite->color = color;
 }
 }  // namespace
-
-void ProgressBar::Awake() {
-    instance = this;
-}
 
 void ProgressBar::Fields(FieldReader& r) {
     r.Field("curLevelText", curLevelText);
@@ -30,16 +29,51 @@ void ProgressBar::Fields(FieldReader& r) {
     r.Field("listProgress", listProgress);
 }
 
-void ProgressBar::GetProgressBarLevel() {}
+void ProgressBar::Awake() {
+    instance = this;
+}
+
+void ProgressBar::GetProgressBarLevel() {
+    int level = GameData::instance ? GameData::instance->GetLevel() : 1;
+    int count = LevelController::instance
+                    ? static_cast<int>(LevelController::instance->listLevels.size())
+                    : 0;
+    if (curLevelText) curLevelText->SetText(std::to_string(level));
+    if (!NextLevelText) return;
+    if (level < count - 1) {
+        NextLevelText->SetText(std::to_string(level + 1));
+    } else {
+        NextLevelText->SetText("End");
+        NextLevelText->fontSize = kEndFontSize;
+    }
+}
+
 void ProgressBar::CheckCurLevelBox() {
-    Tint(curLevelBox.get(), __Color::banana_green);
+    Paint(curLevelBox.get(), __Color::banana_green);
 }
-void ProgressBar::CheckPickUpProgress() {
-    Tint(Segment(listProgress, progressNumb), __Color::orange);
-}
-void ProgressBar::CheckDestinationProgress() {
-    Tint(Segment(listProgress, progressNumb), __Color::banana_green);
-}
+
 void ProgressBar::CheckNextLevelBox() {
-    Tint(nextLevelBox.get(), __Color::banana_green);
+    Paint(nextLevelBox.get(), __Color::banana_green);
+}
+
+void ProgressBar::CheckPickUpProgress() {
+    MarkSegment(__Color::orange);
+}
+
+void ProgressBar::CheckDestinationProgress() {
+    MarkSegment(__Color::banana_green);
+}
+
+void ProgressBar::MarkSegment(Color color) {
+    // A level with more trips than its layout has segments shows nothing more for them.
+    if (progressNumb < 0 || progressNumb >= static_cast<std::int32_t>(listProgress.size())) return;
+    GameObject* segment = listProgress[static_cast<size_t>(progressNumb)].get();
+    if (!segment) return;
+    Paint(segment, color);
+    // Ends on the scale it has now: the bounce is the tween library's, the visible pop is the
+    // segment's own animation.
+    Tweens()
+        .Scale(segment, segment->transform().localScale, kSegmentTween)
+        .SetEase(Ease::InOutBounce);
+    if (auto* anim = segment->GetComponent<Animator>()) anim->SetTrigger("Scale");
 }
