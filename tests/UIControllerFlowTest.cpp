@@ -315,7 +315,11 @@ TEST_F(GameplayScene, TapToStartPlaysTheLeaveAnimationsAndKeepsSlot8) {
     EXPECT_NEAR(x(3), 240 + 260 * inBack(0.5f), 0.05f);
     EXPECT_FLOAT_EQ(panel->transform().localScale.x, 0);
     EXPECT_FLOAT_EQ(prompt->GetComponent<Image>()->color.a, 0);
-    Frames(15);  // 0.75 s: still on their way
+    std::vector<Text*> words;
+    prompt->GetComponentsInChildren(words);
+    ASSERT_FALSE(words.empty());
+    for (Text* t : words) EXPECT_FLOAT_EQ(t->color.a, 0);  // the caption goes with it
+    Frames(15);                                            // 0.75 s: still on their way
     EXPECT_NEAR(x(1), -240 - 260 * inBack(0.75f), 0.05f);
     EXPECT_TRUE(slot(1)->activeInHierarchy());
     Frames(16);  // just past 1 s

@@ -207,6 +207,10 @@ void UIController::ButtonStart() {
     if (tapToStartText) {
         if (auto* anim = tapToStartText->GetComponent<Animator>()) anim->SetEnabled(false);
         if (auto* img = tapToStartText->GetComponent<Image>()) tw.Fade(img, 0.0f, 0.5f);
+        // Our prompt carries its words as a text of its own: they fade with the picture.
+        std::vector<Text*> words;
+        tapToStartText->GetComponentsInChildren(words);
+        for (Text* t : words) tw.Fade(t, 0.0f, 0.5f);
     }
     for (size_t i : {1, 2})
         if (GameObject* s = Slot(i)) tw.MoveLocalX(s, -500, 1.0f).SetEase(Ease::InBack);
