@@ -70,7 +70,8 @@ def sprite(name, pic, pos, size, rot=0, order=0, color=None, **extra):
     return o
 
 
-def line(name, tag, pic, caption, pos, rot, text_id):
+def line(name, tag, pic, term, pos, rot, text_id):
+    """A start or finish line with its caption, the text of a term of content/texts."""
     return {
         "name": name, "tag": tag, "position": [round(pos[0], 3), round(pos[1], 3)],
         "rotation": round(rot, 2),
@@ -80,7 +81,8 @@ def line(name, tag, pic, caption, pos, rot, text_id):
             sprite("Stripe", pic, (0, 0), (1.8, 0.25), rot=90, order=-4),
             {"name": text_id, "position": [0, 1.4], "rotation": round(-rot, 2),
              "components": [
-                 {"type": "TextMesh", "text": caption, "fontSize": 0.7, "bold": True},
+                 {"type": "TextMesh", "fontSize": 0.7, "bold": True},
+                 {"type": "LocalizedText", "term": term},
                  {"type": "Animator", "triggers": [
                      {"trigger": "Scale", "clip": "scalePop", "duration": 0.6}]}]},
         ],
