@@ -237,7 +237,8 @@ TEST_F(GameplayScene, StoredSwitchesAreShownAtTheStartWithoutAWrite) {
     }
 }
 
-// The authored value of a field of the first object with this name in the scene file.
+// The authored value of a field of the first object with this name in the scene file; a text
+// bound to a term shows the term in the current language.
 nlohmann::json Authored(const ContentDb& db, const std::string& object, const std::string& type,
                         const std::string& field) {
     std::vector<const ObjectDef*> stack;
@@ -245,9 +246,13 @@ nlohmann::json Authored(const ContentDb& db, const std::string& object, const st
     while (!stack.empty()) {
         const ObjectDef* o = stack.back();
         stack.pop_back();
-        if (o->name == object)
+        if (o->name == object) {
+            for (const ComponentDef& c : o->components)
+                if (type == "Text" && c.type == "LocalizedText" && c.data)
+                    return Localization::GetTerm(c.data->value("term", ""));
             for (const ComponentDef& c : o->components)
                 if (c.type == type && c.data) return c.data->value(field, nlohmann::json());
+        }
         for (const ObjectDef& c : o->children) stack.push_back(&c);
     }
     return nullptr;
