@@ -38,13 +38,8 @@ void AudioController::Fields(FieldReader& r) {
 }
 
 void AudioController::Awake() {
-    if (instance && instance.get() != this) {
-        // The copy of a reload: the registered player keeps the music going.
-        ::Destroy(gameObject());
-        return;
-    }
-    instance = this;
-    DontDestroyOnLoad(gameObject());
+    // The copy of a reload goes: the registered player keeps the music going.
+    if (!RegisterSurvivor()) return;
     for (size_t i = 0; i < sound.size(); ++i) {
         std::string name = "Sound";
         name.append(std::to_string(i)).append("_").append(sound[i].name);
