@@ -227,6 +227,19 @@ Expected SoundFileNotAString(const ContentCopy& c) {
     return {kSounds, "/sounds/2/file", "expected the sound's file, a non-empty string"};
 }
 
+// An audio source in a scene reads the table while its fields are checked: a broken entry must
+// not take the check down with it.
+Expected AudioSourceOverABrokenTable(const ContentCopy& c) {
+    json table = c.Doc(kSounds);
+    table["sounds"][4]["name"] = {1, 2};
+    c.Save(kSounds, table);
+    json doc = c.Doc(kScene);
+    doc["objects"].push_back(
+        {{"name", "Horn"}, {"components", {{{"type", "AudioSource"}, {"clip", "unlock"}}}}});
+    c.Save(kScene, doc);
+    return {kSounds, "/sounds/4/name", "expected the sound's name, a non-empty string"};
+}
+
 Expected SceneSoundNameNotAString(const ContentCopy& c) {
     json doc = c.Doc(kScene);
     std::string ac = PointerOf(doc, Component("AudioController"));
@@ -318,6 +331,7 @@ const Row kRows[] = {
     {"ChildrenThirtyDeep", ChildrenThirtyDeep},
     {"SoundNameNotAString", SoundNameNotAString},
     {"SoundFileNotAString", SoundFileNotAString},
+    {"AudioSourceOverABrokenTable", AudioSourceOverABrokenTable},
     {"SceneSoundNameNotAString", SceneSoundNameNotAString},
     {"ColliderFarAway", ColliderFarAway},
     {"ColliderSizeAbsurd", ColliderSizeAbsurd},

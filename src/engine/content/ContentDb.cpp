@@ -39,8 +39,12 @@ struct Parser {
             return Report(ptr, "expected an array of 2 or 3 numbers");
         float f[3] = {0, 0, fill};
         bool ok = true;
-        for (size_t i = 0; i < j.size(); ++i)
-            ok = Number(j[i], ptr + "/" + std::to_string(i), limit, f[i]) && ok;
+        for (size_t i = 0; i < j.size(); ++i) {
+            std::string problem = FieldReader::NumberProblem(j[i], limit, &f[i]);
+            if (problem.empty()) continue;
+            Report(ptr + "/" + std::to_string(i), std::move(problem));
+            ok = false;
+        }
         if (ok) out = {f[0], f[1], f[2]};
     }
     // False, taking no object index, when j is no object at all; otherwise the object is kept
@@ -56,7 +60,8 @@ struct Parser {
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
             const json& v = it.value();
-            std::string p = ptr + "/" + FieldReader::PointerStep(k);
+            std::string p = ptr;
+            FieldReader::AppendStep(p, k);
             if (k == "name") {
                 nameGiven = v.is_string();
                 if (!v.is_string())
@@ -160,23 +165,30 @@ struct Parser {
 // Where text first nests arrays and objects deeper than limit, or npos. Looked for in the text
 // itself, before any parser or reader goes down that far.
 size_t TooDeepAt(const std::string& text, int limit) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
     int depth = 0;
-    bool inString = false, escaped = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > limit) return i;
-        } else if (c == '}' || c == ']') {
-            --depth;
+    for (const char* p = begin; p < end;) {
+        switch (*p++) {
+            case '"':  // skip the string, escapes and all
+                while (p < end) {
+                    char c = *p++;
+                    if (c == '\\')
+                        ++p;
+                    else if (c == '"')
+                        break;
+                }
+                break;
+            case '{':
+            case '[':
+                if (++depth > limit) return static_cast<size_t>(p - 1 - begin);
+                break;
+            case '}':
+            case ']':
+                --depth;
+                break;
+            default:
+                break;
         }
     }
     return std::string::npos;
@@ -315,9 +327,10 @@ void ContentDb::ParseUnitFile(const std::string& rel, const json& doc,
         const std::string& k = it.key();
         bool ok = k == "version" || (scene && (k == "name" || k == "objects")) ||
                   (!scene && k == "templates");
-        if (!ok)
-            Add(problems, rel, std::string("/").append(FieldReader::PointerStep(k)),
-                "unknown key \"" + k + "\"");
+        if (ok) continue;
+        std::string at;
+        FieldReader::AppendStep(at, k);
+        Add(problems, rel, at, "unknown key \"" + k + "\"");
     }
     if (scene) {
         auto unit = std::make_unique<UnitDef>();

@@ -36,18 +36,20 @@ std::string FieldReader::NumberProblem(const nlohmann::json& j, double limit, fl
     return {};
 }
 
-std::string FieldReader::PointerStep(const std::string& key) {
-    std::string out;
-    out.reserve(key.size());
+void FieldReader::AppendStep(std::string& pointer, const std::string& key) {
+    pointer += '/';
+    if (key.find_first_of("~/") == std::string::npos) {
+        pointer += key;
+        return;
+    }
     for (char c : key) {
         if (c == '~')
-            out += "~0";
+            pointer += "~0";
         else if (c == '/')
-            out += "~1";
+            pointer += "~1";
         else
-            out += c;
+            pointer += c;
     }
-    return out;
 }
 
 void FieldReader::Fail(const std::string& pointer, const std::string& expected) const {
@@ -69,7 +71,9 @@ const nlohmann::json* FieldReader::Take(const char* name) {
 void FieldReader::Finish() {
     for (auto it = obj_.begin(); it != obj_.end(); ++it) {
         if (it.key() == "type" || taken_.count(it.key())) continue;
-        Report(pointer_ + "/" + PointerStep(it.key()), "unknown field \"" + it.key() + "\"");
+        std::string at = pointer_;
+        AppendStep(at, it.key());
+        Report(at, "unknown field \"" + it.key() + "\"");
     }
 }
 
@@ -110,38 +114,34 @@ void FieldReader::Field(const char* name, std::string& v) {
     }
 }
 
-namespace {
-// An array of min to max numbers into out; false (with every fault reported) when it is not one.
-bool Numbers(const FieldReader& r, const nlohmann::json& j, const std::string& ptr, size_t min,
-             size_t max, const char* shape, float* out) {
-    if (!j.is_array() || j.size() < min || j.size() > max) {
-        r.Report(ptr, shape);
+bool FieldReader::Numbers(const nlohmann::json& j, const char* name, size_t min, size_t max,
+                          const char* shape, float* out) const {
+    bool ok = j.is_array() && j.size() >= min && j.size() <= max;
+    if (!ok) {
+        Report(Child(name), shape);
         return false;
     }
-    bool ok = true;
     for (size_t i = 0; i < j.size(); ++i) {
-        std::string problem =
-            FieldReader::NumberProblem(j[i], ContentLimits::kMaxMagnitude, &out[i]);
+        // The pointer is only spelt out for a bad number: most are fine.
+        std::string problem = NumberProblem(j[i], ContentLimits::kMaxMagnitude, &out[i]);
         if (problem.empty()) continue;
-        r.Report(ptr + "/" + std::to_string(i), problem);
+        Report(Child(name) + "/" + std::to_string(i), problem);
         ok = false;
     }
     return ok;
 }
-}  // namespace
 
 void FieldReader::Field(const char* name, Vec2& v) {
     if (const auto* j = Take(name)) {
         float f[2];
-        if (Numbers(*this, *j, Child(name), 2, 2, "expected an array of 2 numbers", f))
-            v = {f[0], f[1]};
+        if (Numbers(*j, name, 2, 2, "expected an array of 2 numbers", f)) v = {f[0], f[1]};
     }
 }
 
 void FieldReader::Field(const char* name, Vec3& v) {
     if (const auto* j = Take(name)) {
         float f[3] = {0, 0, 0};
-        if (Numbers(*this, *j, Child(name), 2, 3, "expected an array of 2 or 3 numbers", f))
+        if (Numbers(*j, name, 2, 3, "expected an array of 2 or 3 numbers", f))
             v = {f[0], f[1], f[2]};
     }
 }
@@ -149,7 +149,7 @@ void FieldReader::Field(const char* name, Vec3& v) {
 void FieldReader::Field(const char* name, Color& v) {
     if (const auto* j = Take(name)) {
         float f[4] = {1, 1, 1, 1};
-        if (Numbers(*this, *j, Child(name), 3, 4, "expected a colour [r, g, b] or [r, g, b, a]", f))
+        if (Numbers(*j, name, 3, 4, "expected a colour [r, g, b] or [r, g, b, a]", f))
             v = {f[0], f[1], f[2], f[3]};
     }
 }

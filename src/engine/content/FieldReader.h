@@ -48,8 +48,8 @@ class FieldReader {
 
     // Why j is no number of at most limit either way ("" when it is one); the value in *out.
     static std::string NumberProblem(const nlohmann::json& j, double limit, float* out);
-    // A key as one step of a JSON pointer ("~" and "/" escaped).
-    static std::string PointerStep(const std::string& key);
+    // Appends "/" and the key as one step of a JSON pointer ("~" and "/" escaped).
+    static void AppendStep(std::string& pointer, const std::string& key);
 
     void Field(const char* name, bool& v);
     void Field(const char* name, int& v);
@@ -103,6 +103,9 @@ class FieldReader {
         return valueMode_ ? pointer_ : pointer_ + "/" + name;
     }
     GameObject* ResolveObject(const nlohmann::json& j, const std::string& ptr) const;
+    // An array of min to max numbers into out; false, with every fault reported, if it is not.
+    bool Numbers(const nlohmann::json& j, const char* name, size_t min, size_t max,
+                 const char* shape, float* out) const;
     template <class T>
     T* ResolveComponent(const nlohmann::json& j, const std::string& ptr) const {
         GameObject* o = ResolveObject(j, ptr);
