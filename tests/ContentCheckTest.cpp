@@ -390,15 +390,11 @@ TEST_P(ContentCheckRows, TheFaultIsListedWithFilePointerAndExpectation) {
 INSTANTIATE_TEST_SUITE_P(Faults, ContentCheckRows, ::testing::ValuesIn(kRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ContentCheck, TheShippedContentHasNoProblemButUnboundTexts) {
+TEST(ContentCheck, TheShippedContentHasNoProblem) {
     ContentDb db;
     std::vector<ContentError> problems = LoadAndCheckContent(db, FARELANE_SOURCE_CONTENT);
     Localization::Reset();
-    // Only the text-binding part may still have work for the content.
-    std::vector<ContentError> others;
-    for (const auto& p : problems)
-        if (p.expected().find("term") == std::string::npos) others.push_back(p);
-    EXPECT_TRUE(others.empty()) << List(others);
+    EXPECT_TRUE(problems.empty()) << List(problems);
     EXPECT_NE(db.FindScene("Gameplay"), nullptr);
 }
 
