@@ -490,8 +490,13 @@ void FillFields(const ContentDb& db, const UnitDef& unit, const ObjectDef& def,
         const auto& cd = def.components[i];
         FieldReader r(*cd.data, cd.pointer, unit, db, objs, problems);
         Collecting(problems, unit, cd.pointer, [&] {
-            obj->components()[i]->Fields(r);
+            Component* c = obj->components()[i];
+            // Any component may be authored switched off, to be enabled by game code later.
+            bool enabled = true;
+            r.Field("enabled", enabled);
+            c->Fields(r);
             r.Finish();
+            if (!enabled) c->SetEnabled(false);
         });
     }
     for (const auto& c : def.children) FillFields(db, unit, c, objs, problems);
