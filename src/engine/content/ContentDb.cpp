@@ -490,7 +490,7 @@ void FillFields(const ContentDb& db, const UnitDef& unit, const ObjectDef& def,
         const auto& cd = def.components[i];
         FieldReader r(*cd.data, cd.pointer, unit, db, objs, problems);
         Collecting(problems, unit, cd.pointer, [&] {
-            Component* c = obj->components()[i];
+            Component* c = obj->components()[i].get();
             // Any component may be authored switched off, to be enabled by game code later.
             bool enabled = true;
             r.Field("enabled", enabled);
