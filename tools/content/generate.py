@@ -130,6 +130,15 @@ def add_traffic_roads(level_doc):
                 kids.append(road(f"{o['name']}_Road", refs, order=-11, split=True))
                 drawn.append(refs)
                 added = True
+                # Buildings and trees placed before the loop came keep clear of its road.
+                points = {k["name"]: k["components"][0]["points"] for k in o.get("children", [])
+                          if k.get("components") and k["components"][0]["type"] == "PathCreator"}
+                near = [q for r in refs for q, _ in samples(points[r], 1.0)[0]]
+                for city in (k for k in kids if k["name"] == "City"):
+                    city["children"] = [
+                        b for b in city["children"]
+                        if min(math.dist(b["position"], q) for q in near) >=
+                        (1.7 if b["name"].startswith("Building") else 0.7) + 1.2]
     if added:
         for i, o in enumerate(kids):
             if o["name"] == "Road":
