@@ -1,0 +1,5 @@
+#pragma once
+#include "engine/core/Component.h"
+
+// Placeholder until path traffic lands.
+class ObstacleMove : public Component {};
