@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "gameplay/GameData.h"
+#include "gameplay/ProgressBar.h"
 #include "menus/UIController.h"
 #include "toolkit/_Color.h"
 
@@ -137,6 +138,7 @@ void LevelController::InitNewLevel() {
     size_t index = static_cast<size_t>(getLevelData);
     if (index >= listLevels.size()) return;
     cloneLevel = Instantiate(listLevels[index], transform().position());
+    if (ProgressBar::instance) ProgressBar::instance->GetProgressBarLevel();
 }
 
 void LevelController::MoveDownProgressBar() {
