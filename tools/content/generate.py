@@ -221,4 +221,4 @@ if __name__ == "__main__":
     write("templates/progress_bars.json", progress_bars())
     write("templates/traffic.json", traffic.templates())
     write("scenes/Gameplay.json", scene.gameplay(COLLIDERS))
-    write("templates/effects.json", scene.firework())
+    write("templates/effects.json", scene.effects())
