@@ -149,7 +149,10 @@ TEST_F(GameplayHeadless, HeldCarSpeedsUpBrakesSkidsAndLapsTheRoute) {
             EXPECT_EQ(car[i]["distance"].get<float>(), 0.0f) << "step " << car[i]["step"];
             paths.push_back(p);
         }
-        if (!released && car[i]["targetSpeed"].get<float>() == 0.7f) released = i;
+        // The release at 17 s; the stations on the way hold the car at a crawl too.
+        if (!released && car[i]["targetSpeed"].get<float>() == 0.7f &&
+            car[i]["t"].get<double>() >= 17.0)
+            released = i;
     }
     ASSERT_GE(paths.size(), 5u);
     int wraps = 0;

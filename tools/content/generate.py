@@ -11,16 +11,8 @@ import json, math, os, random
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.join(HERE, "..", "..", "content")
 
-# Start/finish triggers and the car's collider need the engine's collider types registered for
-# content; until they are, the layouts are written without them.
-def _colliders_registered():
-    import glob
-    engine = os.path.join(CONTENT, "..", "src", "engine", "**", "*.cpp")
-    return any("REGISTER_COMPONENT(BoxCollider2D)" in open(f, encoding="utf-8").read()
-               for f in glob.glob(engine, recursive=True))
-
-
-COLLIDERS = _colliders_registered()
+# Start/finish triggers, stations and the car's collider are trigger areas (BoxCollider2D).
+COLLIDERS = True
 
 ROAD = [0.27, 0.28, 0.31, 1]
 GRASS = [0.42, 0.66, 0.33, 1]
@@ -212,13 +204,17 @@ if __name__ == "__main__":
     import sys
     sys.path.insert(0, HERE)
     import scene
+    import stations
     import traffic
     for n in range(6):
         doc = level(n, LEVELS[n])
+        if n == 1:
+            stations.add_demo(doc)
         if n == 2:
             traffic.add_demo(doc)
         write(f"levels/level_{n:02d}.json", doc)
     write("templates/progress_bars.json", progress_bars())
+    write("templates/stations.json", stations.templates())
     write("templates/traffic.json", traffic.templates())
     write("scenes/Gameplay.json", scene.gameplay(COLLIDERS))
     write("templates/effects.json", scene.effects())
