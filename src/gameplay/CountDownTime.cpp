@@ -13,7 +13,7 @@
 REGISTER_COMPONENT(CountDownTime);
 
 void CountDownTime::Awake() {
-    instance = this;
+    RegisterInstance();
 }
 
 void CountDownTime::Fields(FieldReader& r) {

@@ -67,7 +67,7 @@ SpriteRenderer* SpriteOf(GameObject* obj) {
 }  // namespace
 
 void PlayerController::Awake() {
-    instance = this;
+    RegisterInstance();
 }
 
 void PlayerController::Start() {

@@ -6,6 +6,7 @@
 #include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
 #include "engine/routines/Routine.h"
+#include "toolkit/Singleton.h"
 
 class Countdown;
 class SpriteRenderer;
@@ -14,7 +15,7 @@ class Animator;
 // The player's car as the crash and finish logic sees it: a touch of traffic runs the game-over
 // sequence (with a continue offer while a rewarded video is ready), the finish line the
 // end-level sequence, and a watched continue video puts the car back where it crashed.
-class PlayerController : public Component {
+class PlayerController : public Component, public Singleton<PlayerController> {
   public:
     // How fast the continue offer's time bar drains: a full bar lasts about 3.33 s.
     static constexpr float kTimingDrain = 0.3f;
@@ -24,8 +25,6 @@ class PlayerController : public Component {
     static constexpr float kFireworkRate = 1.5f;
     static constexpr float kContinueSpeed = 0.7f;
     static constexpr int kVibrateMs = 40;
-
-    static inline Ref<PlayerController> instance;
 
     Template impactEffect = nullptr;
     Template endLevelEffect = nullptr;

@@ -30,7 +30,7 @@ void ProgressBar::Fields(FieldReader& r) {
 }
 
 void ProgressBar::Awake() {
-    instance = this;
+    RegisterInstance();
 }
 
 void ProgressBar::GetProgressBarLevel() {

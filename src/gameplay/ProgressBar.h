@@ -5,18 +5,18 @@
 #include "engine/core/Component.h"
 #include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
+#include "toolkit/Singleton.h"
 
 class TextMesh;
 
 // The strip at the top of the play view: the current level's box, one segment per passenger
 // trip, the next level's box. The stations and the car's triggers tell it what happened.
-class ProgressBar : public Component {
+class ProgressBar : public Component, public Singleton<ProgressBar> {
   public:
     // "End" in place of the next level number, written smaller to fit the box.
     static constexpr float kEndFontSize = 80;
     static constexpr float kSegmentTween = 0.5f;
 
-    static inline Ref<ProgressBar> instance;
 
     Ref<TextMesh> curLevelText;
     Ref<TextMesh> NextLevelText;

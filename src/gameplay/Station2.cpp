@@ -11,7 +11,6 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
-#include "engine/store/PlayerPrefs.h"
 #include "gameplay/GameController.h"
 #include "gameplay/GameData.h"
 #include "gameplay/LevelController.h"
@@ -123,10 +122,7 @@ void Station2::PayMoney() {
     int fare = Random::Range(kFareMin, kFareEnd);
     if (GameData* data = GameData::instance.get()) {
         // One commit: a fare is never in the balance without being in the level's earnings.
-        PlayerPrefs::BeginBatch();
-        data->PlusMoney(fare);
-        data->SumMoneyLevel(fare);
-        PlayerPrefs::EndBatch();
+        data->EarnFare(fare);
     }
     GameObject* car =
         PlayerController::instance ? PlayerController::instance->gameObject() : nullptr;

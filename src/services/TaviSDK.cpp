@@ -17,13 +17,8 @@ void TaviSDK::Fields(FieldReader& r) {
 }
 
 void TaviSDK::Start() {
-    if (instance && instance.get() != this) {
-        // The copy a scene load brought along: the first facade and its services stay.
-        ::Destroy(gameObject());
-        return;
-    }
-    instance = this;
-    DontDestroyOnLoad(gameObject());
+    // The copy a scene load brings along goes: the first facade and its services stay.
+    if (!RegisterSurvivor()) return;
     if (taviPrefab) {
         GameObject* clone = Instantiate(taviPrefab, Vec3{});
         taviClone_ = clone;

@@ -5,6 +5,7 @@
 #include "engine/content/ContentDb.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "toolkit/Singleton.h"
 #include "toolkit/_F.h"
 
 // The one door to every outside service: advertising, rewarded video, the leaderboard, level
@@ -12,7 +13,7 @@
 // implementation found on the clone of taviPrefab. With none attached the game still runs:
 // calls only log, no video is ever ready and a video callback is never called.
 // The first facade lives for the whole run; the copy each scene load brings destroys itself.
-class TaviSDK : public Component {
+class TaviSDK : public Component, public Singleton<TaviSDK> {
   public:
     // What an implementation of the services offers; it sits on the root of taviPrefab.
     class ITaviSDK {
@@ -46,8 +47,6 @@ class TaviSDK : public Component {
         // leaderboard_top_score for "HighScore", empty for any other name.
         static std::string GetLeaderboardId(const std::string& name);
     };
-
-    static inline Ref<TaviSDK> instance;
 
     Template taviPrefab = nullptr;
     // The implementation on the clone of taviPrefab; null when there is none.
