@@ -7,15 +7,18 @@
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/content/ContentDb.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/languages/Localization.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIScreens.h"
@@ -60,6 +63,7 @@ class PlayerOutcome : public testing::Test {
             if (kind == "screen" && l.value("op", "") == "show") what = l.value("name", "");
             if (kind == "log") what = l.value("text", "");
             if (kind == "vibrate") what = std::to_string(l.value("ms", 0));
+            if (kind == "tap") what = l.value("target", "");
             if (!what.empty()) events.push_back({Time::timeAsDouble(), kind, what});
         });
         engine.LoadSceneNow("Gameplay");
@@ -91,8 +95,8 @@ class PlayerOutcome : public testing::Test {
     }
     // A traffic car on the car's spot: it touches the car in the next physics step.
     GameObject* Obstacle(const std::string& tag, GameObject* parent = nullptr) {
-        GameObject* o = engine.scene().CreateObject(tag + "Car", parent ? &parent->transform()
-                                                                       : nullptr);
+        GameObject* o =
+            engine.scene().CreateObject(tag + "Car", parent ? &parent->transform() : nullptr);
         o->tag = tag;
         o->transform().SetPosition(car->transform().position());
         o->AddComponent<SpriteRenderer>()->sprite = "traffic_1";
@@ -224,7 +228,7 @@ TEST_F(PlayerOutcome, TheLastLevelEndsWithFireworksEveryOneAndAHalfSeconds) {
     Destroy(finish);
     auto fireworks = [&] {
         int n = 0;
-        for (GameObject* o : engine.scene().Roots()) n += o->name == "Firework";
+        for (GameObject* o : engine.scene().roots()) n += o->name == "Firework";
         for (Transform* c : PlayerMove::instance->cam->transform().children())
             n += c->gameObject()->name == "Firework";
         return n;
@@ -241,8 +245,9 @@ TEST_F(PlayerOutcome, TheLastLevelEndsWithFireworksEveryOneAndAHalfSeconds) {
 
 TEST_F(PlayerOutcome, AWatchedVideoPutsTheCarBackForOneContinue) {
     Load(1);
-    Obstacle("Obstacle");
+    GameObject* hit = Obstacle("Obstacle");
     Frames(2);
+    Destroy(hit);  // a stream car glides on out of the way
     Vec2 crashed = car->getDeahtPos;
     PlayerMove* move = PlayerMove::instance.get();
     int iPath = move->iPath;
@@ -279,7 +284,36 @@ TEST_F(PlayerOutcome, AWatchedVideoPutsTheCarBackForOneContinue) {
     EXPECT_EQ(move->iPath, iPath);
     EXPECT_NEAR(move->distance, distance, 0.05f);
     EXPECT_NEAR(move->realSpeed, PlayerController::kContinueSpeed, 0.3f);
-    EXPECT_FLOAT_EQ(move->GetComponent<PlayerController>()->CarSprite_ForTest_Alpha(), 1);
+    auto* picture = car->transform().GetChild(0)->GetChild(0)->gameObject();
+    EXPECT_FLOAT_EQ(picture->GetComponent<SpriteRenderer>()->color.a, 1);
+    EXPECT_FALSE(picture->GetComponent<Animator>()->enabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerOutcome, TheContinueOffersTimeBarDrainsInAboutThreeSecondsThenOnlyRestartIsLeft) {
+    Load(1);
+    GameObject* hit = Obstacle("Obstacle");
+    Frames(2);
+    Destroy(hit);
+    Seconds(0.5);
+    // As the offer starts when a video is ready (no video can be ready yet).
+    UIScreens::Show("GameOver_Video", "Uncategorized");
+    car->isDeath = true;
+    UIController* ui = UIController::instance.get();
+    int frames = 0;
+    while (car->isDeath && frames < 400) {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 200, 2);  // 0.3 of the bar a second, by frame time
+    EXPECT_FLOAT_EQ(ui->gameOverTimingImg->fillAmount(), 0);
+    Seconds(0.3);
+    EXPECT_FLOAT_EQ(ui->btnContinue->transform().localScale.x, 0);
+    Text* label = ui->btnRestartVideo->transform().GetChild(0)->gameObject()->GetComponent<Text>();
+    EXPECT_EQ(label->text(), "TAP TO RESTART");
 }
 
 }  // namespace

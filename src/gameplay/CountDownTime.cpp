@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/Text.h"
-#include "menus/UIController.h"
+#include "gameplay/GameUi.h"
 #include "toolkit/AudioController.h"
 
 REGISTER_COMPONENT(CountDownTime);
@@ -21,9 +21,9 @@ void CountDownTime::Fields(FieldReader& r) {
 }
 
 Routine CountDownTime::waitForEnableContinuePanel() {
-    UIController* ui = UIController::instance.get();
     while (countDownTime > 0) {
-        if (ui && ui->countDownText) ui->countDownText->SetText(std::to_string(countDownTime));
+        if (GameUi* ui = GameUi::Get(); ui && ui->endScreens().countDownText)
+            ui->endScreens().countDownText->SetText(std::to_string(countDownTime));
         Transform& t = transform();
         if (t.childCount() > 0)
             if (auto* anim = t.GetChild(0)->gameObject()->GetComponent<Animator>())
@@ -31,9 +31,9 @@ Routine CountDownTime::waitForEnableContinuePanel() {
         if (AudioController::instance) AudioController::instance->PlaySound("countdown");
         co_await Wait(1.0f);
         --countDownTime;
-        ui = UIController::instance.get();
     }
     if (AudioController::instance) AudioController::instance->PlaySound("drop_2");
     gameObject()->SetActive(false);
-    if (ui && ui->panelTapToContinue) ui->panelTapToContinue->SetActive(true);
+    if (GameUi* ui = GameUi::Get(); ui && ui->endScreens().panelTapToContinue)
+        ui->endScreens().panelTapToContinue->SetActive(true);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/languages/LocalizedText.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
@@ -17,12 +18,12 @@
 #include "gameplay/CountDownTime.h"
 #include "gameplay/GameController.h"
 #include "gameplay/GameData.h"
+#include "gameplay/GameUi.h"
 #include "gameplay/Level.h"
 #include "gameplay/LevelController.h"
 #include "gameplay/ObstacleMove.h"
 #include "gameplay/PlayerMove.h"
 #include "gameplay/ProgressBar.h"
-#include "menus/UIController.h"
 #include "services/TaviSDK.h"
 #include "services/Vibration.h"
 #include "toolkit/AudioController.h"
@@ -36,7 +37,7 @@ void Play(const char* name) {
     if (AudioController::instance) AudioController::instance->PlaySound(name);
 }
 
-void WriteText(const Ref<Text>& text, const std::string& value) {
+void WriteText(Text* text, const std::string& value) {
     if (text) text->SetText(value);
 }
 
@@ -168,7 +169,8 @@ Routine PlayerController::CheckGameOver() {
 }
 
 void PlayerController::ShowVideoReward() {
-    UIController* ui = UIController::instance.get();
+    GameUi* ui = GameUi::Get();
+    Text* earnings = ui ? ui->endScreens().moneyGameOverNormalText : nullptr;
     if (VideoReady()) {
         if (isImpact) return;
         Play("timing");
@@ -176,32 +178,40 @@ void PlayerController::ShowVideoReward() {
         isImpact = true;
         UIScreens::Show("GameOver_Video", "Uncategorized");
         if (ui) ui->GetMoneyGameOverVideoText();
-    } else {
-        UIScreens::Show("GameOver", "Uncategorized");
-        if (ui) ui->GetMoneyGameOverText();
-        if (ui) WriteText(ui->moneyGameOverNormalText, Dollars(LevelEarnings()));
-        if (AudioController::instance) AudioController::instance->CarStopSound();
+        WriteText(earnings, Dollars(LevelEarnings()));
         return;
     }
-    if (ui) WriteText(ui->moneyGameOverNormalText, Dollars(LevelEarnings()));
+    UIScreens::Show("GameOver", "Uncategorized");
+    if (ui) ui->GetMoneyGameOverText();
+    WriteText(earnings, Dollars(LevelEarnings()));
+    // The engine loop falls silent.
+    if (AudioController::instance) AudioController::instance->CarStopSound();
 }
 
 void PlayerController::CheckGameOverVideo() {
-    UIController* ui = UIController::instance.get();
+    GameUi* ui = GameUi::Get();
     if (!ui) return;
-    Image* bar = ui->gameOverTimingImg.get();
+    GameUi::EndScreens screens = ui->endScreens();
+    Image* bar = screens.gameOverTimingImg;
     if (bar) bar->SetFillAmount(bar->fillAmount() - kTimingDrain * Time::deltaTime());
-    WriteText(ui->moneyGameOverVideo, Dollars(LevelEarnings()));
+    WriteText(screens.moneyGameOverVideo, Dollars(LevelEarnings()));
     if (!bar || bar->fillAmount() != 0) return;
     if (AudioController::instance) AudioController::instance->StopSound("timing");
     isDeath = false;
-    if (ui->btnContinue)
-        Tweens().Scale(ui->btnContinue->gameObject(), Vec3{0, 0, 0}, 0.25f).SetEase(Ease::InBack);
-    if (ui->btnRestartVideo) {
-        Transform& t = ui->btnRestartVideo->transform();
-        if (t.childCount() > 0)
-            if (auto* label = t.GetChild(0)->gameObject()->GetComponent<Text>())
-                label->SetText("TAP TO RESTART");
+    if (screens.btnContinue)
+        Tweens()
+            .Scale(screens.btnContinue->gameObject(), Vec3{0, 0, 0}, 0.25f)
+            .SetEase(Ease::InBack);
+    // Only the restart is left.
+    if (screens.btnRestartVideo) {
+        Transform& t = screens.btnRestartVideo->transform();
+        if (t.childCount() > 0) {
+            GameObject* label = t.GetChild(0)->gameObject();
+            if (auto* bound = label->GetComponent<LocalizedText>())
+                bound->SetTerm("TAP_TO_RESTART");
+            else if (auto* text = label->GetComponent<Text>())
+                text->SetText("TAP TO RESTART");
+        }
     }
 }
 
@@ -214,26 +224,25 @@ Routine PlayerController::CheckEndLevel() {
     InitEndLevelEffect();
     co_await Wait(kEndLevelWait);
 
-    UIController* ui = UIController::instance.get();
     const int level = StoredLevel();
-    const int count =
-        LevelController::instance ? static_cast<int>(LevelController::instance->listLevels.size())
-                                  : 0;
+    const int count = LevelController::instance
+                          ? static_cast<int>(LevelController::instance->listLevels.size())
+                          : 0;
     if (level >= count - 1) {
         UIScreens::Show("EndGame", "Uncategorized");
         InvokeRepeating([this] { InitEndGameEffect(); }, kFireworkRate, kFireworkRate);
         co_return;
     }
     UIScreens::Show("Victory", "Uncategorized");
-    if (ui) {
+    if (GameUi* ui = GameUi::Get()) {
         ui->GetMoneyVictoryText();
-        WriteText(ui->levelText, std::to_string(level));
-        WriteText(ui->moneyText, "0");
+        WriteText(ui->endScreens().levelText, std::to_string(level));
+        WriteText(ui->endScreens().moneyText, "0");
     }
     Countdown* countUp = _Countdown::_IntRUp(
         this,
         [](int value) {
-            if (UIController::instance) WriteText(UIController::instance->moneyText, Dollars(value));
+            if (GameUi* ui = GameUi::Get()) WriteText(ui->endScreens().moneyText, Dollars(value));
         },
         0, static_cast<float>(LevelEarnings()), 1);
     if (countUp) {
@@ -251,10 +260,11 @@ void PlayerController::InitEndLevelEffect() {
 }
 
 void PlayerController::InitEndGameEffect() {
-    UIController* ui = UIController::instance.get();
-    if (!ui || !ui->fireworkEffect || !PlayerMove::instance || !PlayerMove::instance->cam) return;
+    GameUi* ui = GameUi::Get();
+    const UnitDef* firework = ui ? ui->endScreens().fireworkEffect : nullptr;
+    if (!firework || !PlayerMove::instance || !PlayerMove::instance->cam) return;
     Transform& cam = PlayerMove::instance->cam->transform();
-    GameObject* fx = Instantiate(ui->fireworkEffect, transform().position(), 0);
+    GameObject* fx = Instantiate(firework, transform().position(), 0);
     if (!fx) return;
     fx->transform().SetParent(&cam, true);
     Vec3 c = cam.position();
@@ -268,14 +278,15 @@ void PlayerController::ContinueAfterVideo() {
     UIScreens::Show("TapToContinue", "Uncategorized");
     if (CountDownTime::instance)
         StartCoroutine(CountDownTime::instance->waitForEnableContinuePanel());
-    if (UIController* ui = UIController::instance.get()) {
-        if (ui->btnContinue)
+    if (GameUi* ui = GameUi::Get()) {
+        GameUi::EndScreens screens = ui->endScreens();
+        if (screens.btnContinue)
             Tweens()
-                .Scale(ui->btnContinue->gameObject(), Vec3{0, 0, 0}, 0.15f)
+                .Scale(screens.btnContinue->gameObject(), Vec3{0, 0, 0}, 0.15f)
                 .SetEase(Ease::InBack);
-        if (ui->circleTiming)
+        if (screens.circleTiming)
             Tweens()
-                .Scale(ui->circleTiming->gameObject(), Vec3{0, 0, 0}, 0.15f)
+                .Scale(screens.circleTiming->gameObject(), Vec3{0, 0, 0}, 0.15f)
                 .SetEase(Ease::InBack);
     }
     if (PlayerMove::instance) PlayerMove::instance->DeActiveMove();

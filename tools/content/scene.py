@@ -243,7 +243,7 @@ def car(colliders):
             {"name": "CarSprite", "components": [
                 {"type": "SpriteRenderer", "sprite": "car_1", "size": [1.28, 0.64],
                  "sortingOrder": 10},
-                {"type": "Animator",
+                {"type": "Animator", "enabled": False,
                  "default": {"clip": "blink", "duration": 0.4, "loop": True}}]},
             {"name": "BrakeLight", "position": [-0.62, 0], "components": [
                 {"type": "SpriteRenderer", "sprite": "brake_light", "size": [0.32, 0.64],
