@@ -275,4 +275,4 @@ if __name__ == "__main__":
     write("templates/stations.json", stations.templates())
     write("templates/traffic.json", traffic.templates())
     write("scenes/Gameplay.json", scene.gameplay(COLLIDERS))
-    write("templates/effects.json", scene.firework())
+    write("templates/effects.json", scene.effects())
