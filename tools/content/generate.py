@@ -153,8 +153,8 @@ def level(number, waypoints):
     ys = [p[1] for p in waypoints]
     lo = (min(xs) - 10, min(ys) - 10)
     hi = (max(xs) + 10, max(ys) + 10)
-    children.append(sprite("Ground", "white", ((lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2),
-                           (hi[0] - lo[0], hi[1] - lo[1]), order=-20, color=GRASS))
+    # No ground sprite: the camera clears to the grass colour, and a level-sized sprite costs a
+    # software-rendered frame some 100 ms of blitting.
     for i, p in enumerate(paths):
         children.append({"name": f"Path{i}", "components": [
             {"type": "PathCreator", "points": [[round(x, 3), round(y, 3)] for x, y in p]}]})
