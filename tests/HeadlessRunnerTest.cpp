@@ -121,6 +121,7 @@ TEST_F(Headless, UntilStopsAtTheFrameOfTheFirstMatchingEvent) {
 TEST_F(Headless, BadContentEndsWithStatusTwoAndOneMessage) {
     fs::path content = dir / "content";
     fs::create_directories(content / "scenes");
+    fs::copy(fs::path(FARELANE_SOURCE_CONTENT) / "texts", content / "texts");
     std::ofstream(content / "scenes" / "Gameplay.json")
         << R"({"version":1,"name":"Gameplay","objects":[{"name":7}]})";
     std::string cmd = std::string(FARELANE_BINARY) + " --headless --frames 1 --prefs " + Prefs() +

@@ -9,6 +9,7 @@
 
 #include "app/CommandLine.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/content/ContentCheck.h"
 #include "engine/content/ContentDb.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -90,21 +91,12 @@ int main(int argc, char** argv) {
     if (!o.screenshotPath.empty()) return Fail("--screenshot: not available yet");
 #endif
 
-    // Content: parsed once, checked in full before anything runs.
+    // Content: parsed once, checked in full before anything runs; every problem is listed.
     ContentDb db;
-    try {
-        db.Load(ContentRoot(o, argv[0]));
-        db.Validate();
-        Localization::Load(db);
-#ifdef FARELANE_HAS_RENDER
-        // Case matters on phones: every sprite a file names must exist as written.
-        auto missing = FindMissingSprites(db);
-        for (auto& m : missing) std::fprintf(stderr, "farelane: bad content: %s\n", m.c_str());
-        if (!missing.empty()) return kBadInput;
-#endif
-    } catch (const ContentError& e) {
-        return Fail(std::string("bad content: ") + e.what());
-    }
+    std::vector<ContentError> problems = LoadAndCheckContent(db, ContentRoot(o, argv[0]));
+    for (const ContentError& p : problems)
+        std::fprintf(stderr, "farelane: bad content: %s\n", p.what());
+    if (!problems.empty()) return kBadInput;
     if (o.checkContent) {
         std::printf("content OK: %zu scenes, %zu templates in %s\n", db.scenes().size(),
                     db.templates().size(), db.root().c_str());

@@ -23,17 +23,39 @@ void CreateObjects(Scene& scene, const ObjectDef& def, Transform* parent,
     for (const auto& c : def.children) CreateObjects(scene, c, &t, out);
 }
 
+// Runs fn; with a list of problems, whatever it throws is added there (at pointer) instead.
+template <class F>
+void Collecting(std::vector<ContentError>* problems, const UnitDef& unit,
+                const std::string& pointer, F&& fn) {
+    if (!problems) return fn();
+    try {
+        fn();
+    } catch (const ContentError& e) {
+        problems->push_back(e);
+    } catch (const std::exception& e) {
+        problems->emplace_back(unit.file, pointer,
+                               std::string("expected fields the game can read (") + e.what() + ")");
+    }
+}
+
 void FillFields(const ContentDb& db, const UnitDef& unit, const ObjectDef& def,
-                const std::vector<GameObject*>& objs) {
+                const std::vector<GameObject*>& objs, std::vector<ContentError>* problems) {
     GameObject* obj = objs[static_cast<size_t>(def.index)];
     for (size_t i = 0; i < def.components.size(); ++i) {
         const auto& cd = def.components[i];
-        FieldReader r(*cd.data, cd.pointer, unit, db, objs);
+        FieldReader r(*cd.data, &cd.pointer, unit, db, objs, problems);
         if (unit.fieldsChecked) r.SkipKeyCheck();
-        obj->components()[i]->Fields(r);
-        r.Finish();
+        Collecting(problems, unit, cd.pointer, [&] {
+            Component* c = obj->components()[i].get();
+            // Any component may be authored switched off, to be enabled by game code later.
+            bool enabled = true;
+            r.Field("enabled", enabled);
+            c->Fields(r);
+            r.Finish();
+            if (!enabled) c->SetEnabled(false);
+        });
     }
-    for (const auto& c : def.children) FillFields(db, unit, c, objs);
+    for (const auto& c : def.children) FillFields(db, unit, c, objs, problems);
 }
 
 // The unit's objects by pre-order index, one list per nesting level: a hook run by Build may
@@ -57,21 +79,24 @@ class ObjectLists {
 
 // Creates and fills the unit's objects; the roots are objs[root.index].
 void Create(Scene& scene, const ContentDb& db, const UnitDef& unit, Transform* parent,
-            std::vector<GameObject*>& objs) {
+            std::vector<GameObject*>& objs, std::vector<ContentError>* problems) {
+    const size_t before = problems ? problems->size() : 0;
     for (const auto& r : unit.roots) CreateObjects(scene, r, parent, objs);
-    for (const auto& r : unit.roots) FillFields(db, unit, r, objs);
+    for (const auto& r : unit.roots) FillFields(db, unit, r, objs, problems);
     for (GameObject* o : objs)
-        for (size_t i = 0; i < o->components().size(); ++i) o->components()[i]->OnValidate();
-    unit.fieldsChecked = true;
+        for (size_t i = 0; i < o->components().size(); ++i)
+            Collecting(problems, unit, "", [&] { o->components()[i]->OnValidate(); });
+    if (!problems || problems->size() == before) unit.fieldsChecked = true;
 }
 
 }  // namespace
 
 std::vector<GameObject*> InstantiateUnit(Scene& scene, const ContentDb& db, const UnitDef& unit,
                                          Transform* parent, const Vec3* position,
-                                         const float* rotation, bool build) {
+                                         const float* rotation, bool build,
+                                         std::vector<ContentError>* problems) {
     ObjectLists objs(static_cast<size_t>(unit.objectCount));
-    Create(scene, db, unit, parent, objs.list);
+    Create(scene, db, unit, parent, objs.list, problems);
     std::vector<GameObject*> roots;
     for (const auto& r : unit.roots) roots.push_back(objs.list[static_cast<size_t>(r.index)]);
     for (GameObject* r : roots) {
@@ -89,7 +114,7 @@ GameObject* InstantiateTemplate(Scene& scene, const ContentDb& db, const UnitDef
     GameObject* root;
     {
         ObjectLists objs(static_cast<size_t>(unit.objectCount));
-        Create(scene, db, unit, parent, objs.list);
+        Create(scene, db, unit, parent, objs.list, nullptr);
         root = objs.list[static_cast<size_t>(unit.roots.front().index)];
     }
     root->transform().SetPosition(position);
@@ -103,7 +128,7 @@ void PrewarmTemplate(Scene& scene, const ContentDb& db, const UnitDef& unit, int
     ObjectLists roots(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         ObjectLists objs(static_cast<size_t>(unit.objectCount));
-        Create(scene, db, unit, nullptr, objs.list);
+        Create(scene, db, unit, nullptr, objs.list, nullptr);
         roots.list[static_cast<size_t>(i)] =
             objs.list[static_cast<size_t>(unit.roots.front().index)];
     }
