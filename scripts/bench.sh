@@ -62,16 +62,18 @@ print("reload_us", round(reload.get("real_time", -1) * unit, 1))
 step = find("BM_FixedStepHeapAllocations")
 print("step_allocs", step.get("allocs_per_step", -1), "error" if step.get("error_occurred") else "")
 game = find("BM_GameplayLevel1FrameAllocations")
-print("game_allocs", game.get("allocs_per_frame", -1), "error" if game.get("error_occurred") else "")
+print("game_allocs", game.get("allocs_per_frame", -1), int(game.get("allocs", -1)),
+      "error" if game.get("error_occurred") else "")
 EOF
 reload=$(awk '$1=="reload_us"{print $2}' "$tmp/bench.txt")
 stepAllocs=$(awk '$1=="step_allocs"{print $2}' "$tmp/bench.txt")
 gameAllocs=$(awk '$1=="game_allocs"{print $2}' "$tmp/bench.txt")
-gameErr=$(awk '$1=="game_allocs"{print $3}' "$tmp/bench.txt")
+gameTotal=$(awk '$1=="game_allocs"{print $3}' "$tmp/bench.txt")
+gameErr=$(awk '$1=="game_allocs"{print $4}' "$tmp/bench.txt")
 row "\"Gameplay\" reload, median" "${reload} us" "< 1000 us" "$(verdict "$reload >= 0 && $reload < 1000")"
 row "fixed step, 50 bodies and 10 sensors: allocations per step" "$stepAllocs" "0" \
     "$(verdict "$stepAllocs == 0")"
-row "level 1 held, warm frames: allocations per frame" "$gameAllocs" "0" \
+row "level 1 held, 3000 warm frames: allocations per frame ($gameTotal in all)" "$gameAllocs" "0" \
     "$([[ -z $gameErr ]] && verdict "$gameAllocs == 0" || echo fail)"
 
 # ---- instruction counts ----
