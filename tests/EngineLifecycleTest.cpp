@@ -1,9 +1,11 @@
 // Hook order, destruction and handles of the object model.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "engine/content/ContentDb.h"
 #include "engine/core/Engine.h"
 
 namespace {

@@ -1,8 +1,10 @@
 // Clocks, the fixed-step accumulator and routines.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <vector>
 
+#include "engine/content/ContentDb.h"
 #include "engine/core/Engine.h"
 
 namespace {
