@@ -15,9 +15,9 @@ constexpr const char* kKeys[] = {"t", "after", "dt", "pointer", "x", "y", "hold"
 
 // "line 3, column 7 (byte 41)" of a byte offset (1-based, as editors count).
 std::string PositionOf(const std::string& text, std::size_t byte) {
-    std::size_t end = std::min(byte, text.size());
+    // An error at the end of the text is one past its last byte.
     std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i + 1 < end; ++i) {
+    for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
         if (text[i] == '\n') {
             ++line;
             column = 1;
