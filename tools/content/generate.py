@@ -12,12 +12,18 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.join(HERE, "..", "..", "content")
 
 # Start/finish triggers and the car's collider need the engine's collider types registered for
-# content; until they are, the layouts are written without them.
+# content; until they are, the layouts are written without them. The built game says which types
+# it registers (FARELANE_BINARY overrides where it is).
 def _colliders_registered():
-    import glob
-    engine = os.path.join(CONTENT, "..", "src", "engine", "*.cpp")
-    return any("REGISTER_COMPONENT(BoxCollider2D)" in open(f, encoding="utf-8").read()
-               for f in glob.glob(engine))
+    import subprocess, sys
+    binary = os.environ.get("FARELANE_BINARY", os.path.join(CONTENT, "..", "build", "farelane"))
+    if not os.access(binary, os.X_OK):
+        sys.exit(f"generate.py: no game binary at {os.path.normpath(binary)}: build it first "
+                 "(cmake --build build) or set FARELANE_BINARY")
+    out = subprocess.run([binary, "--list-components"], capture_output=True, text=True)
+    if out.returncode != 0:
+        sys.exit(f"generate.py: {binary} --list-components failed: {out.stderr.strip()}")
+    return "BoxCollider2D" in out.stdout.split()
 
 
 COLLIDERS = _colliders_registered()
