@@ -88,13 +88,7 @@ int App::Run() {
         }
     }
 
-    // Content: parsed once, checked in full before anything runs.
-    std::vector<ContentError> problems = runtime_.LoadContent(ContentRoot());
-    std::vector<std::string> missing;
-    if (problems.empty()) missing = FindMissingSprites(runtime_.content());
-    for (const ContentError& e : problems) Fail(std::string("bad content: ") + e.what());
-    for (const std::string& m : missing) Fail("bad content: " + m);
-    if (!problems.empty() || !missing.empty()) return kBadInput;
+    if (!LoadContent()) return kBadInput;
     const ContentDb& db = runtime_.content();
     if (o_.checkContent) {
         std::printf("content OK: %zu scenes, %zu templates in %s\n", db.scenes().size(),
@@ -131,7 +125,21 @@ int App::Run() {
     }
     stop_.Watch(runtime_.trace());
     engine.LoadSceneNow(o_.scene);
+    return RunFrames();
+}
 
+bool App::LoadContent() {
+    // Parsed once, checked in full before anything runs; every problem is listed.
+    std::vector<ContentError> problems = runtime_.LoadContent(ContentRoot());
+    std::vector<std::string> missing;
+    if (problems.empty()) missing = FindMissingSprites(runtime_.content());
+    for (const ContentError& e : problems) Fail(std::string("bad content: ") + e.what());
+    for (const std::string& m : missing) Fail("bad content: " + m);
+    return problems.empty() && missing.empty();
+}
+
+int App::RunFrames() {
+    Engine& engine = runtime_.engine();
     if (o_.headless) {
         HeadlessRunner runner(engine, stop_);
         if (!o_.screenshotPath.empty()) runner.SetScreenshot(o_.screenshotPath, o_.screenshotFrame);

@@ -16,6 +16,10 @@ class App {
 
   private:
     int Fail(const std::string& message) const;
+    // Prints every content problem; false when there was one.
+    bool LoadContent();
+    // The headless or the windowed runner, from the first scene on.
+    int RunFrames();
     std::string ContentRoot() const;
     std::string StorePath() const;
     std::string DeviceLanguage() const;

@@ -21,6 +21,7 @@ Runtime::~Runtime() {
     engine_.reset();
     if (audioStarted_) AudioBackend::Shutdown();
     AppServices::SetDeviceLanguageOverride("");
+    AppServices::SetHeadless(false);
     if (sdlStarted_) SDL_Quit();
     if (store_) {
         PlayerPrefs::Attach(nullptr);
