@@ -80,8 +80,9 @@ const std::string kNoName = Scene(R"({"tag":"x"})");
 const std::string kChild = Scene(R"({"name":"a","children":[{"name":"b","active":"yes"}]})");
 
 const Case kCases[] = {
-    {"not json", "scenes/S.json",
-     "{\"version\":1,\n\"name\":", "scenes/S.json: /: expected valid JSON (line 2)"},
+    {"not json", "scenes/S.json", "{\"version\":1,\n\"name\":",
+     "scenes/S.json: /: expected valid JSON (line 2, byte 22): syntax error while parsing value - "
+     "unexpected end of input; expected '[', '{', or a literal"},
     {"no version", "scenes/S.json", R"({"name":"S","objects":[]})",
      "scenes/S.json: /version: expected a \"version\" field"},
     {"wrong version", "scenes/S.json", R"({"version":2,"name":"S","objects":[]})",

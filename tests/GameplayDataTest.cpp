@@ -1,6 +1,7 @@
 // The player data store, the speed rule and the level tables.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 #include <string>
 #include <vector>
@@ -82,6 +83,74 @@ TEST_F(GameDataTest, DoubleRewardPaysTheLevelsEarningsOnceMore) {
     data->SumMoneyLevel(60);
     data->DoubleMoney(data->GetMoneyLevel());
     EXPECT_EQ(data->GetMoney(), 560);
+}
+
+// Money and counters saturate instead of wrapping (a wrapped balance would also be undefined
+// behaviour): additions stop at the largest int, subtractions at the smallest.
+TEST_F(GameDataTest, MoneySaturatesAtTheIntLimits) {
+    enum Op { Plus, Minus, Double, Sum, PlusLevel };
+    struct Case {
+        int start;
+        Op op;
+        int amount, expected;
+    } cases[] = {
+        {INT_MAX - 647, Plus, 1000, INT_MAX},
+        {INT_MAX, Plus, 1, INT_MAX},
+        {INT_MAX, Plus, INT_MAX, INT_MAX},
+        {INT_MAX - 1000, Plus, 1000, INT_MAX},
+        {INT_MAX - 1001, Plus, 1000, INT_MAX - 1},
+        {300, Minus, 1000, -700},
+        {INT_MIN + 5, Minus, 10, INT_MIN},
+        {0, Minus, INT_MIN, INT_MAX},  // minus the smallest int is past the largest
+        {-5, Plus, INT_MIN, INT_MIN},
+        {INT_MIN, Minus, 1, INT_MIN},
+        {INT_MAX - 10, Double, 44, INT_MAX},
+        {INT_MAX - 10, Sum, 44, INT_MAX},
+        {INT_MAX, PlusLevel, 1, INT_MAX},
+    };
+    GameData* data = Load();
+    for (const Case& c : cases) {
+        const char* key = c.op == Sum ? "SumMoney" : c.op == PlusLevel ? "Level" : "Money";
+        store.SetInt(key, c.start);
+        switch (c.op) {
+            case Plus:
+                data->PlusMoney(c.amount);
+                break;
+            case Minus:
+                data->MinusMoney(c.amount);
+                break;
+            case Double:
+                data->DoubleMoney(c.amount);
+                break;
+            case Sum:
+                data->SumMoneyLevel(c.amount);
+                break;
+            case PlusLevel:
+                data->PlusLevel(c.amount);
+                break;
+        }
+        EXPECT_EQ(store.GetInt(key), c.expected) << c.start << " op " << c.op << " " << c.amount;
+    }
+}
+
+// The keys the screens own and the run summary's reads, under their stored names.
+TEST_F(GameDataTest, TheScreensKeysAndTheSummaryGoThroughGameData) {
+    GameData* data = Load();
+    EXPECT_EQ(data->GetIsFirstStart(), 0);
+    data->SetFirstStartLanguage(1);
+    EXPECT_EQ(store.GetInt("isFirstStart"), 1);
+    EXPECT_EQ(store.GetInt("languageCode"), 1);
+    EXPECT_EQ(data->GetLanguageCode(), 1);
+    data->SetLanguageCode(0);
+    EXPECT_EQ(store.GetInt("languageCode", -1), 0);
+    store.SetInt("Level", 4);
+    store.SetInt("Money", 1234);
+    EXPECT_EQ(GameData::StoredLevel(), 4);
+    EXPECT_EQ(GameData::StoredMoney(), 1234);
+    data->DeleteAll();
+    EXPECT_FALSE(store.HasKey("Level"));
+    GameData::SeedFirstStart();
+    EXPECT_EQ(store.GetInt("Level"), 1);
 }
 
 TEST_F(GameDataTest, RandomPassengerStaysBelowTen) {
@@ -190,10 +259,10 @@ TEST(LevelTables, CityPanelColours) {
     }
 }
 
-TEST(LevelTables, StoredLevelIsKeptInThePlayableRange) {
+TEST(LevelTables, StoredLevelIsKeptAtOrBelowTheLast) {
     struct Case {
         int stored, count, expected;
-    } cases[] = {{1, 6, 1}, {5, 6, 5}, {0, 6, 1}, {-4, 6, 1}, {6, 6, 5}, {99, 6, 5}, {3, 2, 1}};
+    } cases[] = {{1, 6, 1}, {5, 6, 5}, {0, 6, 0}, {-4, 6, -4}, {6, 6, 5}, {99, 6, 5}, {3, 2, 1}};
     for (const Case& c : cases)
         EXPECT_EQ(LevelController::PlayableLevel(c.stored, c.count), c.expected)
             << c.stored << " of " << c.count;

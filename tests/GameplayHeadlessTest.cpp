@@ -149,7 +149,10 @@ TEST_F(GameplayHeadless, HeldCarSpeedsUpBrakesSkidsAndLapsTheRoute) {
             EXPECT_EQ(car[i]["distance"].get<float>(), 0.0f) << "step " << car[i]["step"];
             paths.push_back(p);
         }
-        if (!released && car[i]["targetSpeed"].get<float>() == 0.7f) released = i;
+        // The release at 17 s; the stations on the way hold the car at a crawl too.
+        if (!released && car[i]["targetSpeed"].get<float>() == 0.7f &&
+            car[i]["t"].get<double>() >= 17.0)
+            released = i;
     }
     ASSERT_GE(paths.size(), 5u);
     int wraps = 0;
@@ -207,10 +210,13 @@ TEST_F(GameplayHeadless, FirstStartTakesTheLanguageFromTheDevice) {
     }
 }
 
-TEST_F(GameplayHeadless, OutOfRangeStoredLevelIsBroughtBack) {
+// Past the last level the store is brought back to it; 0 and below are left alone, and the
+// city panel keeps what the scene says (nothing writes its texts).
+TEST_F(GameplayHeadless, StoredLevelPastTheLastIsBroughtBackAndZeroOrBelowIsKept) {
     struct Case {
         int stored, played;
-    } cases[] = {{0, 1}, {-2, 1}, {9, 5}, {46, 5}};
+        bool cityWritten;
+    } cases[] = {{0, 0, false}, {-2, -2, false}, {9, 5, true}, {46, 5, true}, {5, 5, true}};
     for (const Case& c : cases) {
         fs::remove(Prefs());
         Play(json::array(), 0.2,
@@ -220,8 +226,40 @@ TEST_F(GameplayHeadless, OutOfRangeStoredLevelIsBroughtBack) {
                                " is out of range; playing level " + std::to_string(c.played);
         bool logged = false;
         for (const auto& l : Kind("log")) logged |= l["text"] == expected;
-        EXPECT_TRUE(logged) << expected;
+        EXPECT_EQ(logged, c.played != c.stored) << expected;
+        int levelWrites = 0, cityTexts = 0;
+        bool loaded = false;  // the --set writes come before the scene
+        for (const auto& l : lines) {
+            loaded |= l["kind"] == "scene";
+            levelWrites += loaded && l["kind"] == "prefs" && l.value("key", "") == "Level";
+        }
+        for (const auto& t : Kind("text"))
+            for (const char* o : {"cityNameText", "cityLevelText", "nextCityText"})
+                cityTexts += t["object"] == o;
+        EXPECT_EQ(levelWrites, c.played != c.stored ? 1 : 0) << c.stored;
+        EXPECT_EQ(cityTexts > 0, c.cityWritten) << c.stored;
     }
+}
+
+// The stored switches are applied at the load without being written again (each write is a
+// commit to disk).
+TEST_F(GameplayHeadless, StoredSettingsAreAppliedWithoutAWrite) {
+    Play(json::array(), 0.5,
+         "--set IsGameStartedFirstTime=0 --set isFirstStart=1 --set Sound=1 --set Vibrate=1");
+    bool loaded = false, muted = false;
+    int writes = 0;
+    for (const auto& l : lines) {
+        loaded |= l["kind"] == "scene";
+        if (!loaded) continue;  // the --set writes come before the scene
+        std::string key = l.value("key", "");
+        writes += l["kind"] == "prefs" && (key == "Sound" || key == "Vibrate");
+        muted |= l["kind"] == "sound" && l["op"] == "mute";
+    }
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(writes, 0);
+    EXPECT_TRUE(muted);  // applied all the same
+    EXPECT_EQ(Stored("Sound"), 1);
+    EXPECT_EQ(Stored("Vibrate"), 1);
 }
 
 TEST_F(GameplayHeadless, Level1IsLondonWithTheNextCityAtSix) {

@@ -58,6 +58,15 @@ int Lines(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
+// The program's own messages among the game's log lines.
+std::vector<std::string> ProgramMessages(const std::string& err) {
+    std::vector<std::string> out;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("farelane: ", 0) == 0) out.push_back(line);
+    return out;
+}
+
 // The value of an integer row of the store file, or nullopt when the key is missing.
 std::optional<int> StoredInt(const std::string& file, const std::string& key) {
     sqlite3* db = nullptr;
@@ -217,6 +226,7 @@ TEST_F(Headless, UntilStopsAtTheFrameOfTheFirstMatchingEvent) {
 TEST_F(Headless, BadContentEndsWithStatusTwoAndOneMessage) {
     fs::path content = dir / "content";
     fs::create_directories(content / "scenes");
+    fs::copy(fs::path(FARELANE_SOURCE_CONTENT) / "texts", content / "texts");
     std::ofstream(content / "scenes" / "Gameplay.json")
         << R"({"version":1,"name":"Gameplay","objects":[{"name":7}]})";
     std::string cmd = std::string(FARELANE_BINARY) + " --headless --frames 1 --prefs " + Prefs() +
@@ -352,8 +362,9 @@ TEST_F(Headless, AScreenshotOfAFrameTheRunNeverReachesIsAnError) {
         Farelane("--headless --prefs " + Prefs() + " --until scene:Gameplay --screenshot " +
                  png.string() + " --at-frame 100");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(Lines(r.err), 1) << r.err;
-    EXPECT_NE(r.err.find("--at-frame 100 was never reached"), std::string::npos) << r.err;
+    auto messages = ProgramMessages(r.err);
+    ASSERT_EQ(messages.size(), 1u) << r.err;
+    EXPECT_NE(messages[0].find("--at-frame 100 was never reached"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(png));
 }
 

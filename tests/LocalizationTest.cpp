@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/languages/Localization.h"
 #include "engine/languages/LocalizedText.h"
+#include "engine/render/TextMesh.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -96,17 +97,32 @@ TEST_F(LocalizationTest, AnUnknownTermShowsItsNameAndIsLoggedOnce) {
     EXPECT_NE(logs[0].find("GARAGE"), std::string::npos);
 }
 
-TEST_F(LocalizationTest, AMisspeltTermInContentStopsTheLoad) {
+TEST_F(LocalizationTest, AWorldTextFollowsTheLanguageToo) {
     LoadTables();
-    db.AddFile("templates/label.json", R"({"version":1,"templates":[{"name":"Label","components":[
-      {"type":"RectTransform"},{"type":"Text"},{"type":"LocalizedText","term":"PLAYY"}]}]})");
-    try {
-        db.Validate();
-        FAIL() << "a term that no table has was accepted";
-    } catch (const ContentError& e) {
-        EXPECT_EQ(e.file(), "templates/label.json");
-        EXPECT_EQ(e.pointer(), "/templates/0/components/2/term");
-    }
+    GameObject* o = engine.scene().CreateObject("StartText");
+    TextMesh* mesh = o->AddComponent<TextMesh>();
+    o->AddComponent<LocalizedText>()->SetTerm("PLAY");
+    EXPECT_EQ(mesh->text(), "PLAY");
+    Localization::SetCurrentLanguage("Vietnamese");
+    EXPECT_EQ(mesh->text(), "CHƠI");
+}
+
+TEST_F(LocalizationTest, ACaptionThatGameCodeReplacedStaysUntilATermIsBoundAgain) {
+    LoadTables();
+    Text* caption = Bound("nextCityText", "LEVEL");
+    std::vector<std::string> traced;
+    engine.trace().AddListener([&](const std::string& kind, const nlohmann::json& line) {
+        if (kind == "text") traced.push_back(line["value"]);
+    });
+    caption->SetText("NEXT CITY WILL COMMING SOON");
+    Localization::SetCurrentLanguage("Vietnamese");
+    EXPECT_EQ(caption->text(), "NEXT CITY WILL COMMING SOON");
+    caption->GetComponent<LocalizedText>()->SetTerm("PLAY");
+    EXPECT_EQ(caption->text(), "CHƠI");
+    Localization::SetCurrentLanguage("English");
+    EXPECT_EQ(caption->text(), "PLAY");
+    // Only the game's own write is a "text" line; a term's text is content, not play.
+    EXPECT_EQ(traced, (std::vector<std::string>{"NEXT CITY WILL COMMING SOON"}));
 }
 
 TEST_F(LocalizationTest, ListenersHearEveryChangeAndMayRemoveThemselves) {

@@ -18,6 +18,7 @@
 #include "engine/store/PrefStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIScreens.h"
 #include "gameplay/AppFlags.h"
 #include "gameplay/GameController.h"
 #include "gameplay/GameData.h"
@@ -206,15 +207,23 @@ TEST_F(GameplayScene, IntroSlidesTheButtonsInAndTheTapSendsThemAway) {
     EXPECT_FLOAT_EQ(ui->tapToStartText->GetComponent<Image>()->color.a, 0);
 }
 
-TEST_F(GameplayScene, StoredSwitchesAreShownAtTheStart) {
+TEST_F(GameplayScene, StoredSwitchesAreShownAtTheStartWithoutAWrite) {
     struct Case {
         int sound, vibrate;
     } cases[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    std::vector<std::string> writes;
+    store.SetWriteListener(
+        [&](const std::string& key, const nlohmann::json&, bool) { writes.push_back(key); });
     for (const Case& c : cases) {
         store.SetInt("IsGameStartedFirstTime", 0);
         store.SetInt("Sound", c.sound);
         store.SetInt("Vibrate", c.vibrate);
+        writes.clear();
         Load();
+        for (const std::string& key : writes) {
+            EXPECT_NE(key, "Sound");
+            EXPECT_NE(key, "Vibrate");
+        }
         UIController* ui = UIController::instance.get();
         auto on = [&](size_t slot) { return ui->listStartScreenButtons[slot]->activeSelf(); };
         EXPECT_EQ(on(6), c.sound == 0);
@@ -226,6 +235,109 @@ TEST_F(GameplayScene, StoredSwitchesAreShownAtTheStart) {
         EXPECT_EQ(store.GetInt("Sound"), c.sound);  // shown, not changed
         EXPECT_EQ(store.GetInt("Vibrate"), c.vibrate);
     }
+}
+
+// The authored value of a field of the first object with this name in the scene file; a text
+// bound to a term shows the term in the current language.
+nlohmann::json Authored(const ContentDb& db, const std::string& object, const std::string& type,
+                        const std::string& field) {
+    std::vector<const ObjectDef*> stack;
+    for (const ObjectDef& r : db.FindScene("Gameplay")->roots) stack.push_back(&r);
+    while (!stack.empty()) {
+        const ObjectDef* o = stack.back();
+        stack.pop_back();
+        if (o->name == object) {
+            for (const ComponentDef& c : o->components)
+                if (type == "Text" && c.type == "LocalizedText" && c.data)
+                    return Localization::GetTerm(c.data->value("term", ""));
+            for (const ComponentDef& c : o->components)
+                if (c.type == type && c.data) return c.data->value(field, nlohmann::json());
+        }
+        for (const ObjectDef& c : o->children) stack.push_back(&c);
+    }
+    return nullptr;
+}
+
+// A stored level of 0 plays layout 0 with no progress bar; the city panel stays as the scene
+// has it, in either language, and the store is left alone.
+TEST_F(GameplayScene, LevelZeroHasNoProgressBarAndTheScenesCityPanel) {
+    std::vector<std::string> cityWrites;
+    engine.trace().AddListener([&](const std::string& kind, const nlohmann::json& line) {
+        if (kind == "text" && line["object"].get<std::string>().rfind("city", 0) == 0)
+            cityWrites.push_back(line["object"]);
+    });
+    for (int languageCode : {0, 1}) {
+        store.SetInt("IsGameStartedFirstTime", 0);
+        store.SetInt("isFirstStart", 1);
+        store.SetInt("languageCode", languageCode);
+        store.SetInt("Level", 0);
+        Load();
+        LevelController* lc = LevelController::instance.get();
+        UIController* ui = UIController::instance.get();
+        EXPECT_EQ(lc->getLevelData, 0);
+        EXPECT_FALSE(lc->cloneProgressBar);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(Count("ProgressBar" + std::to_string(i)), 0);
+        EXPECT_EQ(Count("Level00"), 1);
+        EXPECT_EQ(ui->cityNameText->text(), Authored(db, "cityNameText", "Text", "text"));
+        EXPECT_EQ(ui->cityLevelText->text(), Authored(db, "cityLevelText", "Text", "text"));
+        EXPECT_EQ(ui->nextCityText->text(), Authored(db, "nextCityText", "Text", "text"));
+        EXPECT_TRUE(ui->cityLevelText->gameObject()->activeSelf());
+        nlohmann::json c = Authored(db, "cityNamePanelColor", "Image", "color");
+        EXPECT_EQ(ui->cityNamePanelColor->GetComponent<Image>()->color,
+                  (Color{c[0], c[1], c[2], c[3]}));
+        EXPECT_TRUE(cityWrites.empty());
+        EXPECT_EQ(store.GetInt("Level", -1), 0);
+    }
+    // Level 1 does write the panel: the same check sees it.
+    store.SetInt("Level", 1);
+    Load();
+    EXPECT_FALSE(cityWrites.empty());
+    EXPECT_TRUE(LevelController::instance->cloneProgressBar);
+}
+
+// On tap-to-start the start screen goes within 0.15 s, but its leaving controls stay visible
+// for their own animations: slots 1-3 slide out for 1 s (back-in), the city panel shrinks for
+// 0.5 s (back-in), the prompt fades for 0.5 s; slot 8 stays where the intro put it.
+TEST_F(GameplayScene, TapToStartPlaysTheLeaveAnimationsAndKeepsSlot8) {
+    Load();
+    Frames(90);
+    UIController* ui = UIController::instance.get();
+    GameObject* screen = UIScreens::Find("StartScreen");
+    auto slot = [&](size_t i) { return ui->listStartScreenButtons[i].get(); };
+    auto x = [&](size_t i) { return slot(i)->transform().localPosition.x; };
+    GameObject* panel = ui->cityNamePanel.get();
+    GameObject* prompt = ui->tapToStartText.get();
+    // Back-in from 0 to 1: c3 t^3 - c1 t^2.
+    auto inBack = [](float t) { return 2.70158f * t * t * t - 1.70158f * t * t; };
+    ui->ButtonStart();
+    Frames(12);  // 0.2 s: the screen is gone, the controls are not
+    EXPECT_FALSE(screen->activeInHierarchy());
+    for (GameObject* o : {slot(1), slot(2), slot(3), slot(8), panel, prompt})
+        EXPECT_TRUE(o->activeInHierarchy()) << o->name;
+    Frames(18);  // 0.5 s
+    EXPECT_NEAR(x(1), -240 - 260 * inBack(0.5f), 0.05f);
+    EXPECT_NEAR(x(2), -240 - 260 * inBack(0.5f), 0.05f);
+    EXPECT_NEAR(x(3), 240 + 260 * inBack(0.5f), 0.05f);
+    EXPECT_FLOAT_EQ(panel->transform().localScale.x, 0);
+    EXPECT_FLOAT_EQ(prompt->GetComponent<Image>()->color.a, 0);
+    std::vector<Text*> words;
+    prompt->GetComponentsInChildren(words);
+    ASSERT_FALSE(words.empty());
+    for (Text* t : words) EXPECT_FLOAT_EQ(t->color.a, 0);  // the caption goes with it
+    Frames(15);                                            // 0.75 s: still on their way
+    EXPECT_NEAR(x(1), -240 - 260 * inBack(0.75f), 0.05f);
+    EXPECT_TRUE(slot(1)->activeInHierarchy());
+    Frames(16);  // just past 1 s
+    EXPECT_FLOAT_EQ(x(1), -500);
+    EXPECT_FLOAT_EQ(x(2), -500);
+    EXPECT_FLOAT_EQ(x(3), 500);
+    Frames(120);
+    EXPECT_FLOAT_EQ(x(8), 240);
+    EXPECT_TRUE(slot(8)->activeInHierarchy());
+    // It stays under the screens that come later, so they cover it and take its taps.
+    EXPECT_LT(slot(8)->transform().GetSiblingIndex(),
+              UIScreens::Find("Victory")->transform().GetSiblingIndex());
+    EXPECT_EQ(slot(8)->transform().parent(), screen->transform().parent());
 }
 
 // The city panel of a level past the last city, on a hand-built controller pair.

@@ -15,7 +15,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/platform/RunSummary.h"
-#include "engine/render/SpriteCache.h"
 #include "engine/store/PrefStore.h"
 #include "gameplay/AppFlags.h"
 #include "gameplay/GameData.h"
@@ -55,18 +54,16 @@ void App::WriteStartValues() {
     if (o_.setInts.empty() && o_.setStrings.empty()) return;
     // The given values stand on a fresh store: the first-start values go in before them, so the
     // first scene's GameData finds the store already seeded.
-    GameData seeding;
-    seeding.IsGameStartedFirstTime();
+    GameData::SeedFirstStart();
     PrefStore& store = runtime_.store();
     for (auto& [k, v] : o_.setInts) store.SetInt(k, v);
     for (auto& [k, v] : o_.setStrings) store.SetString(k, v);
 }
 
 void App::PrintSummary(long long frames) const {
-    const GameData data;  // reads go straight to the store
     nlohmann::ordered_json s = {{"result", RunSummary::result},
-                                {"level", data.GetLevel()},
-                                {"money", data.GetMoney()},
+                                {"level", GameData::StoredLevel()},
+                                {"money", GameData::StoredMoney()},
                                 {"frames", frames}};
     std::printf("%s\n", s.dump().c_str());
     std::fflush(stdout);
@@ -131,11 +128,8 @@ int App::Run() {
 bool App::LoadContent() {
     // Parsed once, checked in full before anything runs; every problem is listed.
     std::vector<ContentError> problems = runtime_.LoadContent(ContentRoot());
-    std::vector<std::string> missing;
-    if (problems.empty()) missing = FindMissingSprites(runtime_.content());
     for (const ContentError& e : problems) Fail(std::string("bad content: ") + e.what());
-    for (const std::string& m : missing) Fail("bad content: " + m);
-    return problems.empty() && missing.empty();
+    return problems.empty();
 }
 
 int App::RunFrames() {

@@ -36,7 +36,7 @@ void GameController::SetState(state s) {
 }
 
 void GameController::Awake() {
-    instance = this;
+    RegisterInstance();
     // Every load starts over in START; the trace shows it so a reload reads as a new phase.
     TraceState(stateGame);
 }

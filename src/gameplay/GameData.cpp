@@ -1,7 +1,10 @@
 #include "gameplay/GameData.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/store/PlayerPrefs.h"
 
@@ -10,8 +13,11 @@ REGISTER_COMPONENT(GameData);
 namespace {
 constexpr const char* kFirstTimeMarker = "IsGameStartedFirstTime";
 
-void Add(const char* key, int delta) {
-    PlayerPrefs::SetInt(key, PlayerPrefs::GetInt(key) + delta);
+// Read, add and write back, clamped to the int range: a wrapped balance would turn a rich
+// player's wallet negative.
+void Add(const char* key, std::int64_t delta) {
+    std::int64_t sum = std::int64_t{PlayerPrefs::GetInt(key)} + delta;
+    PlayerPrefs::SetInt(key, static_cast<int>(std::clamp<std::int64_t>(sum, INT_MIN, INT_MAX)));
 }
 }  // namespace
 
@@ -22,15 +28,14 @@ void GameData::Awake() {
 }
 
 void GameData::MakeSingleInstance() {
-    if (instance && instance.get() != this) {
-        ::Destroy(gameObject());
-        return;
-    }
-    instance = this;
-    DontDestroyOnLoad(gameObject());
+    RegisterSurvivor();
 }
 
 void GameData::IsGameStartedFirstTime() {
+    SeedFirstStart();
+}
+
+void GameData::SeedFirstStart() {
     if (PlayerPrefs::HasKey(kFirstTimeMarker)) return;
     PlayerPrefs::BeginBatch();
     PlayerPrefs::SetInt(kFirstTimeMarker, 0);
@@ -54,6 +59,12 @@ void GameData::PlusLevel(int level) {
 void GameData::Resetevel() {
     PlayerPrefs::SetInt(LEVEL, 1);
 }
+void GameData::SetLevel(int level) {
+    PlayerPrefs::SetInt(LEVEL, level);
+}
+int GameData::StoredLevel() {
+    return PlayerPrefs::GetInt(LEVEL);
+}
 
 int GameData::GetMoney() const {
     return PlayerPrefs::GetInt(MONEY);
@@ -62,7 +73,10 @@ void GameData::PlusMoney(int money) {
     Add(MONEY, money);
 }
 void GameData::MinusMoney(int money) {
-    Add(MONEY, -money);
+    Add(MONEY, -std::int64_t{money});
+}
+int GameData::StoredMoney() {
+    return PlayerPrefs::GetInt(MONEY);
 }
 // The double-reward video pays the level's earnings once more; doubling the whole balance
 // would let one video multiply years of savings.
@@ -127,4 +141,31 @@ void GameData::PlusLevel_SFS(int count) {
 }
 void GameData::Resetevel_SFS() {
     PlayerPrefs::SetInt(FULLSCREEN, 0);
+}
+
+int GameData::GetIsFirstStart() const {
+    return PlayerPrefs::GetInt(IS_FIRST_START);
+}
+int GameData::GetLanguageCode() const {
+    return PlayerPrefs::GetInt(LANGUAGE_CODE);
+}
+void GameData::SetLanguageCode(int code) {
+    PlayerPrefs::SetInt(LANGUAGE_CODE, code);
+}
+void GameData::SetFirstStartLanguage(int code) {
+    PlayerPrefs::BeginBatch();
+    PlayerPrefs::SetInt(IS_FIRST_START, 1);
+    PlayerPrefs::SetInt(LANGUAGE_CODE, code);
+    PlayerPrefs::EndBatch();
+}
+
+void GameData::EarnFare(int money) {
+    PlayerPrefs::BeginBatch();
+    PlusMoney(money);
+    SumMoneyLevel(money);
+    PlayerPrefs::EndBatch();
+}
+
+void GameData::DeleteAll() {
+    PlayerPrefs::DeleteAll();
 }

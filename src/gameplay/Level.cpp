@@ -9,7 +9,7 @@
 REGISTER_COMPONENT(Level);
 
 void Level::Awake() {
-    instance = this;
+    RegisterInstance();
 }
 
 void Level::Fields(FieldReader& r) {

@@ -4,15 +4,14 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "toolkit/Singleton.h"
 
 class PathCreator;
 class Animator;
 
 // Sits on each level layout: the route the car drives and the start and finish captions.
-class Level : public Component {
+class Level : public Component, public Singleton<Level> {
   public:
-    static inline Ref<Level> instance;
-
     // The route in driving order; after the last path the car goes on with the first.
     std::vector<Ref<PathCreator>> pathCreator;
     Ref<Animator> startTextAnm;

@@ -1,5 +1,6 @@
 #include "gameplay/LevelController.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -9,11 +10,11 @@
 #include "engine/core/Engine.h"
 #include "engine/languages/Localization.h"
 #include "engine/render/Animator.h"
-#include "engine/store/PlayerPrefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "gameplay/GameData.h"
-#include "menus/UIController.h"
+#include "gameplay/GameUi.h"
+#include "gameplay/ProgressBar.h"
 #include "toolkit/_Color.h"
 
 REGISTER_COMPONENT(LevelController);
@@ -58,10 +59,7 @@ const LevelController::CityRow* LevelController::CityForLevel(int level) {
 }
 
 int LevelController::PlayableLevel(int stored, int count) {
-    int last = count - 1;
-    if (stored < 1) return 1;
-    if (stored > last) return last;
-    return stored;
+    return std::min(stored, count - 1);
 }
 
 void LevelController::Fields(FieldReader& r) {
@@ -85,20 +83,22 @@ void LevelController::OnValidate() {
 }
 
 void LevelController::Awake() {
-    instance = this;
-    // A store edited by hand or left by another build can name a level we don't ship; bring it
-    // back before anything shows it.
-    int stored = GameData::instance ? GameData::instance->GetLevel() : 1;
+    RegisterInstance();
+    // A store left by a build with more levels names a level we don't ship; bring it back to the
+    // last one before anything shows it.
+    GameData* data = GameData::instance.get();
+    if (!data || listLevels.size() < 2) return;
+    int stored = data->GetLevel();
     int level = PlayableLevel(stored, static_cast<int>(listLevels.size()));
     if (level != stored) {
         Debug::Log("Stored level " + std::to_string(stored) + " is out of range; playing level " +
                    std::to_string(level));
-        PlayerPrefs::SetInt(GameData::LEVEL, level);
+        data->SetLevel(level);
     }
 }
 
 void LevelController::Start() {
-    getLevelData = GameData::instance->GetLevel();
+    getLevelData = GameData::instance ? GameData::instance->GetLevel() : 0;
     InitProgressBar();
     ChangingCityName();
     InitNewLevel();
@@ -115,28 +115,31 @@ void LevelController::InitProgressBar() {
 
 void LevelController::ChangingCityName() {
     const CityRow* city = CityForLevel(getLevelData);
-    UIController* ui = UIController::instance.get();
+    GameUi* ui = GameUi::Get();
     if (!city || !ui) return;
+    const GameUi::CityPanel p = ui->cityPanel();
     bool english = Localization::CurrentLanguage() == "English";
     const char* name = english ? city->englishName : city->vietnameseName;
-    Image* panel = ui->cityNamePanelColor ? ui->cityNamePanelColor->GetComponent<Image>() : nullptr;
+    Image* panel = p.cityNamePanelColor ? p.cityNamePanelColor->GetComponent<Image>() : nullptr;
     if (city->tinted && panel) panel->color = city->panelColor;
-    if (ui->cityNameText) ui->cityNameText->SetText(name);
+    if (p.cityNameText) p.cityNameText->SetText(name);
     if (city->nextCityLevel > 0) {
-        if (ui->cityLevelText) ui->cityLevelText->SetText(std::to_string(city->nextCityLevel));
+        if (p.cityLevelText) p.cityLevelText->SetText(std::to_string(city->nextCityLevel));
         return;
     }
-    if (ui->cityLevelText) ui->cityLevelText->gameObject()->SetActive(false);
-    if (ui->nextCityText) {
-        ui->nextCityText->SetText(kNextCityComingSoon);
-        ui->nextCityText->transform().localPosition = {0, -135, 0};
+    if (p.cityLevelText) p.cityLevelText->gameObject()->SetActive(false);
+    if (p.nextCityText) {
+        p.nextCityText->SetText(kNextCityComingSoon);
+        p.nextCityText->transform().localPosition = {0, -135, 0};
     }
 }
 
 void LevelController::InitNewLevel() {
-    size_t index = static_cast<size_t>(getLevelData);
+    // Entry 0 is never reached by play; a stored level of 0 or below gets it rather than no road.
+    size_t index = getLevelData > 0 ? static_cast<size_t>(getLevelData) : 0;
     if (index >= listLevels.size()) return;
     cloneLevel = Instantiate(listLevels[index], transform().position());
+    if (ProgressBar::instance) ProgressBar::instance->GetProgressBarLevel();
 }
 
 void LevelController::MoveDownProgressBar() {

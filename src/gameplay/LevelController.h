@@ -5,13 +5,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
+#include "toolkit/Singleton.h"
 
 // Turns the stored level number into a level: the layout with its route, the progress bar that
 // fits it, and the city shown on the start screen.
-class LevelController : public Component {
+class LevelController : public Component, public Singleton<LevelController> {
   public:
-    static inline Ref<LevelController> instance;
-
     // Layouts by level number; entry 0 is never played and the last entry is the last level.
     std::vector<Template> listLevels;
     std::vector<Template> listProgressBar;
@@ -34,7 +33,8 @@ class LevelController : public Component {
     static int ProgressBarIndex(int level);
     // The city of a level, or null for 0 and below.
     static const CityRow* CityForLevel(int level);
-    // The level to play for a stored level with count entries in listLevels: 1 to count - 1.
+    // The level to play for a stored level with count entries in listLevels: at most the last
+    // one (count - 1). Levels of 0 and below stay: they have no progress bar and no city.
     static int PlayableLevel(int stored, int count);
 
     void InitNewLevel();

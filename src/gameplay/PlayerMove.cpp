@@ -24,7 +24,7 @@ void PlayerMove::Fields(FieldReader& r) {
 }
 
 void PlayerMove::Awake() {
-    instance = this;
+    RegisterInstance();
 }
 
 void PlayerMove::Start() {

@@ -3,6 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "toolkit/Singleton.h"
 
 class TrailRenderer;
 class PathCreator;
@@ -10,7 +11,7 @@ class PathCreator;
 // Drives the player's car along the level's route: held screen speeds it up towards cruising
 // speed, released it brakes to a crawl. Also sets the brake light, the skid marks and the
 // engine volume, and pulls the camera over the car, every physics step.
-class PlayerMove : public Component {
+class PlayerMove : public Component, public Singleton<PlayerMove> {
   public:
     static constexpr float kCruiseSpeed = 7.5f;
     static constexpr float kCrawlSpeed = 0.7f;
@@ -18,8 +19,6 @@ class PlayerMove : public Component {
     static constexpr float kSkidSpeed = 4.0f;
     static constexpr float kCameraDepth = -10.0f;
     static constexpr float kCameraTween = 0.01f;
-
-    static inline Ref<PlayerMove> instance;
 
     Ref<TrailRenderer> leftTrail;
     Ref<TrailRenderer> rightTrail;

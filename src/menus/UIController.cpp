@@ -9,7 +9,6 @@
 #include "engine/languages/Localization.h"
 #include "engine/platform/AppServices.h"
 #include "engine/render/Animator.h"
-#include "engine/store/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -25,8 +24,6 @@ REGISTER_COMPONENT(UIController);
 namespace {
 constexpr const char* kScene = "Gameplay";
 constexpr const char* kCategory = "Uncategorized";
-constexpr const char* kIsFirstStart = "isFirstStart";
-constexpr const char* kLanguageCode = "languageCode";
 
 void Write(const Ref<Text>& text, const std::string& value) {
     if (text) text->SetText(value);
@@ -97,8 +94,9 @@ const char* UIController::LanguageForCode(int code) {
 }
 
 void UIController::Awake() {
-    instance = this;
-    isFirstStart = PlayerPrefs::GetInt(kIsFirstStart, 0);
+    RegisterInstance();
+    GameUi::Register(this, this);
+    if (GameData::instance) isFirstStart = GameData::instance->GetIsFirstStart();
     BindButtons();
 }
 
@@ -145,24 +143,16 @@ void UIController::Start() {
     PanelLevelStartScreen();
     StartCoroutine(StartGameAnimation());
 
+    // The stored switches are shown, not stored again: that would be a write at every load.
     GameData* data = GameData::instance.get();
-    if (data && data->GetMusic() != 0)
-        ButtonSoundOn();
-    else
-        ButtonSoundOff();
-    if (data && data->GetVibrate() != 0)
-        ButtonVibrateOn();
-    else
-        ButtonVibrateOff();
+    ShowSound(!(data && data->GetMusic() != 0));
+    ShowVibrate(!(data && data->GetVibrate() != 0));
 
-    languageCode = PlayerPrefs::GetInt(kLanguageCode, 0);
+    languageCode = data ? data->GetLanguageCode() : 0;
     if (isFirstStart == 0) {
         languageCode = LanguageCodeForDevice(AppServices::DeviceLanguage());
         isFirstStart = 1;
-        PlayerPrefs::BeginBatch();
-        PlayerPrefs::SetInt(kIsFirstStart, 1);
-        PlayerPrefs::SetInt(kLanguageCode, languageCode);
-        PlayerPrefs::EndBatch();
+        if (data) data->SetFirstStartLanguage(languageCode);
     }
     Localization::SetCurrentLanguage(LanguageForCode(languageCode));
 
@@ -188,13 +178,39 @@ Routine UIController::StartGameAnimation() {
     if (GameObject* s = Slot(8)) Tweens().MoveLocalX(s, 240, 0.5f).SetEase(Ease::OutBack);
 }
 
+GameUi::CityPanel UIController::cityPanel() const {
+    return {cityNameText.get(), cityLevelText.get(), nextCityText.get(), cityNamePanelColor.get()};
+}
+
+// The controls that leave on tap-to-start (and slot 8, which stays) are authored inside the
+// start screen, which is gone 0.15 s after it is hidden. They move out of it first, just above
+// it among its siblings so the screens shown later still cover them, and play their own leave.
+void UIController::LiftLeavingControls() {
+    GameObject* screen = UIScreens::Find("StartScreen");
+    Transform* parent = screen ? screen->transform().parent() : nullptr;
+    if (!parent) return;
+    int at = screen->transform().GetSiblingIndex() + 1;
+    for (GameObject* o :
+         {cityNamePanel.get(), tapToStartText.get(), Slot(1), Slot(2), Slot(3), Slot(8)}) {
+        if (!o || o->transform().parent() != &screen->transform()) continue;
+        // The screen rests at its parent's place and size, so local places carry over.
+        o->transform().SetParent(parent, false);
+        o->transform().SetSiblingIndex(at++);
+    }
+}
+
 void UIController::ButtonStart() {
     if (GameController::instance) GameController::instance->SetState(GameController::PLAY);
+    LiftLeavingControls();
     UIScreens::Hide("StartScreen");
     TweenManager& tw = Tweens();
     if (tapToStartText) {
         if (auto* anim = tapToStartText->GetComponent<Animator>()) anim->SetEnabled(false);
         if (auto* img = tapToStartText->GetComponent<Image>()) tw.Fade(img, 0.0f, 0.5f);
+        // Our prompt carries its words as a text of its own: they fade with the picture.
+        std::vector<Text*> words;
+        tapToStartText->GetComponentsInChildren(words);
+        for (Text* t : words) tw.Fade(t, 0.0f, 0.5f);
     }
     for (size_t i : {1, 2})
         if (GameObject* s = Slot(i)) tw.MoveLocalX(s, -500, 1.0f).SetEase(Ease::InBack);
@@ -302,7 +318,7 @@ void UIController::ButtonAddMoney() {
 }
 
 void UIController::ButtonDelPrefs() {
-    PlayerPrefs::DeleteAll();
+    if (GameData::instance) GameData::instance->DeleteAll();
 }
 
 void UIController::ButtonSetting() {
@@ -335,36 +351,45 @@ Routine UIController::SettingAnimation() {
     }
 }
 
+void UIController::ShowSound(bool on) {
+    if (AudioController* audio = AudioController::instance.get()) {
+        if (on)
+            audio->VolumeOn();
+        else
+            audio->VolumeOff();
+    }
+    if (GameObject* s = Slot(6)) s->SetActive(on);
+    if (GameObject* s = Slot(7)) s->SetActive(!on);
+}
+
+void UIController::ShowVibrate(bool on) {
+    if (GameObject* s = Slot(4)) s->SetActive(on);
+    if (GameObject* s = Slot(5)) s->SetActive(!on);
+    isVibrate = on;
+}
+
 void UIController::ButtonSoundOn() {
-    if (AudioController::instance) AudioController::instance->VolumeOff();
-    if (GameObject* s = Slot(6)) s->SetActive(false);
-    if (GameObject* s = Slot(7)) s->SetActive(true);
+    ShowSound(false);
     if (GameData::instance) GameData::instance->MusicOff();
 }
 
 void UIController::ButtonSoundOff() {
-    if (AudioController::instance) AudioController::instance->VolumeOn();
-    if (GameObject* s = Slot(6)) s->SetActive(true);
-    if (GameObject* s = Slot(7)) s->SetActive(false);
+    ShowSound(true);
     if (GameData::instance) GameData::instance->MusicOn();
 }
 
 void UIController::ButtonVibrateOn() {
-    if (GameObject* s = Slot(4)) s->SetActive(false);
-    if (GameObject* s = Slot(5)) s->SetActive(true);
-    isVibrate = false;
+    ShowVibrate(false);
     if (GameData::instance) GameData::instance->VibrateOff();
 }
 
 void UIController::ButtonVibrateOff() {
-    if (GameObject* s = Slot(4)) s->SetActive(true);
-    if (GameObject* s = Slot(5)) s->SetActive(false);
-    isVibrate = true;
+    ShowVibrate(true);
     if (GameData::instance) GameData::instance->VibrateOn();
 }
 
 void UIController::ButtonLanguage() {
     languageCode = languageCode != 0 ? 0 : 1;
     Localization::SetCurrentLanguage(LanguageForCode(languageCode));
-    PlayerPrefs::SetInt(kLanguageCode, languageCode);
+    if (GameData::instance) GameData::instance->SetLanguageCode(languageCode);
 }

@@ -6,6 +6,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/routines/Routine.h"
+#include "gameplay/GameUi.h"
+#include "toolkit/Singleton.h"
 
 class Text;
 class Image;
@@ -14,10 +16,8 @@ class Button;
 // The one controller of the game's screens: the start screen and its intro, the stored sound,
 // vibration and language settings, and the buttons of the end screens and the garage. A fresh
 // controller comes with every scene load.
-class UIController : public Component {
+class UIController : public Component, public Singleton<UIController>, public GameUi {
   public:
-    static inline Ref<UIController> instance;
-
     Ref<GameObject> tapToStartText;
     // Start-screen controls by slot: 0 settings, 1-3 and 8 the sliding buttons, 4/5 the
     // vibration pair, 6/7 the sound pair.
@@ -70,7 +70,8 @@ class UIController : public Component {
 
     void PanelLevelStartScreen();
     Routine StartGameAnimation();
-    void ButtonStart();
+    void ButtonStart() override;
+    CityPanel cityPanel() const override;
     void ButtonNextLevel();
     void ButtonEndGame();
     void ButtonRestart();
@@ -111,6 +112,10 @@ class UIController : public Component {
 
   private:
     GameObject* Slot(size_t i) const;
+    // The toggles' look (and the sound player's mute) without touching the store.
+    void ShowSound(bool on);
+    void ShowVibrate(bool on);
+    void LiftLeavingControls();
     void BindButtons();
     void PlayClick();
 };

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/content/FieldReader.h"
+#include "engine/content/SoundTable.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 
@@ -35,16 +36,39 @@ void AudioController::Sound::Stop() {
 
 void AudioController::Fields(FieldReader& r) {
     r.Field("sound", sound);
+    // A slip in the list is a silent button or a silent crash at play time: caught here instead.
+    for (size_t i = 0; i < sound.size(); ++i) {
+        std::string at = r.pointer() + "/sound/" + std::to_string(i);
+        const Sound& s = sound[i];
+        if (s.name.empty()) r.Report(at + "/name", "expected the sound's name");
+        for (size_t k = 0; k < i; ++k)
+            if (!s.name.empty() && sound[k].name == s.name) {
+                // Only the first of equal names is ever played.
+                r.Report(at + "/name", "expected a name no other entry has; \"" + s.name +
+                                           "\" is entry " + std::to_string(k) + " already");
+                break;
+            }
+        if (!SoundTable::Resolves(r.db(), s.clip))
+            r.Report(at + "/clip", "expected a sound of " + std::string(SoundTable::kFile) +
+                                       " or a file under content/, not \"" + s.clip + "\"");
+    }
+    // The engine loop's volume is set by its place in the list, every step.
+    if (sound.size() > kEngineIndex && sound[kEngineIndex].name == "engine") return;
+    std::string what = "expected \"engine\" at index " + std::to_string(kEngineIndex);
+    for (size_t i = 0; i < sound.size(); ++i)
+        if (sound[i].name == "engine") {
+            what += ", not at " + std::to_string(i);
+            break;
+        }
+    r.Report(sound.size() > kEngineIndex
+                 ? r.pointer() + "/sound/" + std::to_string(kEngineIndex) + "/name"
+                 : r.pointer() + "/sound",
+             what);
 }
 
 void AudioController::Awake() {
-    if (instance && instance.get() != this) {
-        // The copy of a reload: the registered player keeps the music going.
-        ::Destroy(gameObject());
-        return;
-    }
-    instance = this;
-    DontDestroyOnLoad(gameObject());
+    // The copy of a reload goes: the registered player keeps the music going.
+    if (!RegisterSurvivor()) return;
     for (size_t i = 0; i < sound.size(); ++i) {
         std::string name = "Sound";
         name.append(std::to_string(i)).append("_").append(sound[i].name);

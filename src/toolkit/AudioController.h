@@ -4,12 +4,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "toolkit/Singleton.h"
 
 class AudioSource;
 
 // The game's only way to make sound: a table of named sounds, one audio source each, played by
 // name. One player lives for the whole run; the copy every scene reload brings destroys itself.
-class AudioController : public Component {
+class AudioController : public Component, public Singleton<AudioController> {
   public:
     // The engine loop's place in the table: the per-step volume calls skip the name lookup.
     static constexpr size_t kEngineIndex = 17;
@@ -31,7 +32,6 @@ class AudioController : public Component {
         void Fields(FieldReader& r);
     };
 
-    static inline Ref<AudioController> instance;
     std::vector<Sound> sound;
 
     void PlaySound(const std::string& _name);

@@ -13,11 +13,7 @@ Camera* CameraInstance::camera() {
 }
 
 void CameraInstance::Awake() {
-    if (instance) {
-        Debug::Log("Warning CameraInstance");
-        return;
-    }
-    instance = this;
+    if (!RegisterFirst()) Debug::Log("Warning CameraInstance");
 }
 
 void CameraInstance::Fields(FieldReader& r) {

@@ -1,14 +1,13 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "toolkit/Singleton.h"
 
 class Camera;
 
 // Names the camera the layout helpers measure the screen with. The first one created wins.
-class CameraInstance : public Component {
+class CameraInstance : public Component, public Singleton<CameraInstance> {
   public:
-    static inline Ref<CameraInstance> instance;
-
     Ref<Camera> mainCamera;
 
     // The registered instance's camera, or the engine's main camera when none is registered.

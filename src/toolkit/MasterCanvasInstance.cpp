@@ -67,7 +67,7 @@ void MasterCanvasInstance::SetAuto(bool b) {
 }
 
 void MasterCanvasInstance::Awake() {
-    _instance = this;
+    RegisterInstance();
 }
 
 void MasterCanvasInstance::Fields(FieldReader& r) {

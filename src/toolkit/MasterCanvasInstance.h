@@ -3,14 +3,16 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "toolkit/Singleton.h"
 
 class RectTransform;
 
 // The master UI rectangle and the screens laid out around it: screens sit on a three-column
 // grid and the one being looked at is brought to the origin.
-class MasterCanvasInstance : public Component {
+class MasterCanvasInstance : public Component, public Singleton<MasterCanvasInstance> {
   public:
-    static inline Ref<MasterCanvasInstance> _instance;
+    // The toolkit's own name for `instance`.
+    static inline Ref<MasterCanvasInstance>& _instance = instance;
 
     Ref<RectTransform> rect;
     float distanceWidth = 25.5f;

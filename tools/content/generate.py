@@ -11,10 +11,10 @@ import json, math, os, random
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.join(HERE, "..", "..", "content")
 
-# Start/finish triggers and the car's collider need the engine's collider types registered for
-# content; until they are, the layouts are written without them. The built game says which types
-# it registers (FARELANE_BINARY overrides where it is).
-def _colliders_registered():
+# Start/finish triggers, stations and the car's collider are trigger areas (BoxCollider2D). The
+# built game says which component types it registers (FARELANE_BINARY overrides where it is):
+# content it could not load is not written.
+def _require_colliders():
     import subprocess, sys
     binary = os.environ.get("FARELANE_BINARY", os.path.join(CONTENT, "..", "build", "farelane"))
     if not os.access(binary, os.X_OK):
@@ -23,10 +23,12 @@ def _colliders_registered():
     out = subprocess.run([binary, "--list-components"], capture_output=True, text=True)
     if out.returncode != 0:
         sys.exit(f"generate.py: {binary} --list-components failed: {out.stderr.strip()}")
-    return "BoxCollider2D" in out.stdout.split()
+    if "BoxCollider2D" not in out.stdout.split():
+        sys.exit(f"generate.py: {binary} registers no BoxCollider2D, which the layouts need")
+    return True
 
 
-COLLIDERS = _colliders_registered()
+COLLIDERS = _require_colliders()
 
 ROAD = [0.27, 0.28, 0.31, 1]
 GRASS = [0.42, 0.66, 0.33, 1]
@@ -76,7 +78,8 @@ def sprite(name, pic, pos, size, rot=0, order=0, color=None, **extra):
     return o
 
 
-def line(name, tag, pic, caption, pos, rot, text_id):
+def line(name, tag, pic, term, pos, rot, text_id):
+    """A start or finish line with its caption, the text of a term of content/texts."""
     return {
         "name": name, "tag": tag, "position": [round(pos[0], 3), round(pos[1], 3)],
         "rotation": round(rot, 2),
@@ -86,7 +89,8 @@ def line(name, tag, pic, caption, pos, rot, text_id):
             sprite("Stripe", pic, (0, 0), (1.8, 0.25), rot=90, order=-4),
             {"name": text_id, "position": [0, 1.4], "rotation": round(-rot, 2),
              "components": [
-                 {"type": "TextMesh", "text": caption, "fontSize": 0.7, "bold": True},
+                 {"type": "TextMesh", "fontSize": 0.7, "bold": True},
+                 {"type": "LocalizedText", "term": term},
                  {"type": "Animator", "triggers": [
                      {"trigger": "Scale", "clip": "scalePop", "duration": 0.6}]}]},
         ],
@@ -159,22 +163,47 @@ def level(number, waypoints):
     return {"version": 1, "templates": [root]}
 
 
+BAR_TEXT = [0.18, 0.19, 0.28, 1]
+BAR_SEGMENT = [0.85, 0.85, 0.85, 1]
+# Level numbers are written at fontSize 120 on objects scaled 0.004 (0.48 units a line); "End"
+# at 80 (0.32 units) still fits the box.
+BAR_TEXT_SCALE = 0.004
+BAR_NUMBER_SIZE = 120
+
+
 def progress_bars():
+    """Layouts 0 to 4 with 1 to 5 trip segments between the two level boxes."""
     bars = []
     for k in range(5):
-        segments = k + 2
-        width = 0.9
-        total = segments * width + 2 * 0.8
+        segments = k + 1
+        width, box = 0.9, 0.8
+        total = segments * width + 2 * box
         x0 = -total / 2
-        kids = [sprite("CurLevelBox", "bar_box", (x0 + 0.4, 0), (0.7, 0.7), order=30)]
+
+        def level_box(name, text, x):
+            label = {"name": text, "id": text, "scale": BAR_TEXT_SCALE, "components": [
+                {"type": "TextMesh", "fontSize": BAR_NUMBER_SIZE, "bold": True,
+                 "color": BAR_TEXT, "writtenByGame": True},
+                {"type": "MeshRenderer", "sortingOrder": 31}]}
+            return sprite(name, "bar_box", (x, 0), (box, box), order=30, id=name,
+                          children=[label])
+
+        kids = [level_box("CurLevelBox", "CurLevelText", x0 + box / 2)]
         for s in range(segments):
             kids.append(sprite(f"Segment{s}", "bar_segment",
-                               (x0 + 0.8 + width * s + width / 2, 0), (width * 0.9, 0.3), order=30,
-                               color=[0.85, 0.85, 0.85, 1]))
-        kids.append(sprite("NextLevelBox", "bar_box", (x0 + total - 0.4, 0), (0.7, 0.7), order=30))
+                               (x0 + box + width * s + width / 2, 0), (width * 0.9, 0.3),
+                               order=30, color=BAR_SEGMENT, id=f"Segment{s}"))
+            # The stations' emphasis: a short pulse, drawn only.
+            kids[-1]["components"].append({"type": "Animator", "triggers": [
+                {"trigger": "Scale", "clip": "pulse", "duration": 0.5, "amount": 0.25}]})
+        kids.append(level_box("NextLevelBox", "NextLevelText", x0 + total - box / 2))
         bars.append({"name": f"ProgressBar{k}", "scale": 0, "components": [
             {"type": "Animator", "default": {"clip": "pulse", "duration": 1.2, "amount": 0.04,
-                                             "loop": True}}],
+                                             "loop": True}},
+            {"type": "ProgressBar", "curLevelText": {"ref": "CurLevelText"},
+             "NextLevelText": {"ref": "NextLevelText"}, "curLevelBox": {"ref": "CurLevelBox"},
+             "nextLevelBox": {"ref": "NextLevelBox"},
+             "listProgress": [{"ref": f"Segment{s}"} for s in range(segments)]}],
                      "children": kids})
     return {"version": 1, "templates": bars}
 
@@ -188,11 +217,20 @@ def write(rel, doc):
 
 
 if __name__ == "__main__":
-    for n in range(6):
-        write(f"levels/level_{n:02d}.json", level(n, LEVELS[n]))
-    write("templates/progress_bars.json", progress_bars())
     import sys
     sys.path.insert(0, HERE)
     import scene
+    import stations
+    import traffic
+    for n in range(6):
+        doc = level(n, LEVELS[n])
+        if n == 1:
+            stations.add_demo(doc)
+        if n == 2:
+            traffic.add_demo(doc)
+        write(f"levels/level_{n:02d}.json", doc)
+    write("templates/progress_bars.json", progress_bars())
+    write("templates/stations.json", stations.templates())
+    write("templates/traffic.json", traffic.templates())
     write("scenes/Gameplay.json", scene.gameplay(COLLIDERS))
     write("templates/effects.json", scene.firework())

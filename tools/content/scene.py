@@ -5,6 +5,7 @@ import json, os
 HERE = os.path.dirname(os.path.abspath(__file__))
 WHITE, DARK = [1, 1, 1, 1], [0.18, 0.19, 0.28, 1]
 SHADE = [0.05, 0.06, 0.12, 0.78]
+GARAGE = [0.09, 0.11, 0.2, 1]  # the garage hides the start screen it opens over
 
 
 def rect(size, amin=None, amax=None):
@@ -31,9 +32,36 @@ def ui(name, pos=(0, 0), size=(100, 100), comps=(), kids=(), active=True, scale=
     return o
 
 
-def text(name, pos, size, value, fs=40, color=WHITE, bold=False, **kw):
-    return ui(name, pos, size, [{"type": "Text", "text": value, "fontSize": fs, "color": color,
-                                  "bold": bold, "raycastTarget": False}], **kw)
+def _terms():
+    with open(os.path.join(HERE, "..", "..", "content", "texts", "English.json"),
+              encoding="utf-8") as f:
+        return json.load(f)["terms"]
+
+
+TERMS = _terms()
+
+
+def text(name, pos, size, term=None, fs=40, color=WHITE, bold=False, game=None, wrap=True,
+         align=None, extra=(), **kw):
+    """A UI text. Every fixed text names a term of content/texts, which a LocalizedText shows in
+    the current language; a text that game code writes (a number, a name) gives its placeholder
+    as game= and is marked "writtenByGame". A caption that game code sometimes replaces names its
+    term and game=True."""
+    if term is None and game is None:
+        raise ValueError(f"{name}: a text needs a term or a game-written placeholder")
+    if term is not None and term not in TERMS:
+        raise ValueError(f"{name}: no term {term!r} in content/texts/English.json")
+    c = {"type": "Text", "fontSize": fs, "color": color, "bold": bold, "raycastTarget": False}
+    if game is not None:
+        if game is not True:
+            c["text"] = game
+        c["writtenByGame"] = True
+    if not wrap:
+        c["wrap"] = False
+    if align:
+        c["alignment"] = align
+    comps = [c] + ([{"type": "LocalizedText", "term": term}] if term else []) + list(extra)
+    return ui(name, pos, size, comps, **kw)
 
 
 def image(name, pos, size, sprite=None, color=WHITE, raycast=False, comps=(), **kw):
@@ -43,16 +71,20 @@ def image(name, pos, size, sprite=None, color=WHITE, raycast=False, comps=(), **
     return ui(name, pos, size, [c, *comps], **kw)
 
 
-def button(name, pos, size, sprite, label=None, fs=34, comps=(), kids=(), **kw):
+def button(name, pos, size, sprite, label=None, fs=34, comps=(), kids=(), label_game=False,
+           **kw):
+    """label: the term of the button's caption, kept on one line (it shrinks to fit instead)."""
     k = list(kids)
     if label:
-        k.insert(0, text("Label", (0, 0), size, label, fs, bold=True))
+        # Clear of the rounded rim on both sides.
+        k.insert(0, text("Label", (0, 0), (size[0] - 40, size[1]), label, fs, bold=True,
+                         wrap=False, game=True if label_game else None))
     return image(name, pos, size, sprite, raycast=True, comps=[{"type": "Button"}, *comps],
                  kids=k, **kw)
 
 
-def screen(name, kids, active=False):
-    backing = image("Backing", (0, 0), (0, 0), color=SHADE, raycast=True, full=True)
+def screen(name, kids, active=False, backing=SHADE):
+    backing = image("Backing", (0, 0), (0, 0), color=backing, raycast=True, full=True)
     return ui(name, full=True, active=active, kids=[backing, *kids])
 
 
@@ -62,30 +94,29 @@ def sounds():
     return [{"name": s["name"], "clip": s["name"], "loop": s["loop"]} for s in table]
 
 
-def start_screen():
+def start_screen(shop):
+    """The start screen; the garage opens over it as its child, under the balance, so the
+    garage shows the same balance text undimmed."""
     slot_ids = ["ButtonSetting", "ButtonShop", "ButtonLeaderBoard", "ButtonRate",
                 "ButtonVibrateOn", "ButtonVibrateOff", "ButtonSoundOn", "ButtonSoundOff",
                 "ButtonLanguage"]
     city = ui("cityNamePanel", (0, 175), (480, 230), scale=0, kids=[
         image("cityNamePanelColor", (0, 0), (480, 230), "city_panel", [0.13, 0.45, 0.75, 1]),
-        text("cityNameText", (0, 45), (440, 80), "LONDON", 60, bold=True),
-        text("nextCityText", (-40, -45), (340, 50), "NEXT CITY AT LEVEL", 30),
-        text("cityLevelText", (170, -45), (80, 50), "6", 36, bold=True),
+        text("cityNameText", (0, 45), (440, 80), fs=60, bold=True, game="LONDON"),
+        # Game code replaces the caption at the last city.
+        text("nextCityText", (-40, -45), (340, 50), "NEXT_CITY", 30, game=True),
+        text("cityLevelText", (170, -45), (80, 50), fs=36, bold=True, game="6"),
     ])
     kids = [
         ui("TapToStart", full=True, comps=[{"type": "RaycastArea"}, {"type": "OnMouseDownScript"}]),
         image("Logo", (0, 485), (440, 186), "logo"),
         text("LevelCaption", (0, 370), (300, 44), "LEVEL", 32),
-        text("startScreenLevelText", (0, 322), (300, 60), "1", 56, bold=True),
+        text("startScreenLevelText", (0, 322), (300, 60), fs=56, bold=True, game="1"),
         city,
         image("tapToStartText", (0, -300), (110, 110), "icon_tap",
               comps=[{"type": "Animator", "default": {"clip": "pulse", "duration": 1.0,
                                                        "loop": True}}],
-              kids=[text("Caption", (0, -85), (400, 50), "TAP TO START", 38, bold=True)]),
-        ui("TopBar", (0, 590), (720, 100), kids=[
-            image("Coin", (170, 0), (56, 56), "icon_coin"),
-            text("moneyShopText", (270, 0), (150, 60), "0", 40, bold=True),
-        ]),
+              kids=[text("Caption", (0, -85), (600, 56), "TAP_TO_START", 38, bold=True)]),
         image("pnSetting", (-290, 390), (120, 250), "panel", [1, 1, 1, 0.9], scale=[0, 1, 1]),
         button("ButtonSetting", (-290, 540), (100, 100), "icon_settings",
                color=[1, 1, 1, 0],
@@ -101,77 +132,82 @@ def start_screen():
         button("ButtonSoundOff", (-290, 340), (90, 90), "icon_sound_off", scale=0,
                active=False),
         button("ButtonLanguage", (500, -580), (200, 90), "button_red", "LANGUAGE", 26),
+        shop,
+        ui("TopBar", (0, 590), (720, 100), kids=[
+            image("Coin", (130, 0), (56, 56), "icon_coin"),
+            # Left-aligned after the coin: a long balance grows to the right and shrinks to fit.
+            text("moneyShopText", (253, 0), (174, 60), fs=40, bold=True, game="0", align="left"),
+        ]),
     ]
     # The tap area is the screen's first child, under every control.
     return ui("StartScreen", full=True, kids=kids), slot_ids
 
 
 def screens():
+    # Balances beside a coin are left-aligned against it, so a long one grows away from the coin.
     shop = screen("Shop", [
         text("ShopTitle", (0, 480), (600, 90), "GARAGE", 64, bold=True),
         image("choosingCarImg", (0, 200), (384, 192), "car_1"),
-        text("changingMoneyText", (0, 60), (300, 60), "+0", 44, bold=True, active=False,
-             ) | {"components": [rect((300, 60)),
-                                 {"type": "Text", "text": "+0", "fontSize": 44, "bold": True,
-                                  "raycastTarget": False, "color": [1, 0.85, 0.2, 1]},
-                                 {"type": "Animator", "default": {"clip": "slideIn",
-                                                                  "offset": [0, -40],
-                                                                  "duration": 0.4}}]},
+        text("changingMoneyText", (0, 60), (300, 60), fs=44, color=[1, 0.85, 0.2, 1], bold=True,
+             game="+0", active=False,
+             extra=[{"type": "Animator", "default": {"clip": "slideIn", "offset": [0, -40],
+                                                     "duration": 0.4}}]),
         button("ButtonBackInShop", (0, -520), (260, 100), "button_red", "BACK"),
         image("blockingLayerShop", (0, 0), (0, 0), color=[0, 0, 0, 0], raycast=True, full=True,
               active=False),
-    ])
+    ], backing=GARAGE)
     warning = screen("Warning", [
-        text("WarningText", (0, 80), (600, 120), "NOT ENOUGH MONEY", 52, bold=True),
+        text("WarningText", (0, 80), (600, 120), "NOT_ENOUGH_MONEY", 52, bold=True),
         button("ButtonCloseWarningShop", (0, -120), (260, 100), "button_blue", "OK"),
     ])
     refund = screen("Refund", [
-        text("RefundTitle", (0, 200), (600, 90), "YOU ALREADY OWN IT", 46, bold=True),
-        text("moneyRefundText", (0, 40), (400, 100), "0", 72, bold=True),
+        text("RefundTitle", (0, 200), (600, 90), "ALREADY_OWNED", 46, bold=True),
+        text("moneyRefundText", (0, 40), (400, 100), fs=72, bold=True, game="0"),
         button("ButtonCloseRefundShop", (0, -200), (260, 100), "button_green", "OK"),
     ])
     unlock = screen("UnlockCar", [
         image("moneyEffectParticle", (0, 150), (500, 500), "ring", [1, 0.9, 0.3, 0.8]),
         image("unlockCarEffectImg", (0, 150), (384, 192), "car_2"),
-        text("UnlockTitle", (0, 420), (600, 90), "NEW CAR!", 64, bold=True),
+        text("UnlockTitle", (0, 420), (600, 90), "NEW_CAR", 64, bold=True),
         button("ButtonCloseUnlockCar", (0, -300), (260, 100), "button_green", "OK"),
     ])
     victory = screen("Victory", [
-        text("VictoryTitle", (0, 420), (600, 100), "LEVEL COMPLETE", 60, bold=True),
-        text("levelText", (0, 300), (300, 90), "1", 72, bold=True),
-        text("moneyText", (0, 120), (400, 110), "$0", 90, bold=True),
+        text("VictoryTitle", (0, 420), (600, 100), "LEVEL_COMPLETE", 60, bold=True),
+        text("levelText", (0, 300), (300, 90), fs=72, bold=True, game="1"),
+        text("moneyText", (0, 120), (400, 110), fs=90, bold=True, game="$0"),
         image("VictoryCoin", (-90, -20), (56, 56), "icon_coin"),
-        text("moneyVictoryText", (40, -20), (200, 60), "0", 44),
-        button("ButtonNextLevel", (0, -260), (320, 110), "button_green", "NEXT LEVEL"),
-        button("VideoRewardDoubleMoney", (0, -400), (320, 100), "button_orange", "x2 MONEY", 30),
+        text("moneyVictoryText", (45, -20), (200, 60), fs=44, game="0", align="left"),
+        button("ButtonNextLevel", (0, -260), (320, 110), "button_green", "NEXT_LEVEL"),
+        button("VideoRewardDoubleMoney", (0, -400), (320, 100), "button_orange", "X2_MONEY", 30),
     ])
     endgame = screen("EndGame", [
-        text("EndGameTitle", (0, 200), (640, 200), "YOU DROVE EVERY ROUTE!", 52, bold=True),
-        button("ButtonEndGame", (0, -200), (320, 110), "button_green", "PLAY AGAIN"),
+        text("EndGameTitle", (0, 200), (640, 200), "ALL_LEVELS_DONE", 52, bold=True),
+        button("ButtonEndGame", (0, -200), (320, 110), "button_green", "PLAY_AGAIN"),
     ])
     gameover = screen("GameOver", [
-        text("GameOverTitle", (0, 400), (600, 100), "CRASHED!", 72, bold=True),
-        text("moneyGameOverNormalText", (0, 220), (400, 100), "$0", 80, bold=True),
+        text("GameOverTitle", (0, 400), (600, 100), "CRASHED", 72, bold=True),
+        text("moneyGameOverNormalText", (0, 220), (400, 100), fs=80, bold=True, game="$0"),
         image("GameOverCoin", (-90, 80), (56, 56), "icon_coin"),
-        text("moneyGameOverText", (40, 80), (200, 60), "0", 44),
+        text("moneyGameOverText", (45, 80), (200, 60), fs=44, game="0", align="left"),
         button("ButtonRestart", (0, -250), (320, 110), "button_red", "RESTART"),
     ])
     gameover_video = screen("GameOver_Video", [
-        text("GameOverVideoTitle", (0, 440), (600, 100), "CRASHED!", 72, bold=True),
-        text("moneyGameOverVideo", (0, 300), (400, 100), "$0", 80, bold=True),
+        text("GameOverVideoTitle", (0, 440), (600, 100), "CRASHED", 72, bold=True),
+        text("moneyGameOverVideo", (0, 300), (400, 100), fs=80, bold=True, game="$0"),
         image("GameOverVideoCoin", (-90, 190), (56, 56), "icon_coin"),
-        text("moneyGameOverVideoText", (40, 190), (200, 60), "0", 44),
+        text("moneyGameOverVideoText", (45, 190), (200, 60), fs=44, game="0", align="left"),
         image("gameOverTimingImg", (0, 90), (460, 26), "bar_segment", [1, 0.6, 0.1, 1]),
         image("circleTiming", (0, -90), (240, 240), "ring", [1, 0.8, 0.2, 1]),
         button("ButtonContinue", (0, -90), (180, 180), "button_round", "CONTINUE", 26,
                id="btnContinue"),
-        button("ButtonRestart", (0, -420), (360, 100), "button_red", "NO THANKS", 30,
-               id="btnRestartVideo"),
+        # Game code writes its caption once the continue offer runs out.
+        button("ButtonRestart", (0, -420), (360, 100), "button_red", "NO_THANKS", 30,
+               id="btnRestartVideo", label_game=True),
     ])
     tap_continue = screen("TapToContinue", [
-        text("countDownText", (0, 100), (300, 240), "3", 200, bold=True),
+        text("countDownText", (0, 100), (300, 240), fs=200, bold=True, game="3"),
         ui("Continue", full=True, active=False, comps=[{"type": "RaycastArea"}], kids=[
-            text("ContinueCaption", (0, -200), (500, 70), "TAP TO CONTINUE", 48, bold=True)]),
+            text("ContinueCaption", (0, -200), (600, 70), "TAP_TO_CONTINUE", 48, bold=True)]),
     ])
     # The continue time bar drains from the right.
     gameover_video["children"][5]["components"][1].update({"fillMethod": "horizontal"})
@@ -179,9 +215,10 @@ def screens():
 
 
 def dev_panel():
+    # Over the map on the left, clear of every caption of the start screen and the garage.
     return ui("devPanel", (0, 0), (0, 0), full=True, active=False, kids=[
-        button("ButtonAddMoney", (-150, 400), (260, 80), "button_orange", "+1000", 30),
-        button("ButtonDelPrefs", (150, 400), (260, 80), "button_red", "ERASE", 30),
+        button("ButtonAddMoney", (-240, -110), (220, 76), "button_orange", "ADD_MONEY", 28),
+        button("ButtonDelPrefs", (-240, -200), (220, 76), "button_red", "ERASE_DATA", 28),
     ])
 
 
@@ -210,10 +247,11 @@ def car(colliders):
 
 
 def gameplay(colliders=True):
-    start, slots = start_screen()
+    shop, *others = screens()
+    start, slots = start_screen(shop)
     canvas = {"name": "Canvas", "components": [rect((0, 0), [0, 0], [1, 1]),
                                                {"type": "Canvas", "sortingOrder": 0}],
-              "children": [start, *screens(), dev_panel()]}
+              "children": [start, *others, dev_panel()]}
     blocking = {"name": "BlockingCanvas", "components": [rect((0, 0), [0, 0], [1, 1]),
                                                           {"type": "Canvas", "sortingOrder": 100}],
                 "children": [ui("blockingLayer", full=True, comps=[{"type": "RaycastArea"}])]}
@@ -250,6 +288,7 @@ def gameplay(colliders=True):
         {"name": "AudioController", "components": [{"type": "AudioController",
                                                     "sound": sounds()}]},
         {"name": "GameController", "components": [{"type": "GameController"}]},
+        {"name": "TaviSDK", "components": [{"type": "TaviSDK"}]},
         {"name": "Main Camera", "position": [0, 0, -10], "components": [
             {"type": "Camera", "orthographicSize": 7, "backgroundColor": [0.42, 0.66, 0.33, 1]}],
          "children": [{"name": "camPos", "position": [0, 0, 10]}]},

@@ -1,17 +1,95 @@
 #include "engine/content/ContentCheck.h"
 
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+#include <utility>
+
 #include "engine/content/ContentDb.h"
+#include "engine/content/ContentFiles.h"
+#include "engine/content/SoundTable.h"
+#include "engine/languages/Localization.h"
 #include "engine/languages/TextBindingCheck.h"
+
+namespace {
+
+// The documents that are no scene or template file (those are checked as they are parsed).
+void CheckVersions(const ContentDb& db, std::vector<ContentError>& problems) {
+    for (const auto& [rel, doc] : db.documents())
+        if (!ContentDb::IsUnitFile(rel)) ContentDb::CheckVersion(rel, *doc, problems);
+}
+
+void LoadLanguages(const ContentDb& db, std::vector<ContentError>& problems) {
+    // A table that did not parse is reported already at "/", where this load would only add
+    // that it is missing; Tidy keeps the first.
+    try {
+        Localization::Load(db);
+    } catch (const ContentError& e) {
+        problems.push_back(e);
+    }
+}
+
+void CheckSpritesOf(const ContentDb& db, const UnitDef& unit, const ObjectDef& o,
+                    ContentFiles& files, std::unordered_map<std::string, bool>& known,
+                    std::vector<ContentError>& problems) {
+    for (const auto& c : o.components) {
+        if (!c.data) continue;
+        auto it = c.data->find("sprite");
+        if (it == c.data->end() || !it->is_string()) continue;
+        const std::string& name = it->get_ref<const std::string&>();
+        if (name.empty()) continue;
+        // A sprite used by hundreds of road pieces is looked up once.
+        auto [entry, fresh] = known.try_emplace(name, false);
+        if (fresh)
+            entry->second = files.Exists("sprites/" + name + ".svg") ||
+                            files.Exists("sprites/" + name + ".png");
+        if (!entry->second)
+            problems.emplace_back(unit.file, c.pointer + "/sprite",
+                                  "expected sprites/" + name + ".svg or .png for the sprite \"" +
+                                      name + "\" (spelt exactly so)");
+    }
+    for (const auto& child : o.children) CheckSpritesOf(db, unit, child, files, known, problems);
+}
+
+// Grouped by file in the order they were found; of several problems at one place only the
+// first, which the others follow from (a name that is no string is also an empty name).
+void Tidy(std::vector<ContentError>& problems) {
+    std::stable_sort(
+        problems.begin(), problems.end(),
+        [](const ContentError& a, const ContentError& b) { return a.file() < b.file(); });
+    std::set<std::pair<std::string, std::string>> seen;
+    std::erase_if(problems, [&](const ContentError& p) {
+        return !seen.emplace(p.file(), p.pointer()).second;
+    });
+}
+
+}  // namespace
+
+void CheckSprites(const ContentDb& db, std::vector<ContentError>& problems) {
+    ContentFiles files(db.root());
+    std::unordered_map<std::string, bool> known;
+    for (const auto* units : {&db.scenes(), &db.templates()})
+        for (const auto& [name, unit] : *units)
+            for (const auto& root : unit->roots)
+                CheckSpritesOf(db, *unit, root, files, known, problems);
+}
 
 std::vector<ContentError> LoadAndCheckContent(ContentDb& db, const std::string& root) {
     std::vector<ContentError> problems;
     try {
-        db.Load(root);
-        db.Validate();
-    } catch (const ContentError& e) {
-        problems.push_back(e);
-        return problems;
+        db.Load(root, problems);
+        CheckVersions(db, problems);
+        SoundTable::Check(db, problems);
+        // The tables first, so that the fields' own checks see every term.
+        LoadLanguages(db, problems);
+        db.Validate(problems);
+        CheckSprites(db, problems);
+        CheckTextBindings(db, problems);
+    } catch (const std::exception& e) {
+        // Nothing should get here; if something does, it is still a problem, not a crash.
+        problems.emplace_back(
+            root, "", std::string("expected content the check can read (") + e.what() + ")");
     }
-    CheckTextBindings(db, problems);
+    Tidy(problems);
     return problems;
 }

@@ -7,6 +7,11 @@
 class ContentDb;
 
 // The one content check that start-up and --check-content both run: loads everything under
-// root into db, then checks all of it together and returns every problem it finds (empty: the
-// content is fine). Never throws for bad content.
+// root into db (and the language tables), then checks all of it together and returns every
+// problem it finds, grouped by file, one per place (empty: the content is fine). Never throws
+// for bad content, and no file can crash it.
 std::vector<ContentError> LoadAndCheckContent(ContentDb& db, const std::string& root);
+
+// Part of the check: every sprite a component names ("sprite") has its picture,
+// sprites/NAME.svg or .png, spelt exactly so.
+void CheckSprites(const ContentDb& db, std::vector<ContentError>& problems);

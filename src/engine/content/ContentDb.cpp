@@ -13,137 +13,324 @@ using nlohmann::json;
 
 namespace {
 
+void Add(std::vector<ContentError>& problems, const std::string& file, const std::string& ptr,
+         std::string what) {
+    problems.emplace_back(file, ptr, std::move(what));
+}
+
 struct Parser {
     const std::string& file;
     UnitDef& unit;
-    [[noreturn]] void Fail(const std::string& ptr, const std::string& what) const {
-        throw ContentError(file, ptr, what);
+    std::vector<ContentError>& problems;
+    std::unordered_set<std::string> explicitIds;
+
+    void Report(const std::string& ptr, std::string what) {
+        Add(problems, file, ptr, std::move(what));
     }
-    float Number(const json& j, const std::string& ptr) const {
-        if (!j.is_number()) Fail(ptr, "expected a number");
-        return j.get<float>();
+    bool Number(const json& j, const std::string& ptr, double limit, float& out) {
+        std::string problem = FieldReader::NumberProblem(j, limit, &out);
+        if (problem.empty()) return true;
+        Report(ptr, std::move(problem));
+        return false;
     }
-    Vec3 Vector(const json& j, const std::string& ptr, float fill) const {
+    // [x, y] or [x, y, z] (z = fill); out is left as it was when any part is bad.
+    void Vector(const json& j, const std::string& ptr, float fill, double limit, Vec3& out) {
         if (!j.is_array() || j.size() < 2 || j.size() > 3)
-            Fail(ptr, "expected an array of 2 or 3 numbers");
-        Vec3 v{Number(j[0], ptr + "/0"), Number(j[1], ptr + "/1"), fill};
-        if (j.size() == 3) v.z = Number(j[2], ptr + "/2");
-        return v;
+            return Report(ptr, "expected an array of 2 or 3 numbers");
+        float f[3] = {0, 0, fill};
+        bool ok = true;
+        for (size_t i = 0; i < j.size(); ++i) {
+            std::string problem = FieldReader::NumberProblem(j[i], limit, &f[i]);
+            if (problem.empty()) continue;
+            Report(ptr + "/" + std::to_string(i), std::move(problem));
+            ok = false;
+        }
+        if (ok) out = {f[0], f[1], f[2]};
     }
-    void Object(const json& j, const std::string& ptr, ObjectDef& def) {
-        if (!j.is_object()) Fail(ptr, "expected an object description");
+    // False, taking no object index, when j is no object at all; otherwise the object is kept
+    // with whatever could be read, every fault reported.
+    bool Object(const json& j, const std::string& ptr, ObjectDef& def, int depth) {
+        if (!j.is_object()) {
+            Report(ptr, "expected an object description");
+            return false;
+        }
         def.pointer = ptr;
         def.index = unit.objectCount++;
+        bool nameGiven = false;
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
             const json& v = it.value();
-            std::string p = ptr + "/" + k;
+            std::string p = ptr;
+            FieldReader::AppendStep(p, k);
             if (k == "name") {
-                if (!v.is_string()) Fail(p, "expected a string");
-                def.name = v.get<std::string>();
+                nameGiven = v.is_string();
+                if (!v.is_string())
+                    Report(p, "expected a string");
+                else
+                    def.name = v.get<std::string>();
             } else if (k == "id") {
                 if (!v.is_string() || v.get<std::string>().empty())
-                    Fail(p, "expected a non-empty string");
-                def.id = v.get<std::string>();
+                    Report(p, "expected a non-empty string");
+                else
+                    def.id = v.get<std::string>();
             } else if (k == "tag") {
-                if (!v.is_string()) Fail(p, "expected a string");
-                def.tag = v.get<std::string>();
+                if (!v.is_string())
+                    Report(p, "expected a string");
+                else
+                    def.tag = v.get<std::string>();
             } else if (k == "active") {
-                if (!v.is_boolean()) Fail(p, "expected true or false");
-                def.active = v.get<bool>();
+                if (!v.is_boolean())
+                    Report(p, "expected true or false");
+                else
+                    def.active = v.get<bool>();
             } else if (k == "position") {
-                def.position = Vector(v, p, 0);
+                Vector(v, p, 0, ContentLimits::kMaxMagnitude, def.position);
             } else if (k == "rotation") {
-                def.rotation = Number(v, p);
+                Number(v, p, ContentLimits::kMaxRotation, def.rotation);
             } else if (k == "scale") {
-                if (v.is_number()) {
-                    float s = v.get<float>();
+                float s = 1;
+                if (!v.is_number())
+                    Vector(v, p, 1, ContentLimits::kMaxScale, def.scale);
+                else if (Number(v, p, ContentLimits::kMaxScale, s))
                     def.scale = {s, s, s};
-                } else {
-                    def.scale = Vector(v, p, 1);
-                }
             } else if (k == "components") {
-                if (!v.is_array()) Fail(p, "expected an array of components");
+                if (!v.is_array()) {
+                    Report(p, "expected an array of components");
+                    continue;
+                }
                 for (size_t i = 0; i < v.size(); ++i) {
                     std::string cp = p + "/" + std::to_string(i);
                     const json& c = v[i];
-                    if (!c.is_object()) Fail(cp, "expected a component object");
+                    if (!c.is_object()) {
+                        Report(cp, "expected a component object");
+                        continue;
+                    }
                     auto t = c.find("type");
-                    if (t == c.end() || !t->is_string())
-                        Fail(cp + "/type", "expected a component type name");
+                    if (t == c.end() || !t->is_string()) {
+                        Report(cp + "/type", "expected a component type name");
+                        continue;
+                    }
                     ComponentDef cd;
                     cd.type = t->get<std::string>();
                     cd.factory = ComponentRegistry::Get().Find(cd.type);
-                    if (!cd.factory)
-                        Fail(cp + "/type", "unknown component type \"" + cd.type + "\"");
+                    if (!cd.factory) {
+                        Report(cp + "/type", "unknown component type \"" + cd.type + "\"");
+                        continue;
+                    }
                     cd.data = &c;
                     cd.pointer = cp;
                     def.components.push_back(std::move(cd));
                 }
             } else if (k == "children") {
-                if (!v.is_array()) Fail(p, "expected an array of objects");
-                def.children.resize(v.size());
-                for (size_t i = 0; i < v.size(); ++i)
-                    Object(v[i], p + "/" + std::to_string(i), def.children[i]);
+                if (!v.is_array()) {
+                    Report(p, "expected an array of objects");
+                    continue;
+                }
+                // Checked before going down: a file nested thousands deep must not take the
+                // stack with it.
+                if (depth >= ContentLimits::kMaxObjectDepth) {
+                    Report(p, "expected objects nested at most " +
+                                  std::to_string(ContentLimits::kMaxObjectDepth) +
+                                  " deep through \"children\"");
+                    continue;
+                }
+                def.children.reserve(v.size());
+                for (size_t i = 0; i < v.size(); ++i) {
+                    ObjectDef child;
+                    if (Object(v[i], p + "/" + std::to_string(i), child, depth + 1))
+                        def.children.push_back(std::move(child));
+                }
             } else {
-                Fail(p, "unknown key \"" + k + "\"");
+                Report(p, "unknown key \"" + k + "\"");
             }
         }
-        if (def.name.empty()) Fail(ptr + "/name", "expected an object name");
+        if (def.name.empty() && (nameGiven || !j.contains("name")))
+            Report(ptr + "/name", "expected an object name");
         // An explicit id must be unique; a name works as an id while it is unique.
         if (!def.id.empty()) {
             auto [it, fresh] = unit.ids.emplace(def.id, def.index);
             if (!fresh && it->second >= 0 && explicitIds.count(def.id))
-                Fail(ptr + "/id", "duplicate object id \"" + def.id + "\"");
+                Report(ptr + "/id", "duplicate object id \"" + def.id + "\"");
             it->second = def.index;
             explicitIds.insert(def.id);
         }
-        if (!explicitIds.count(def.name)) {
+        if (!def.name.empty() && !explicitIds.count(def.name)) {
             auto [it, fresh] = unit.ids.emplace(def.name, def.index);
             if (!fresh) it->second = -1;
         }
+        return true;
     }
-    std::unordered_set<std::string> explicitIds;
 };
 
-void CheckVersion(const std::string& rel, const json& doc) {
-    if (!doc.is_object()) throw ContentError(rel, "", "expected a JSON object at the top");
-    auto v = doc.find("version");
-    if (v == doc.end()) throw ContentError(rel, "/version", "expected a \"version\" field");
-    if (!v->is_number_integer() || v->get<int>() != 1)
-        throw ContentError(rel, "/version", "expected version 1");
+// Where text first nests arrays and objects deeper than limit, or npos. Looked for in the text
+// itself, before any parser or reader goes down that far.
+size_t TooDeepAt(const std::string& text, int limit) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    int depth = 0;
+    for (const char* p = begin; p < end;) {
+        switch (*p++) {
+            case '"':  // skip the string, escapes and all
+                while (p < end) {
+                    char c = *p++;
+                    if (c == '\\')
+                        ++p;
+                    else if (c == '"')
+                        break;
+                }
+                break;
+            case '{':
+            case '[':
+                if (++depth > limit) return static_cast<size_t>(p - 1 - begin);
+                break;
+            case '}':
+            case ']':
+                --depth;
+                break;
+            default:
+                break;
+        }
+    }
+    return std::string::npos;
+}
+
+int LineAt(const std::string& text, size_t byte) {
+    size_t upto = std::min(text.size(), byte);
+    return 1 +
+           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(upto), '\n'));
+}
+
+// Line and byte (both counted from 1) of the byte at offset.
+std::string Where(const std::string& text, size_t offset) {
+    return "line " + std::to_string(LineAt(text, offset)) + ", byte " + std::to_string(offset + 1);
+}
+
+// Reads text again without building anything, to learn where and why the parser gave up: the
+// exceptions of a number overflow carry no position of their own.
+class ParseFault : public nlohmann::json_sax<json> {
+  public:
+    bool found = false;
+    size_t byte = 0;
+    int id = 0;
+    std::string token, reason;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string& last_token,
+                     const nlohmann::detail::exception& ex) override {
+        found = true;
+        byte = position;
+        id = ex.id;
+        token = last_token;
+        // "[json.exception.parse_error.101] parse error at line 2, column 8: syntax error ..."
+        std::string what = ex.what();
+        size_t cut = what.find("] ");
+        if (cut != std::string::npos) what.erase(0, cut + 2);
+        if (what.rfind("parse error", 0) == 0 && (cut = what.find(": ")) != std::string::npos)
+            what.erase(0, cut + 2);
+        reason = what;
+        return false;
+    }
+};
+
+std::string ParseProblem(const std::string& text, const std::exception& e) {
+    ParseFault fault;
+    try {
+        json::sax_parse(text, &fault);
+    } catch (const std::exception&) {
+        // The fault is already recorded, or there is nothing better to say than e.
+    }
+    if (!fault.found) return std::string("expected valid JSON (") + e.what() + ")";
+    // The parser's position counts the bytes read, up to the last byte of the faulty token.
+    size_t last = fault.byte > 0 ? fault.byte - 1 : 0;
+    if (fault.id == 406) {  // number overflow: point at the number's first digit
+        size_t first = last + 1 >= fault.token.size() ? last + 1 - fault.token.size() : 0;
+        return "expected a number that fits a double, not " + fault.token + " (" +
+               Where(text, first) + ")";
+    }
+    return "expected valid JSON (" + Where(text, last) + "): " + fault.reason;
 }
 
 }  // namespace
 
+bool ContentDb::IsUnitFile(const std::string& rel) {
+    return rel.rfind("scenes/", 0) == 0 || rel.rfind("templates/", 0) == 0 ||
+           rel.rfind("levels/", 0) == 0;
+}
+
+bool ContentDb::CheckVersion(const std::string& rel, const json& doc,
+                             std::vector<ContentError>& problems) {
+    if (!doc.is_object()) {
+        Add(problems, rel, "", "expected a JSON object at the top");
+        return false;
+    }
+    auto v = doc.find("version");
+    if (v == doc.end()) {
+        Add(problems, rel, "/version", "expected a \"version\" field");
+        return false;
+    }
+    // Exactly: 4294967297 must not pass as 1 by being read into 32 bits.
+    bool known =
+        v->is_number_unsigned()
+            ? v->get<std::uint64_t>() == static_cast<std::uint64_t>(ContentLimits::kVersion)
+            : v->is_number_integer() && v->get<std::int64_t>() == ContentLimits::kVersion;
+    if (!known) {
+        Add(problems, rel, "/version",
+            "expected version " + std::to_string(ContentLimits::kVersion));
+        return false;
+    }
+    return true;
+}
+
 void ContentDb::AddFile(const std::string& rel, const std::string& text) {
+    std::vector<ContentError> problems;
+    AddFile(rel, text, problems);
+    if (!problems.empty()) throw problems.front();
+}
+
+void ContentDb::AddFile(const std::string& rel, const std::string& text,
+                        std::vector<ContentError>& problems) {
+    size_t deep = TooDeepAt(text, ContentLimits::kMaxJsonDepth);
+    if (deep != std::string::npos) {
+        Add(problems, rel, "",
+            "expected arrays and objects nested at most " +
+                std::to_string(ContentLimits::kMaxJsonDepth) + " deep (" + Where(text, deep) + ")");
+        return;
+    }
     auto doc = std::make_unique<json>();
     try {
         *doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        // Line of the error, counted from the byte offset.
-        size_t upto = std::min(text.size(), static_cast<size_t>(e.byte));
-        int line = 1 + static_cast<int>(
-                           std::count(text.begin(), text.begin() + static_cast<long>(upto), '\n'));
-        throw ContentError(rel, "", "expected valid JSON (line " + std::to_string(line) + ")");
+    } catch (const std::exception& e) {
+        // Any of the parser's exceptions (syntax, number overflow, bad UTF-8) or memory.
+        Add(problems, rel, "", ParseProblem(text, e));
+        return;
     }
     const json& ref = *doc;
     docs_[rel] = std::move(doc);
-    bool scene = rel.rfind("scenes/", 0) == 0;
-    bool templ = rel.rfind("templates/", 0) == 0 || rel.rfind("levels/", 0) == 0;
-    if (scene || templ) {
-        CheckVersion(rel, ref);
-        ParseUnitFile(rel, ref);
-    }
+    if (IsUnitFile(rel) && CheckVersion(rel, ref, problems)) ParseUnitFile(rel, ref, problems);
 }
 
-void ContentDb::ParseUnitFile(const std::string& rel, const json& doc) {
+void ContentDb::ParseUnitFile(const std::string& rel, const json& doc,
+                              std::vector<ContentError>& problems) {
     bool scene = rel.rfind("scenes/", 0) == 0;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& k = it.key();
         bool ok = k == "version" || (scene && (k == "name" || k == "objects")) ||
                   (!scene && k == "templates");
-        if (!ok) throw ContentError(rel, "/" + k, "unknown key \"" + k + "\"");
+        if (ok) continue;
+        std::string at;
+        FieldReader::AppendStep(at, k);
+        Add(problems, rel, at, "unknown key \"" + k + "\"");
     }
     if (scene) {
         auto unit = std::make_unique<UnitDef>();
@@ -151,52 +338,83 @@ void ContentDb::ParseUnitFile(const std::string& rel, const json& doc) {
         unit->isScene = true;
         auto n = doc.find("name");
         if (n == doc.end() || !n->is_string())
-            throw ContentError(rel, "/name", "expected the scene's name");
-        unit->name = n->get<std::string>();
+            Add(problems, rel, "/name", "expected the scene's name");
+        else
+            unit->name = n->get<std::string>();
         auto objs = doc.find("objects");
-        if (objs == doc.end() || !objs->is_array())
-            throw ContentError(rel, "/objects", "expected an array of objects");
-        Parser p{rel, *unit, {}};
-        unit->roots.resize(objs->size());
-        for (size_t i = 0; i < objs->size(); ++i)
-            p.Object((*objs)[i], "/objects/" + std::to_string(i), unit->roots[i]);
-        if (scenes_.count(unit->name))
-            throw ContentError(rel, "/name", "a scene \"" + unit->name + "\" exists already");
+        if (objs == doc.end() || !objs->is_array()) {
+            Add(problems, rel, "/objects", "expected an array of objects");
+        } else {
+            Parser p{rel, *unit, problems, {}};
+            unit->roots.reserve(objs->size());
+            for (size_t i = 0; i < objs->size(); ++i) {
+                ObjectDef root;
+                if (p.Object((*objs)[i], "/objects/" + std::to_string(i), root, 0))
+                    unit->roots.push_back(std::move(root));
+            }
+        }
+        if (unit->name.empty()) return;
+        if (scenes_.count(unit->name)) {
+            Add(problems, rel, "/name", "a scene \"" + unit->name + "\" exists already");
+            return;
+        }
         scenes_[unit->name] = std::move(unit);
         return;
     }
     auto list = doc.find("templates");
-    if (list == doc.end() || !list->is_array())
-        throw ContentError(rel, "/templates", "expected an array of templates");
+    if (list == doc.end() || !list->is_array()) {
+        Add(problems, rel, "/templates", "expected an array of templates");
+        return;
+    }
     for (size_t i = 0; i < list->size(); ++i) {
         auto unit = std::make_unique<UnitDef>();
         unit->file = rel;
-        Parser p{rel, *unit, {}};
-        unit->roots.resize(1);
+        Parser p{rel, *unit, problems, {}};
         std::string ptr = "/templates/" + std::to_string(i);
-        p.Object((*list)[i], ptr, unit->roots[0]);
+        ObjectDef root;
+        if (!p.Object((*list)[i], ptr, root, 0)) continue;
+        unit->roots.push_back(std::move(root));
         unit->name = unit->roots[0].name;
-        if (templates_.count(unit->name))
-            throw ContentError(rel, ptr + "/name",
-                               "a template \"" + unit->name + "\" exists already (in " +
-                                   templates_[unit->name]->file + ")");
+        if (unit->name.empty()) continue;
+        if (templates_.count(unit->name)) {
+            Add(problems, rel, ptr + "/name",
+                "a template \"" + unit->name + "\" exists already (in " +
+                    templates_[unit->name]->file + ")");
+            continue;
+        }
         templates_[unit->name] = std::move(unit);
     }
 }
 
 void ContentDb::Load(const std::string& root) {
+    std::vector<ContentError> problems;
+    Load(root, problems);
+    if (!problems.empty()) throw problems.front();
+}
+
+void ContentDb::Load(const std::string& root, std::vector<ContentError>& problems) {
     root_ = root;
-    if (!fs::is_directory(root)) throw ContentError(root, "", "expected a content folder");
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        Add(problems, root, "", "expected a content folder");
+        return;
+    }
     std::vector<std::string> files;
-    for (auto& e : fs::recursive_directory_iterator(root))
-        if (e.is_regular_file() && e.path().extension() == ".json")
-            files.push_back(fs::relative(e.path(), root).generic_string());
+    fs::recursive_directory_iterator it(root, ec), end;
+    for (; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().extension() == ".json")
+            files.push_back(fs::relative(it->path(), root, ec).generic_string());
+    if (ec) Add(problems, root, "", "expected a folder that can be read (" + ec.message() + ")");
     std::sort(files.begin(), files.end());  // a stable order of loading and of messages
     for (const auto& rel : files) {
         std::ifstream in(fs::path(root) / rel, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
-        AddFile(rel, ss.str());
+        if (!in) {
+            Add(problems, rel, "", "expected a file that can be read");
+            continue;
+        }
+        AddFile(rel, ss.str(), problems);
     }
 }
 
@@ -216,10 +434,21 @@ const json* ContentDb::Document(const std::string& rel) const {
 }
 
 void ContentDb::Validate() {
+    std::vector<ContentError> problems;
+    Validate(problems);
+    if (!problems.empty()) throw problems.front();
+}
+
+void ContentDb::Validate(std::vector<ContentError>& problems) {
     Scene sandbox;
     for (auto* map : {&scenes_, &templates_})
         for (auto& [name, unit] : *map) {
-            InstantiateUnit(sandbox, *this, *unit, nullptr, nullptr, nullptr, false);
+            try {
+                InstantiateUnit(sandbox, *this, *unit, nullptr, nullptr, nullptr, false, &problems);
+            } catch (const std::exception& e) {
+                Add(problems, unit->file, "",
+                    std::string("expected objects the game can build (") + e.what() + ")");
+            }
             sandbox.Clear();
         }
 }
@@ -239,31 +468,55 @@ void CreateObjects(Scene& scene, const ObjectDef& def, Transform* parent,
     for (const auto& c : def.children) CreateObjects(scene, c, &t, out);
 }
 
+// Runs fn; with a list of problems, whatever it throws is added there (at pointer) instead.
+template <class F>
+void Collecting(std::vector<ContentError>* problems, const UnitDef& unit,
+                const std::string& pointer, F&& fn) {
+    if (!problems) return fn();
+    try {
+        fn();
+    } catch (const ContentError& e) {
+        problems->push_back(e);
+    } catch (const std::exception& e) {
+        problems->emplace_back(unit.file, pointer,
+                               std::string("expected fields the game can read (") + e.what() + ")");
+    }
+}
+
 void FillFields(const ContentDb& db, const UnitDef& unit, const ObjectDef& def,
-                const std::vector<GameObject*>& objs) {
+                const std::vector<GameObject*>& objs, std::vector<ContentError>* problems) {
     GameObject* obj = objs[static_cast<size_t>(def.index)];
     for (size_t i = 0; i < def.components.size(); ++i) {
         const auto& cd = def.components[i];
-        FieldReader r(*cd.data, cd.pointer, unit, db, objs);
-        obj->components()[i]->Fields(r);
-        r.Finish();
+        FieldReader r(*cd.data, cd.pointer, unit, db, objs, problems);
+        Collecting(problems, unit, cd.pointer, [&] {
+            Component* c = obj->components()[i].get();
+            // Any component may be authored switched off, to be enabled by game code later.
+            bool enabled = true;
+            r.Field("enabled", enabled);
+            c->Fields(r);
+            r.Finish();
+            if (!enabled) c->SetEnabled(false);
+        });
     }
-    for (const auto& c : def.children) FillFields(db, unit, c, objs);
+    for (const auto& c : def.children) FillFields(db, unit, c, objs, problems);
 }
 }  // namespace
 
 std::vector<GameObject*> InstantiateUnit(Scene& scene, const ContentDb& db, const UnitDef& unit,
                                          Transform* parent, const Vec3* position,
-                                         const float* rotation, bool build) {
+                                         const float* rotation, bool build,
+                                         std::vector<ContentError>* problems) {
     std::vector<GameObject*> objs(static_cast<size_t>(unit.objectCount), nullptr);
     std::vector<GameObject*> roots;
     for (const auto& r : unit.roots) {
         CreateObjects(scene, r, parent, objs);
         roots.push_back(objs[static_cast<size_t>(r.index)]);
     }
-    for (const auto& r : unit.roots) FillFields(db, unit, r, objs);
+    for (const auto& r : unit.roots) FillFields(db, unit, r, objs, problems);
     for (GameObject* o : objs)
-        for (size_t i = 0; i < o->components().size(); ++i) o->components()[i]->OnValidate();
+        for (size_t i = 0; i < o->components().size(); ++i)
+            Collecting(problems, unit, "", [&] { o->components()[i]->OnValidate(); });
     for (GameObject* r : roots) {
         if (position) r->transform().SetPosition(*position);
         if (rotation) r->transform().SetRotation(*rotation);

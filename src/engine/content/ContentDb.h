@@ -49,34 +49,56 @@ using Template = const UnitDef*;
 // Everything under content/, parsed once at start-up.
 class ContentDb {
   public:
-    // Parses every scene (scenes/*.json) and template file (templates/**/*.json); other JSON
-    // files are kept as documents for their own loaders. Throws ContentError.
+    // Parses every scene (scenes/*.json) and unit file (templates/**/*.json, levels/*.json);
+    // other JSON files are kept as documents for their own loaders. No text, number or nesting
+    // crashes it. Every problem goes to problems, and loading goes on with the next field,
+    // object and file; the units of a faulty file are kept as far as they could be read, so the
+    // check after the load still looks at them.
+    void Load(const std::string& root, std::vector<ContentError>& problems);
+    // The same, throwing the first problem.
     void Load(const std::string& root);
     // Builds every scene and template once without running a hook, so every field, reference and
-    // component type is checked. Throws ContentError.
+    // component type is checked; every problem goes to problems.
+    void Validate(std::vector<ContentError>& problems);
+    // The same, throwing the first problem.
     void Validate();
 
     const UnitDef* FindScene(const std::string& name) const;
     const UnitDef* FindTemplate(const std::string& name) const;
     // A parsed JSON file by path relative to the content folder ("sounds/sounds.json").
     const nlohmann::json* Document(const std::string& rel) const;
+    const std::map<std::string, std::unique_ptr<nlohmann::json>>& documents() const {
+        return docs_;
+    }
     const std::string& root() const { return root_; }
     const std::map<std::string, std::unique_ptr<UnitDef>>& templates() const { return templates_; }
     const std::map<std::string, std::unique_ptr<UnitDef>>& scenes() const { return scenes_; }
 
-    // Adds a unit from JSON text (tests and tools). The unit's objects are read from "objects"
+    // Adds a file from JSON text (tests and tools). A unit's objects are read from "objects"
     // for a scene or from "templates" for template files.
+    void AddFile(const std::string& rel, const std::string& text,
+                 std::vector<ContentError>& problems);
+    // The same, throwing the first problem.
     void AddFile(const std::string& rel, const std::string& text);
+    // Whether the file is a scene or a unit file of templates (the rest are documents).
+    static bool IsUnitFile(const std::string& rel);
+    // Whether doc is an object whose "version" is exactly the one this game reads; if not, the
+    // problem is added.
+    static bool CheckVersion(const std::string& rel, const nlohmann::json& doc,
+                             std::vector<ContentError>& problems);
 
   private:
-    void ParseUnitFile(const std::string& rel, const nlohmann::json& doc);
+    void ParseUnitFile(const std::string& rel, const nlohmann::json& doc,
+                       std::vector<ContentError>& problems);
     std::string root_;
     std::map<std::string, std::unique_ptr<nlohmann::json>> docs_;
     std::map<std::string, std::unique_ptr<UnitDef>> scenes_, templates_;
 };
 
 // Creates the objects of a unit in scene (all roots; for a template its one root placed at
-// position / rotation), fills their fields and, when build is true, makes them live.
+// position / rotation), fills their fields and, when build is true, makes them live. A bad field
+// throws its ContentError, or, with a list of problems, is added there and the rest is read.
 std::vector<GameObject*> InstantiateUnit(Scene& scene, const ContentDb& db, const UnitDef& unit,
                                          Transform* parent, const Vec3* position,
-                                         const float* rotation, bool build);
+                                         const float* rotation, bool build,
+                                         std::vector<ContentError>* problems = nullptr);

@@ -1,21 +1,64 @@
 #include "engine/content/FieldReader.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 FieldReader::FieldReader(const nlohmann::json& obj, std::string pointer, const UnitDef& unit,
-                         const ContentDb& db, const std::vector<GameObject*>& instances)
-    : obj_(obj), pointer_(std::move(pointer)), unit_(unit), db_(db), instances_(instances) {}
+                         const ContentDb& db, const std::vector<GameObject*>& instances,
+                         std::vector<ContentError>* problems)
+    : obj_(obj),
+      pointer_(std::move(pointer)),
+      unit_(unit),
+      db_(db),
+      instances_(instances),
+      problems_(problems) {}
 
 FieldReader::FieldReader(const FieldReader& parent, const nlohmann::json& obj, std::string pointer)
     : obj_(obj),
       pointer_(std::move(pointer)),
       unit_(parent.unit_),
       db_(parent.db_),
-      instances_(parent.instances_) {}
+      instances_(parent.instances_),
+      problems_(parent.problems_) {}
+
+std::string FieldReader::NumberProblem(const nlohmann::json& j, double limit, float* out) {
+    if (!j.is_number()) return "expected a number";
+    // Read wide: a float would turn 1e39 into infinity before it could be looked at.
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > limit) {
+        char text[96];
+        std::snprintf(text, sizeof text, "expected a number from -%g to %g, not %g", limit, limit,
+                      d);
+        return text;
+    }
+    *out = static_cast<float>(d);
+    return {};
+}
+
+void FieldReader::AppendStep(std::string& pointer, const std::string& key) {
+    pointer += '/';
+    if (key.find_first_of("~/") == std::string::npos) {
+        pointer += key;
+        return;
+    }
+    for (char c : key) {
+        if (c == '~')
+            pointer += "~0";
+        else if (c == '/')
+            pointer += "~1";
+        else
+            pointer += c;
+    }
+}
 
 void FieldReader::Fail(const std::string& pointer, const std::string& expected) const {
     throw ContentError(unit_.file, pointer, expected);
+}
+
+void FieldReader::Report(const std::string& pointer, const std::string& expected) const {
+    if (!problems_) Fail(pointer, expected);
+    problems_->emplace_back(unit_.file, pointer, expected);
 }
 
 const nlohmann::json* FieldReader::Take(const char* name) {
@@ -28,75 +71,86 @@ const nlohmann::json* FieldReader::Take(const char* name) {
 void FieldReader::Finish() {
     for (auto it = obj_.begin(); it != obj_.end(); ++it) {
         if (it.key() == "type" || taken_.count(it.key())) continue;
-        Fail(pointer_ + "/" + it.key(), "unknown field \"" + it.key() + "\"");
+        std::string at = pointer_;
+        AppendStep(at, it.key());
+        Report(at, "unknown field \"" + it.key() + "\"");
     }
 }
 
 void FieldReader::Field(const char* name, bool& v) {
     if (const auto* j = Take(name)) {
-        if (!j->is_boolean()) Fail(Child(name), "expected true or false");
+        if (!j->is_boolean()) return Report(Child(name), "expected true or false");
         v = j->get<bool>();
     }
 }
 
 void FieldReader::Field(const char* name, int& v) {
     if (const auto* j = Take(name)) {
-        if (!j->is_number_integer()) Fail(Child(name), "expected an integer");
+        if (!j->is_number_integer()) return Report(Child(name), "expected an integer");
+        // Unsigned first: a huge positive number must not wrap into range.
+        if (j->is_number_unsigned() &&
+            j->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+            return Report(Child(name), "expected a 32-bit integer");
         auto x = j->get<long long>();
         if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max())
-            Fail(Child(name), "expected a 32-bit integer");
+            return Report(Child(name), "expected a 32-bit integer");
         v = static_cast<int>(x);
     }
 }
 
 void FieldReader::Field(const char* name, float& v) {
     if (const auto* j = Take(name)) {
-        if (!j->is_number()) Fail(Child(name), "expected a number");
-        v = j->get<float>();
-        if (!std::isfinite(v)) Fail(Child(name), "expected a finite number");
+        float f = 0;
+        std::string problem = NumberProblem(*j, ContentLimits::kMaxMagnitude, &f);
+        if (!problem.empty()) return Report(Child(name), problem);
+        v = f;
     }
 }
 
 void FieldReader::Field(const char* name, std::string& v) {
     if (const auto* j = Take(name)) {
-        if (!j->is_string()) Fail(Child(name), "expected a string");
+        if (!j->is_string()) return Report(Child(name), "expected a string");
         v = j->get<std::string>();
     }
 }
 
-namespace {
-bool Numbers(const nlohmann::json& j, size_t min, size_t max, float* out) {
-    if (!j.is_array() || j.size() < min || j.size() > max) return false;
-    for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
-        if (!std::isfinite(out[i])) return false;
+bool FieldReader::Numbers(const nlohmann::json& j, const char* name, size_t min, size_t max,
+                          const char* shape, float* out) const {
+    bool ok = j.is_array() && j.size() >= min && j.size() <= max;
+    if (!ok) {
+        Report(Child(name), shape);
+        return false;
     }
-    return true;
+    for (size_t i = 0; i < j.size(); ++i) {
+        // The pointer is only spelt out for a bad number: most are fine.
+        std::string problem = NumberProblem(j[i], ContentLimits::kMaxMagnitude, &out[i]);
+        if (problem.empty()) continue;
+        Report(Child(name) + "/" + std::to_string(i), problem);
+        ok = false;
+    }
+    return ok;
 }
-}  // namespace
 
 void FieldReader::Field(const char* name, Vec2& v) {
     if (const auto* j = Take(name)) {
         float f[2];
-        if (!Numbers(*j, 2, 2, f)) Fail(Child(name), "expected an array of 2 numbers");
-        v = {f[0], f[1]};
+        if (Numbers(*j, name, 2, 2, "expected an array of 2 numbers", f)) v = {f[0], f[1]};
     }
 }
 
 void FieldReader::Field(const char* name, Vec3& v) {
     if (const auto* j = Take(name)) {
         float f[3] = {0, 0, 0};
-        if (!Numbers(*j, 2, 3, f)) Fail(Child(name), "expected an array of 2 or 3 numbers");
-        v = {f[0], f[1], f[2]};
+        if (Numbers(*j, name, 2, 3, "expected an array of 2 or 3 numbers", f))
+            v = {f[0], f[1], f[2]};
     }
 }
 
 void FieldReader::Field(const char* name, Color& v) {
     if (const auto* j = Take(name)) {
         float f[4] = {1, 1, 1, 1};
-        if (!Numbers(*j, 3, 4, f)) Fail(Child(name), "expected a colour [r, g, b] or [r, g, b, a]");
-        v = {f[0], f[1], f[2], f[3]};
+        if (Numbers(*j, name, 3, 4, "expected a colour [r, g, b] or [r, g, b, a]", f))
+            v = {f[0], f[1], f[2], f[3]};
     }
 }
 
@@ -108,22 +162,30 @@ void FieldReader::Field(const char* name, Template& v) {
         }
         if (!j->is_object() || !j->contains("template") || !(*j)["template"].is_string() ||
             j->size() != 1)
-            Fail(Child(name), "expected a template reference {\"template\": NAME}");
+            return Report(Child(name), "expected a template reference {\"template\": NAME}");
         std::string t = (*j)["template"].get<std::string>();
-        v = db_.FindTemplate(t);
-        if (!v) Fail(Child(name) + "/template", "unknown template \"" + t + "\"");
+        const UnitDef* found = db_.FindTemplate(t);
+        if (!found) return Report(Child(name) + "/template", "unknown template \"" + t + "\"");
+        v = found;
     }
 }
 
 GameObject* FieldReader::ResolveObject(const nlohmann::json& j, const std::string& ptr) const {
     if (j.is_null()) return nullptr;
-    if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string() || j.size() != 1)
-        Fail(ptr, "expected an object reference {\"ref\": ID}");
+    if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string() || j.size() != 1) {
+        Report(ptr, "expected an object reference {\"ref\": ID}");
+        return nullptr;
+    }
     std::string id = j["ref"].get<std::string>();
     auto it = unit_.ids.find(id);
-    if (it == unit_.ids.end()) Fail(ptr + "/ref", "unknown object id \"" + id + "\"");
-    if (it->second < 0)
-        Fail(ptr + "/ref", "object id \"" + id + "\" is not unique; give one an \"id\"");
+    if (it == unit_.ids.end()) {
+        Report(ptr + "/ref", "unknown object id \"" + id + "\"");
+        return nullptr;
+    }
+    if (it->second < 0) {
+        Report(ptr + "/ref", "object id \"" + id + "\" is not unique; give one an \"id\"");
+        return nullptr;
+    }
     return instances_.at(static_cast<size_t>(it->second));
 }
 
@@ -136,9 +198,11 @@ void FieldReader::Enum(const char* name, int& v, std::initializer_list<const cha
     if (!j) return;
     if (j->is_number_integer()) {
         long long x = j->get<long long>();
-        if (x >= 0 && x < static_cast<long long>(names.size())) {
-            v = static_cast<int>(x);
-            return;
+        if (!j->is_number_unsigned() || j->get<std::uint64_t>() < names.size()) {
+            if (x >= 0 && x < static_cast<long long>(names.size())) {
+                v = static_cast<int>(x);
+                return;
+            }
         }
     } else if (j->is_string()) {
         int i = 0;
@@ -152,5 +216,5 @@ void FieldReader::Enum(const char* name, int& v, std::initializer_list<const cha
     }
     std::string list;
     for (const char* n : names) list += (list.empty() ? "" : ", ") + std::string("\"") + n + "\"";
-    Fail(Child(name), "expected one of " + list);
+    Report(Child(name), "expected one of " + list);
 }

@@ -11,18 +11,45 @@
 
 class FieldReader;
 
+// The bounds of what content may say, in one place. Past them a value is a typing slip, and
+// some would break the game: Box2D asserts on shapes and bodies far out or non-finite, and a
+// file nested thousands deep would overflow the stack of any recursive reader.
+struct ContentLimits {
+    // Every number of a float field, vector or colour, object positions included: world units,
+    // canvas units, pixels, seconds. The map is a few hundred units across.
+    static constexpr double kMaxMagnitude = 1e5;
+    // An object's rotation, in degrees (ten full turns either way).
+    static constexpr double kMaxRotation = 3600;
+    // Each axis of an object's scale. Scales multiply down the hierarchy.
+    static constexpr double kMaxScale = 1e3;
+    // Arrays and objects inside each other in one file (ours go 12 deep).
+    static constexpr int kMaxJsonDepth = 64;
+    // Objects inside objects through "children" (ours go 6 deep).
+    static constexpr int kMaxObjectDepth = 24;
+    // The only content format version this game reads.
+    static constexpr int kVersion = 1;
+};
+
 template <class T>
 concept FieldRecord = requires(T& t, FieldReader& r) {
     t.Fields(r);
 };
 
 // Reads the fields of one component (or plain record) from content. Absent keys keep the
-// field's default; a present key of the wrong kind, an unknown key, or a reference that does not
-// resolve is a ContentError naming file, pointer and what was expected.
+// field's default; a present key of the wrong kind, a number beyond ContentLimits, an unknown
+// key, or a reference that does not resolve is a ContentError naming file, pointer and what was
+// expected. With a list of problems given, each is added there and the field keeps its default,
+// so one pass finds every bad field; without one, the first is thrown.
 class FieldReader {
   public:
     FieldReader(const nlohmann::json& obj, std::string pointer, const UnitDef& unit,
-                const ContentDb& db, const std::vector<GameObject*>& instances);
+                const ContentDb& db, const std::vector<GameObject*>& instances,
+                std::vector<ContentError>* problems = nullptr);
+
+    // Why j is no number of at most limit either way ("" when it is one); the value in *out.
+    static std::string NumberProblem(const nlohmann::json& j, double limit, float* out);
+    // Appends "/" and the key as one step of a JSON pointer ("~" and "/" escaped).
+    static void AppendStep(std::string& pointer, const std::string& key);
 
     void Field(const char* name, bool& v);
     void Field(const char* name, int& v);
@@ -42,7 +69,7 @@ class FieldReader {
     void Field(const char* name, std::vector<T>& v) {
         const auto* j = Take(name);
         if (!j) return;
-        if (!j->is_array()) Fail(Child(name), "expected an array");
+        if (!j->is_array()) return Report(Child(name), "expected an array");
         v.clear();
         v.resize(j->size());
         for (size_t i = 0; i < j->size(); ++i) {
@@ -60,7 +87,11 @@ class FieldReader {
 
     // Reports keys that no Field() call took.
     void Finish();
+    // A fault that leaves the component unusable: always thrown.
     [[noreturn]] void Fail(const std::string& pointer, const std::string& expected) const;
+    // A fault after which reading can go on: added to the problems, or thrown when there is no
+    // list of them.
+    void Report(const std::string& pointer, const std::string& expected) const;
     const std::string& pointer() const { return pointer_; }
     const std::string& file() const { return unit_.file; }
     const ContentDb& db() const { return db_; }
@@ -72,15 +103,18 @@ class FieldReader {
         return valueMode_ ? pointer_ : pointer_ + "/" + name;
     }
     GameObject* ResolveObject(const nlohmann::json& j, const std::string& ptr) const;
+    // An array of min to max numbers into out; false, with every fault reported, if it is not.
+    bool Numbers(const nlohmann::json& j, const char* name, size_t min, size_t max,
+                 const char* shape, float* out) const;
     template <class T>
     T* ResolveComponent(const nlohmann::json& j, const std::string& ptr) const {
         GameObject* o = ResolveObject(j, ptr);
         if (!o) return nullptr;
         T* c = o->GetComponent<T>();
         if (!c)
-            Fail(ptr, "expected an object with a " +
-                          ComponentRegistry::Get().NameOf(std::type_index(typeid(T))) +
-                          " component, \"" + o->name + "\" has none");
+            Report(ptr, "expected an object with a " +
+                            ComponentRegistry::Get().NameOf(std::type_index(typeid(T))) +
+                            " component, \"" + o->name + "\" has none");
         return c;
     }
     template <class T>
@@ -94,7 +128,7 @@ class FieldReader {
     }
     template <FieldRecord T>
     void ReadRecord(const nlohmann::json& j, const std::string& ptr, T& out) {
-        if (!j.is_object()) Fail(ptr, "expected an object");
+        if (!j.is_object()) return Report(ptr, "expected an object");
         FieldReader sub(*this, j, ptr);
         out.Fields(sub);
         sub.Finish();
@@ -105,6 +139,7 @@ class FieldReader {
     const UnitDef& unit_;
     const ContentDb& db_;
     const std::vector<GameObject*>& instances_;
+    std::vector<ContentError>* problems_;
     std::unordered_set<std::string> taken_;
     bool valueMode_ = false;  // pointer_ already names the value itself
 };

@@ -56,6 +56,20 @@ void Transform::DetachFromParent() {
     parent_ = nullptr;
 }
 
+int Transform::GetSiblingIndex() const {
+    if (!parent_) return -1;
+    const auto& sib = parent_->children_;
+    return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    size_t at = std::min(static_cast<size_t>(std::max(index, 0)), sib.size());
+    sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(at), this);
+}
+
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     for (Transform* p = parent; p; p = p->parent_)

@@ -35,6 +35,9 @@ class Transform {
 
     // Reparents; with worldPositionStays the object keeps its place, rotation and size on screen.
     void SetParent(Transform* parent, bool worldPositionStays = true);
+    // Place among the parent's children, which are drawn (and hit) in this order; -1 for a root.
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
 
   private:
     friend class Scene;

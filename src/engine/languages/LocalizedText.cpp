@@ -4,9 +4,18 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Trace.h"
+#include "engine/render/TextMesh.h"
 #include "engine/ui/Text.h"
 
 REGISTER_COMPONENT(LocalizedText);
+
+namespace {
+// Writes the term's text unless game code has written this text since.
+template <class T>
+void WriteTerm(T& text, const std::string& value, bool force) {
+    if (force || !text.gameWroteLast()) text.SetTermText(value);
+}
+}  // namespace
 
 LocalizedText::~LocalizedText() {
     StopListening();
@@ -14,19 +23,24 @@ LocalizedText::~LocalizedText() {
 
 void LocalizedText::SetTerm(const std::string& t) {
     term = t;
-    if (isActiveAndEnabled()) Refresh();
+    if (term.empty()) return;
+    std::string value = Localization::GetTerm(term);
+    if (Text* text = GetComponent<Text>())
+        WriteTerm(*text, value, true);
+    else if (TextMesh* mesh = GetComponent<TextMesh>())
+        WriteTerm(*mesh, value, true);
 }
 
 void LocalizedText::Refresh() {
     if (term.empty()) return;  // nothing bound yet (a text created by code)
-    Text* text = GetComponent<Text>();
-    if (!text) {
-        if (!reportedNoText_)
-            Debug::Log("LocalizedText on " + gameObject()->name + ": no Text to write");
+    if (Text* text = GetComponent<Text>()) {
+        WriteTerm(*text, Localization::GetTerm(term), false);
+    } else if (TextMesh* mesh = GetComponent<TextMesh>()) {
+        WriteTerm(*mesh, Localization::GetTerm(term), false);
+    } else if (!reportedNoText_) {
+        Debug::Log("LocalizedText on " + gameObject()->name + ": no Text to write");
         reportedNoText_ = true;
-        return;
     }
-    text->SetText(Localization::GetTerm(term));
 }
 
 void LocalizedText::OnEnable() {
@@ -48,10 +62,8 @@ void LocalizedText::StopListening() {
     listener_ = 0;
 }
 
+// Whether the term exists in every language is the content check's (CheckTextBindings), which
+// lists every such fault at once.
 void LocalizedText::Fields(FieldReader& r) {
     r.Field("term", term);
-    // With the tables loaded before the content check, a misspelt term stops the load.
-    if (Localization::loaded() && !Localization::HasTerm(term))
-        r.Fail(r.pointer() + "/term",
-               "expected a term of the language tables, not \"" + term + "\"");
 }

@@ -4,14 +4,15 @@
 #include "engine/core/Component.h"
 #include "engine/languages/Localization.h"
 
-// Puts a term's text of the current language into the UI text on the same object, and again
-// whenever the language changes.
+// Puts a term's text of the current language into the text on the same object (a UI Text or a
+// world TextMesh), and again whenever the language changes. Once game code writes that text
+// itself (a caption it replaces), the term lets go until SetTerm binds one again.
 class LocalizedText : public Component {
   public:
     std::string term;
 
     ~LocalizedText() override;
-    // Binds another term and shows it at once.
+    // Binds another term and shows it at once, taking the text back from game code.
     void SetTerm(const std::string& t);
     // Writes the current language's text of the term.
     void Refresh();

@@ -34,15 +34,9 @@ Runtime::~Runtime() {
 }
 
 std::vector<ContentError> Runtime::LoadContent(const std::string& root) {
-    std::vector<ContentError> problems = LoadAndCheckContent(*content_, root);
-    if (!problems.empty()) return problems;
-    try {
-        Localization::Load(*content_);
-        languagesLoaded_ = true;
-    } catch (const ContentError& e) {
-        problems.push_back(e);
-    }
-    return problems;
+    // The check loads the language tables too (their terms are part of it).
+    languagesLoaded_ = true;
+    return LoadAndCheckContent(*content_, root);
 }
 
 bool Runtime::Start(const RuntimeOptions& o, std::string* error) {

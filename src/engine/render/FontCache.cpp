@@ -28,6 +28,36 @@ SDL_Color ToSdl(std::uint32_t rgb) {
 
 }  // namespace
 
+// Measures with the cache's own font, so layouts and fits agree with what Render draws.
+class FontCache::TtfMetrics : public TextLayout::Metrics {
+  public:
+    TtfMetrics(FontCache& cache, bool bold) : cache_(cache), bold_(bold) {}
+    int Width(std::string_view line, int pixels) override {
+        TTF_Font* f = cache_.Sized(bold_, pixels);
+        if (!f || line.empty()) return 0;
+        std::string s(line);
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
+        return w;
+    }
+    int LineSkip(int pixels) override {
+        TTF_Font* f = cache_.Sized(bold_, pixels);
+        return f ? TTF_FontLineSkip(f) : 0;
+    }
+    int Height(std::string_view letters, int pixels) override {
+        TTF_Font* f = cache_.Sized(bold_, pixels);
+        if (!f) return 0;
+        std::string s(letters);
+        int w = 0, h = 0;
+        if (s.empty() || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return TTF_FontHeight(f);
+        return h;
+    }
+
+  private:
+    FontCache& cache_;
+    bool bold_;
+};
+
 FontCache::FontCache(SDL_Renderer* renderer, std::string contentRoot)
     : renderer_(renderer), root_(std::move(contentRoot)) {
     TTF_Init();  // counted: each cache holds one reference
@@ -47,6 +77,17 @@ size_t FontCache::KeyHash::operator()(const Key& k) const {
     };
     mix(static_cast<std::uint64_t>(k.pixels) << 32 | static_cast<std::uint32_t>(k.wrap));
     mix(static_cast<std::uint64_t>(k.rgb) << 32 | k.outlineRgb);
+    mix(static_cast<std::uint64_t>(k.outline) << 32 | k.flags);
+    return h;
+}
+
+size_t FontCache::FitKeyHash::operator()(const FitKey& k) const {
+    size_t h = std::hash<std::string>()(k.text);
+    auto mix = [&h](std::uint64_t v) {
+        h ^= std::hash<std::uint64_t>()(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    };
+    mix(static_cast<std::uint64_t>(k.maxPixels) << 32 | static_cast<std::uint32_t>(k.minPixels));
+    mix(static_cast<std::uint64_t>(k.boxW) << 32 | static_cast<std::uint32_t>(k.boxH));
     mix(static_cast<std::uint64_t>(k.outline) << 32 | k.flags);
     return h;
 }
@@ -72,28 +113,66 @@ TTF_Font* FontCache::Font(bool bold) {
         SDL_RWops* rw = SDL_RWFromFile(p.c_str(), "rb");
         if (!rw) continue;
         font = TTF_OpenFontRW(rw, 1, 32);
-        if (font) return font;
+        if (font) {
+            (bold ? boldPixels_ : regularPixels_) = 32;
+            return font;
+        }
     }
     Debug::Log(std::string("Font ") + file + " is missing: texts are not drawn");
     return nullptr;
 }
 
+TTF_Font* FontCache::Sized(bool bold, int pixels) {
+    TTF_Font* font = Font(bold);
+    int& current = bold ? boldPixels_ : regularPixels_;
+    if (font && pixels > 0 && pixels != current) {
+        TTF_SetFontSize(font, pixels);
+        current = pixels;
+    }
+    return font;
+}
+
+TextLayout::Block FontCache::Layout(const std::string& text, const TextStyle& s) {
+    TtfMetrics metrics(*this, s.bold);
+    return TextLayout::Lay(text, std::min(s.pixels, kMaxPixels), std::max(0, s.wrapPixels),
+                           metrics);
+}
+
+int FontCache::FitPixels(const std::string& text, const TextStyle& s, int minPixels, int boxW,
+                         int boxH) {
+    FitKey k{text,
+             std::min(s.pixels, kMaxPixels),
+             minPixels,
+             boxW,
+             boxH,
+             std::max(0, s.outlinePixels),
+             static_cast<std::uint32_t>(s.bold) | static_cast<std::uint32_t>(s.wrapPixels > 0)
+                                                      << 1};
+    auto it = fits_.find(k);
+    if (it == fits_.end()) {
+        TtfMetrics metrics(*this, s.bold);
+        int px = TextLayout::BestFit(text, k.maxPixels, minPixels, boxW, boxH, s.wrapPixels > 0,
+                                     k.outline, metrics);
+        it = fits_.emplace(std::move(k), FitValue{px, 0}).first;
+    }
+    it->second.lastUsed = frame_;
+    return it->second.pixels;
+}
+
 FontCache::Rendered FontCache::Render(const std::string& text, const TextStyle& s) {
-    TTF_Font* font = Font(s.bold);
+    TTF_Font* font = Sized(s.bold, s.pixels);
     if (!font) return {};
-    TTF_SetFontSize(font, s.pixels);
     TTF_SetFontWrappedAlign(font, s.align == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                   : s.align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                                  : TTF_WRAPPED_ALIGN_CENTER);
-    auto wrap = static_cast<Uint32>(std::max(0, s.wrapPixels));
-    SDL_Surface* surf =
-        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), ToSdl(Rgb(s.color)), wrap);
+    // Lines are broken here rather than by SDL_ttf, so what is drawn is what was measured.
+    std::string lines = s.wrapPixels > 0 ? Layout(text, s).text : text;
+    SDL_Surface* surf = TTF_RenderUTF8_Blended_Wrapped(font, lines.c_str(), ToSdl(Rgb(s.color)), 0);
     if (surf && s.outlinePixels > 0) {
         // The outline is the same text drawn fatter underneath.
         TTF_SetFontOutline(font, s.outlinePixels);
-        Uint32 backWrap = wrap ? wrap + 2 * static_cast<Uint32>(s.outlinePixels) : 0;
-        SDL_Surface* back = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(),
-                                                           ToSdl(Rgb(s.outlineColor)), backWrap);
+        SDL_Surface* back =
+            TTF_RenderUTF8_Blended_Wrapped(font, lines.c_str(), ToSdl(Rgb(s.outlineColor)), 0);
         TTF_SetFontOutline(font, 0);
         if (back) {
             SDL_Rect at{s.outlinePixels, s.outlinePixels, surf->w, surf->h};
@@ -144,4 +223,6 @@ void FontCache::EndFrame() {
         SDL_DestroyTexture(kv.second.r.texture);
         return true;
     });
+    std::erase_if(fits_,
+                  [this](const auto& kv) { return frame_ - kv.second.lastUsed >= kUnusedFrames; });
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/content/ContentCheck.h"
 #include "engine/content/ContentDb.h"
 #include "engine/platform/Trace.h"
 
@@ -247,35 +248,11 @@ bool SpriteExists(const std::string& contentRoot, const std::string& name) {
            FileExists(SpritePath(contentRoot, name, ".png"));
 }
 
-namespace {
-// known: the names already looked up on disk, so a sprite used by hundreds of road pieces
-// costs one look.
-void CheckObject(const ContentDb& db, const UnitDef& unit, const ObjectDef& o,
-                 std::unordered_map<std::string, bool>& known, std::vector<std::string>& out) {
-    static const char* const kDrawing[] = {"SpriteRenderer", "Image", "ParticleSystem"};
-    for (const auto& c : o.components) {
-        if (std::find(std::begin(kDrawing), std::end(kDrawing), c.type) == std::end(kDrawing) ||
-            !c.data)
-            continue;
-        auto it = c.data->find("sprite");
-        if (it == c.data->end() || !it->is_string()) continue;
-        std::string name = it->get<std::string>();
-        if (name.empty()) continue;
-        auto [entry, fresh] = known.try_emplace(name, false);
-        if (fresh) entry->second = SpriteExists(db.root(), name);
-        if (!entry->second)
-            out.push_back(unit.file + ": " + c.pointer + "/sprite: no sprite \"" + name +
-                          "\" (sprites/" + name + ".svg or .png)");
-    }
-    for (const auto& child : o.children) CheckObject(db, unit, child, known, out);
-}
-}  // namespace
-
 std::vector<std::string> FindMissingSprites(const ContentDb& db) {
+    std::vector<ContentError> problems;
+    CheckSprites(db, problems);
     std::vector<std::string> out;
-    std::unordered_map<std::string, bool> known;
-    for (const auto* units : {&db.scenes(), &db.templates()})
-        for (const auto& [name, unit] : *units)
-            for (const auto& root : unit->roots) CheckObject(db, *unit, root, known, out);
+    out.reserve(problems.size());
+    for (const ContentError& p : problems) out.push_back(p.what());
     return out;
 }

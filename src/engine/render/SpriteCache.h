@@ -58,6 +58,6 @@ class SpriteCache {
 
 // Whether content/sprites/NAME.svg or .png exists under contentRoot (case matters, as on phones).
 bool SpriteExists(const std::string& contentRoot, const std::string& name);
-// Every sprite that content names in a drawing component and that has no file, as
-// "file: /json/pointer: ..." lines (for --check-content).
+// Every sprite that content names and that has no file, as "file: /json/pointer: ..." lines
+// (the content check's CheckSprites).
 std::vector<std::string> FindMissingSprites(const ContentDb& db);

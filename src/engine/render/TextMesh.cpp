@@ -9,9 +9,15 @@ REGISTER_COMPONENT(TextMesh);
 
 void TextMesh::SetText(const std::string& value) {
     text_ = value;
+    gameWroteLast_ = true;
     Engine* engine = Engine::Current();
     if (engine && engine->trace().wanted())
         engine->trace().Emit("text", {{"object", gameObject()->name}, {"value", value}});
+}
+
+void TextMesh::SetTermText(const std::string& value) {
+    text_ = value;
+    gameWroteLast_ = false;
 }
 
 void TextMesh::Draw(Painter& painter, const RenderAffine& local, float alpha) {
@@ -44,4 +50,5 @@ void TextMesh::Fields(FieldReader& r) {
             "lowerLeft", "lowerCenter", "lowerRight"});
     r.Enum("alignment", alignment, {"left", "center", "right"});
     r.Field("bold", bold);
+    r.Field("writtenByGame", writtenByGame);
 }

@@ -30,10 +30,16 @@ class TextMesh : public Component, public ColorTarget {
     int anchor = MiddleCenter;  // which point of the text sits on the object
     int alignment = Center;     // of the lines against each other
     bool bold = false;
+    // Authored mark: game code writes this text, so it is bound to no term.
+    bool writtenByGame = false;
 
     const std::string& text() const { return text_; }
     // Game code writes texts through here: each write is a "text" trace line.
     void SetText(const std::string& value);
+    // The text of a term, written by the LocalizedText on this object: not traced as a game write.
+    void SetTermText(const std::string& value);
+    // True when the last write came from game code rather than from a term.
+    bool gameWroteLast() const { return gameWroteLast_; }
 
     Color GetColor() const override { return color; }
     void SetColor(Color c) override { color = c; }
@@ -43,4 +49,5 @@ class TextMesh : public Component, public ColorTarget {
 
   private:
     std::string text_;
+    bool gameWroteLast_ = false;
 };

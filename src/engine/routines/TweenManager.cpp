@@ -2,56 +2,104 @@
 
 #include <algorithm>
 
-Tween& TweenManager::Add(TweenKind kind, GameObject* obj, Vec3 to, float duration) {
-    Tween t;
-    t.id_ = nextId_++;
-    t.kind = kind;
-    t.target = obj;
-    t.to = to;
-    t.duration = duration;
-    tweens_.push_back(std::move(t));
-    return tweens_.back();
+namespace {
+constexpr size_t kReserved = 256;  // the busiest screen stays below this, so frames don't allocate
 }
 
-Tween& TweenManager::Move(GameObject* obj, Vec3 to, float duration) {
+TweenManager::TweenManager() {
+    slots_.reserve(kReserved);
+    free_.reserve(kReserved);
+    order_.reserve(kReserved);
+}
+
+Tween* TweenManager::Find(std::uint32_t slot, std::uint32_t generation) {
+    if (slot >= slots_.size()) return nullptr;
+    Slot& s = slots_[slot];
+    if (!s.used || s.generation != generation || !s.tween.target.get()) return nullptr;
+    return &s.tween;
+}
+
+TweenHandle TweenManager::Add(TweenKind kind, GameObject* obj, Vec3 to, float duration) {
+    std::uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& s = slots_[index];
+    s.used = true;
+    s.tween = Tween{};
+    s.tween.kind = kind;
+    s.tween.target = obj;
+    s.tween.to = to;
+    s.tween.duration = duration;
+    order_.push_back(index);
+    return TweenHandle(this, index, s.generation);
+}
+
+void TweenManager::Release(std::uint32_t slot) {
+    Slot& s = slots_[slot];
+    s.used = false;
+    s.tween = Tween{};  // drops the completion and whatever it captured
+    if (++s.generation == 0) s.generation = 1;
+    free_.push_back(slot);
+}
+
+TweenHandle TweenManager::Move(GameObject* obj, Vec3 to, float duration) {
     return Add(TweenKind::Move, obj, to, duration);
 }
-Tween& TweenManager::MoveLocal(GameObject* obj, Vec3 to, float duration) {
+TweenHandle TweenManager::MoveLocal(GameObject* obj, Vec3 to, float duration) {
     return Add(TweenKind::MoveLocal, obj, to, duration);
 }
-Tween& TweenManager::MoveLocalX(GameObject* obj, float x, float duration) {
+TweenHandle TweenManager::MoveLocalX(GameObject* obj, float x, float duration) {
     return Add(TweenKind::MoveLocalX, obj, {x, 0, 0}, duration);
 }
-Tween& TweenManager::Scale(GameObject* obj, float to, float duration) {
+TweenHandle TweenManager::Scale(GameObject* obj, float to, float duration) {
     return Add(TweenKind::Scale, obj, {to, to, to}, duration);
 }
-Tween& TweenManager::Scale(GameObject* obj, Vec3 to, float duration) {
+TweenHandle TweenManager::Scale(GameObject* obj, Vec3 to, float duration) {
     return Add(TweenKind::Scale, obj, to, duration);
 }
-Tween& TweenManager::ScaleX(GameObject* obj, float x, float duration) {
+TweenHandle TweenManager::ScaleX(GameObject* obj, float x, float duration) {
     return Add(TweenKind::ScaleX, obj, {x, 0, 0}, duration);
 }
-Tween& TweenManager::Fade(Component* target, float alpha, float duration) {
-    Tween& t =
+TweenHandle TweenManager::Fade(Component* target, float alpha, float duration) {
+    TweenHandle h =
         Add(TweenKind::Fade, target ? target->gameObject() : nullptr, {alpha, 0, 0}, duration);
-    t.colorOwner = target;
-    t.colorTarget = dynamic_cast<ColorTarget*>(target);
-    return t;
+    if (Tween* t = Find(h.slot_, h.generation_)) {
+        t->colorOwner = target;
+        t->colorTarget = dynamic_cast<ColorTarget*>(target);
+    }
+    return h;
 }
 
 void TweenManager::Cancel(GameObject* obj) {
-    for (auto& t : tweens_)
+    for (std::uint32_t i : order_) {
+        Tween& t = slots_[i].tween;
         if (t.target.get() == obj) t.target = nullptr;
+    }
+}
+
+void TweenManager::Cancel(const TweenHandle& h) {
+    if (h.manager_ != this) return;
+    if (Tween* t = Find(h.slot_, h.generation_)) t->target = nullptr;
 }
 
 void TweenManager::Cancel(std::uint64_t id) {
-    for (auto& t : tweens_)
-        if (t.id_ == id) t.target = nullptr;
+    if (Tween* t = Find(static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(id >> 32)))
+        t->target = nullptr;
 }
 
 bool TweenManager::IsTweening(const GameObject* obj) const {
-    return std::any_of(tweens_.begin(), tweens_.end(),
-                       [&](const Tween& t) { return t.target.get() == obj; });
+    return std::any_of(order_.begin(), order_.end(),
+                       [&](std::uint32_t i) { return slots_[i].tween.target.get() == obj; });
+}
+
+void TweenManager::Clear() {
+    for (std::uint32_t i : order_) Release(i);
+    order_.clear();
 }
 
 Vec3 TweenManager::Current(const Tween& t) const {
@@ -107,10 +155,11 @@ void TweenManager::Apply(Tween& t, float f, bool end) {
 }
 
 void TweenManager::Update(float dt) {
-    // Tweens added by completion callbacks start next frame (appended past n).
-    const size_t n = tweens_.size();
+    // No user code runs inside the pass (completions wait for its end, so the tweens they add
+    // start next frame): the slots stay put while t is in use.
+    const size_t n = order_.size();
     for (size_t i = 0; i < n; ++i) {
-        Tween& t = tweens_[i];
+        Tween& t = slots_[order_[i]].tween;
         if (!t.target.get() || (t.kind == TweenKind::Fade && !t.colorOwner.get())) {
             t.target = nullptr;
             continue;
@@ -134,9 +183,14 @@ void TweenManager::Update(float dt) {
             t.target = nullptr;
         }
     }
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
-                                 [](const Tween& t) { return !t.target.get(); }),
-                  tweens_.end());
+    size_t kept = 0;
+    for (std::uint32_t i : order_) {
+        if (slots_[i].tween.target.get())
+            order_[kept++] = i;
+        else
+            Release(i);
+    }
+    order_.resize(kept);
     // Callbacks after the pass: they may add or cancel tweens safely.
     for (auto& fn : completions_) fn();
     completions_.clear();

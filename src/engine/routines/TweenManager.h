@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -6,65 +7,51 @@
 #include "engine/core/MathTypes.h"
 #include "engine/routines/ColorTarget.h"
 #include "engine/routines/Ease.h"
+#include "engine/routines/Tween.h"
+#include "engine/routines/TweenHandle.h"
 
-enum class TweenKind { Move, MoveLocal, MoveLocalX, Scale, ScaleX, Fade };
-
-// One running tween; the setters chain: Tweens().Scale(obj, 1, 0.8f).SetEase(Ease::OutBack).
-class Tween {
-  public:
-    Tween& SetEase(Ease e) {
-        ease = e;
-        return *this;
-    }
-    Tween& SetDelay(float d) {
-        delay = d;
-        return *this;
-    }
-    Tween& OnComplete(std::function<void()> fn) {
-        onComplete = std::move(fn);
-        return *this;
-    }
-    std::uint64_t id() const { return id_; }
-
-  private:
-    friend class TweenManager;
-    std::uint64_t id_ = 0;
-    TweenKind kind = TweenKind::Move;
-    Ref<GameObject> target;
-    Ref<Object> colorOwner;  // the component behind colorTarget, for the liveness check
-    ColorTarget* colorTarget = nullptr;
-    Vec3 from{}, to{};
-    float duration = 0, elapsed = 0, delay = 0;
-    bool started = false;
-    Ease ease = DefaultEase();
-    std::function<void()> onComplete;
-};
-
-// Runs every tween once per frame on game time. A tween ends exactly on its end value and dies
-// with its target.
+// Runs every tween once per frame on game time, in the order they were added. A tween ends
+// exactly on its end value and dies with its target. Tweens live in reusable slots; callers get
+// a TweenHandle, never a reference into the slots, so adding tweens can't leave one dangling.
 class TweenManager {
   public:
-    TweenManager() { tweens_.reserve(256); }
-    Tween& Move(GameObject* obj, Vec3 to, float duration);
-    Tween& MoveLocal(GameObject* obj, Vec3 to, float duration);
-    Tween& MoveLocalX(GameObject* obj, float x, float duration);
-    Tween& Scale(GameObject* obj, float to, float duration);
-    Tween& Scale(GameObject* obj, Vec3 to, float duration);
-    Tween& ScaleX(GameObject* obj, float x, float duration);
+    TweenManager();
+    TweenHandle Move(GameObject* obj, Vec3 to, float duration);
+    TweenHandle MoveLocal(GameObject* obj, Vec3 to, float duration);
+    TweenHandle MoveLocalX(GameObject* obj, float x, float duration);
+    TweenHandle Scale(GameObject* obj, float to, float duration);
+    TweenHandle Scale(GameObject* obj, Vec3 to, float duration);
+    TweenHandle ScaleX(GameObject* obj, float x, float duration);
     // target must be a Component that implements ColorTarget.
-    Tween& Fade(Component* target, float alpha, float duration);
+    TweenHandle Fade(Component* target, float alpha, float duration);
     void Cancel(GameObject* obj);
+    void Cancel(const TweenHandle& h);
     void Cancel(std::uint64_t id);
     bool IsTweening(const GameObject* obj) const;
     void Update(float dt);
-    void Clear() { tweens_.clear(); }
-    size_t count() const { return tweens_.size(); }
+    void Clear();
+    // Tweens not yet released; a cancelled or finished one goes at the next Update.
+    size_t count() const { return order_.size(); }
 
   private:
-    Tween& Add(TweenKind kind, GameObject* obj, Vec3 to, float duration);
+    friend class TweenHandle;
+    struct Slot {
+        Tween tween;
+        std::uint32_t generation = 1;  // moves on at every release; 0 never names a tween
+        bool used = false;
+    };
+    static std::uint64_t PackId(std::uint32_t slot, std::uint32_t generation) {
+        return static_cast<std::uint64_t>(generation) << 32 | slot;
+    }
+    // The running tween in this slot of this generation, or null.
+    Tween* Find(std::uint32_t slot, std::uint32_t generation);
+    TweenHandle Add(TweenKind kind, GameObject* obj, Vec3 to, float duration);
+    void Release(std::uint32_t slot);
     Vec3 Current(const Tween& t) const;
     void Apply(Tween& t, float f, bool end);
-    std::vector<Tween> tweens_;
+
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> free_;
+    std::vector<std::uint32_t> order_;  // slots in use, oldest tween first
     std::vector<std::function<void()>> completions_;
-    std::uint64_t nextId_ = 1;
 };

@@ -12,9 +12,15 @@ REGISTER_COMPONENT(Text);
 
 void Text::SetText(const std::string& value) {
     text_ = value;
+    gameWroteLast_ = true;
     Engine* engine = Engine::Current();
     if (engine && engine->trace().wanted())
         engine->trace().Emit("text", {{"object", gameObject()->name}, {"value", value}});
+}
+
+void Text::SetTermText(const std::string& value) {
+    text_ = value;
+    gameWroteLast_ = false;
 }
 
 void Text::DrawUI(Painter& painter, const UIRect& rect, const RenderAffine& m, Color tint) {
@@ -27,23 +33,24 @@ void Text::DrawUI(Painter& painter, const UIRect& rect, const RenderAffine& m, C
     int px = FontCache::PixelStep(canvasPx * m.ScaleY() * painter.pixelScale());
     if (px <= 0) return;
     float k = static_cast<float>(px) / canvasPx;  // rendered pixels per canvas unit
+    int boxW = std::max(1, static_cast<int>(rect.w * k));
+    int boxH = std::max(1, static_cast<int>(rect.h * k));
     TextStyle style;
     style.pixels = px;
     style.bold = bold;
     style.color = {col.r, col.g, col.b, 1};
     style.align = alignment;
-    style.wrapPixels = wrap ? std::max(1, static_cast<int>(rect.w * k)) : 0;
     style.outlinePixels =
         outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth * scale * k))) : 0;
+    style.wrapPixels = wrap ? std::max(1, boxW - 2 * style.outlinePixels) : 0;
     style.outlineColor = outlineColor;
+    if (bestFit) {
+        int minPx = std::max(1, static_cast<int>(std::lround(minFontSize * scale * k)));
+        style.pixels = painter.fonts().FitPixels(text_, style, minPx, boxW, boxH);
+    }
     FontCache::Rendered r = painter.fonts().Get(text_, style);
     if (!r.texture) return;
     float w = static_cast<float>(r.w) / k, h = static_cast<float>(r.h) / k;
-    if (bestFit && (w > rect.w || h > rect.h) && w > 0 && h > 0) {
-        float f = std::min(rect.w / w, rect.h / h);
-        w *= f;
-        h *= f;
-    }
     float x = alignment == Left    ? rect.x
               : alignment == Right ? rect.x + rect.w - w
                                    : rect.x + (rect.w - w) / 2;
@@ -62,6 +69,8 @@ void Text::Fields(FieldReader& r) {
     r.Field("bold", bold);
     r.Field("wrap", wrap);
     r.Field("bestFit", bestFit);
+    r.Field("minFontSize", minFontSize);
+    r.Field("writtenByGame", writtenByGame);
     r.Field("outlineWidth", outlineWidth);
     r.Field("outlineColor", outlineColor);
 }

@@ -4,7 +4,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIDrawable.h"
 
-// A UI text laid out in its element's rectangle. Long lines wrap at the rectangle's width.
+// A UI text laid out in its element's rectangle. Long lines break at spaces to the rectangle's
+// width; with bestFit (the default) a text that does not fit the rectangle at fontSize is drawn
+// at the largest smaller size that fits, down to minFontSize.
 class Text : public Graphic, public UIDrawable {
   public:
     enum Alignment { Left, Center, Right };
@@ -15,13 +17,22 @@ class Text : public Graphic, public UIDrawable {
     int verticalAlignment = Middle;
     bool bold = false;
     bool wrap = true;
-    bool bestFit = false;    // shrink to fit the rectangle instead of running over it
+    bool bestFit = true;     // shrink to fit the rectangle instead of running over it
+    int minFontSize = 12;    // canvas units; below this a text runs over its rectangle instead
     float outlineWidth = 0;  // canvas units; 0: no outline
     Color outlineColor{0, 0, 0, 1};
 
     const std::string& text() const { return text_; }
+    // Authored mark: game code writes this text (a number, a name), so it is bound to no term;
+    // what the content holds is a placeholder.
+    bool writtenByGame = false;
+
     // Game code writes texts through here: each write is a "text" trace line.
     void SetText(const std::string& value);
+    // The text of a term, written by the LocalizedText on this object: not traced as a game write.
+    void SetTermText(const std::string& value);
+    // True when the last write came from game code rather than from a term.
+    bool gameWroteLast() const { return gameWroteLast_; }
 
     void DrawUI(Painter& painter, const UIRect& rect, const RenderAffine& canvasToPicture,
                 Color tint) override;
@@ -29,4 +40,5 @@ class Text : public Graphic, public UIDrawable {
 
   private:
     std::string text_;
+    bool gameWroteLast_ = false;
 };

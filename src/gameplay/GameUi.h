@@ -1,0 +1,34 @@
+#pragma once
+#include "engine/core/Object.h"
+
+class GameObject;
+class Text;
+
+// What play needs from the screens. The screen flow controller implements it and registers
+// itself, so gameplay never includes the menus: menus build on gameplay, not the other way.
+class GameUi {
+  public:
+    // The start screen's city panel, which the level setup fills in.
+    struct CityPanel {
+        Text* cityNameText = nullptr;
+        Text* cityLevelText = nullptr;
+        Text* nextCityText = nullptr;
+        GameObject* cityNamePanelColor = nullptr;  // carries the panel's coloured image
+    };
+
+    // The registered screens, or null once their object is gone (or in a scene without them).
+    static GameUi* Get();
+
+    virtual CityPanel cityPanel() const = 0;
+    // Begins play; the tap-to-start area calls it after starting the car.
+    virtual void ButtonStart() = 0;
+
+  protected:
+    ~GameUi() = default;
+    // From the implementation's Awake; the registration lasts as long as owner lives.
+    static void Register(GameUi* ui, Object* owner);
+
+  private:
+    static inline GameUi* ui_ = nullptr;
+    static inline Ref<Object> owner_;
+};

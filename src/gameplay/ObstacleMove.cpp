@@ -1,0 +1,63 @@
+#include "gameplay/ObstacleMove.h"
+
+#include "engine/content/FieldReader.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/paths/PathCreator.h"
+#include "gameplay/HardObstacle.h"
+#include "gameplay/HardObstacle2.h"
+
+REGISTER_COMPONENT(ObstacleMove);
+
+void ObstacleMove::Fields(FieldReader& r) {
+    r.Field("spriteTransform", spriteTransform);
+    r.Field("isMoving", isMoving);
+}
+
+void ObstacleMove::Awake() {
+    instance = this;
+}
+
+void ObstacleMove::Start() {
+    targetSpeed = kSpeed;
+    iPath = 0;
+}
+
+void ObstacleMove::DriveChainOf(HardObstacle2& spawner) {
+    spawner2_ = &spawner;
+}
+
+const std::vector<Ref<PathCreator>>* ObstacleMove::PathList() const {
+    if (HardObstacle2* own = spawner2_.get()) return &own->pathCreatorObstacle;
+    Transform* parent = transform().parent();
+    if (!parent) return nullptr;
+    if (auto* spawner = parent->gameObject()->GetComponent<HardObstacle>())
+        return &spawner->pathCreatorObstacle;
+    if (auto* spawner = parent->gameObject()->GetComponent<HardObstacle2>())
+        return &spawner->pathCreatorObstacle;
+    return nullptr;
+}
+
+void ObstacleMove::FixedUpdate() {
+    if (!isMoving) return;
+    distance += targetSpeed * Time::deltaTime();
+    const std::vector<Ref<PathCreator>>* paths = PathList();
+    if (!paths || paths->empty()) return;
+    const auto count = static_cast<std::int32_t>(paths->size());
+    if (iPath < 0 || iPath >= count) iPath = 0;
+    const PathCreator* path = (*paths)[static_cast<size_t>(iPath)].get();
+    if (path && distance >= path->length()) {
+        // What ran past the end of the old path is dropped: the next one starts at 0.
+        iPath = iPath + 1 >= count ? 0 : iPath + 1;
+        distance = 0;
+        path = (*paths)[static_cast<size_t>(iPath)].get();
+    }
+    if (path) SetCarPosition(*path, distance);
+}
+
+void ObstacleMove::SetCarPosition(const PathCreator& path, float d) {
+    transform().SetPosition(path.GetPointAtDistance(d, EndOfPathInstruction::Loop));
+    if (spriteTransform)
+        spriteTransform->transform().SetRotation(
+            path.GetRotationAtDistance(d, EndOfPathInstruction::Loop));
+}

@@ -1,0 +1,154 @@
+#include "gameplay/Station.h"
+
+#include "engine/content/ContentError.h"
+#include "engine/content/FieldReader.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/languages/Localization.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "gameplay/GameController.h"
+#include "gameplay/GameData.h"
+#include "gameplay/LevelController.h"
+#include "gameplay/PlayerController.h"
+#include "gameplay/PlayerMove.h"
+#include "gameplay/ProgressBar.h"
+#include "gameplay/TemplateShape.h"
+#include "services/Vibration.h"
+#include "toolkit/AudioController.h"
+
+REGISTER_COMPONENT(Station);
+
+namespace {
+
+SpriteRenderer* SpriteOf(GameObject* obj) {
+    return obj ? obj->GetComponent<SpriteRenderer>() : nullptr;
+}
+
+void PlaySound(const char* name) {
+    if (AudioController::instance) AudioController::instance->PlaySound(name);
+}
+
+}  // namespace
+
+void Station::Awake() {
+    instance = this;
+}
+
+void Station::Fields(FieldReader& r) {
+    r.Field("listPassengers", listPassengers);
+    r.Field("startPanel", startPanel);
+    file_ = r.file();
+    pointer_ = r.pointer();
+}
+
+void Station::OnValidate() {
+    // Any figure number 0 to 9 can come out of the store.
+    if (listPassengers.size() < kPassengerFigures)
+        throw ContentError(file_, pointer_ + "/listPassengers", "10 passenger figures");
+    for (size_t i = 0; i < listPassengers.size(); ++i)
+        if (!listPassengers[i])
+            throw ContentError(file_, pointer_ + "/listPassengers/" + std::to_string(i),
+                               "a passenger figure");
+    if (!TemplateShape::Has(startPanel, 0, "TextMesh"))
+        throw ContentError(file_, pointer_ + "/startPanel",
+                           "a speech bubble whose child 0 has a TextMesh");
+    Transform& t = transform();
+    if (t.childCount() < 2 || !SpriteOf(t.GetChild(1)->gameObject()) ||
+        t.GetChild(1)->childCount() < 1 || !SpriteOf(t.GetChild(1)->GetChild(0)->gameObject()))
+        throw ContentError(file_, pointer_,
+                           "a station whose child 1 is a marker sprite with an inner marker "
+                           "sprite as its child 0");
+}
+
+void Station::OnTriggerEnter2D(Collider2D& other) {
+    if (!other.gameObject()->CompareTag("Player")) return;
+    PlaySound(Random::Range(0, 2) == 0 ? "pickup" : "pickup_2");
+    GameData* data = GameData::instance.get();
+    if (data && data->GetVibrate() == 0) Vibration::Vibrate(40);
+    if (PlayerMove::instance) PlayerMove::instance->realSpeed = 0;
+    if (GameController::instance) GameController::instance->isPickUp = true;
+    if (ProgressBar::instance) ProgressBar::instance->CheckPickUpProgress();
+    ImpactPickUpPoint();
+    InitPassengers();
+    StartCoroutine(Continue());
+    StartCoroutine(waitForDestroyPassenger());
+    StartCoroutine(waitForFadeOutPassenger());
+}
+
+void Station::ImpactPickUpPoint() {
+    if (transform().childCount() < 2) return;
+    GameObject* marker = transform().GetChild(1)->gameObject();
+    GameObject* inner = marker->transform().childCount() > 0
+                            ? marker->transform().GetChild(0)->gameObject()
+                            : nullptr;
+    float z = marker->transform().localScale.z;
+    Tweens()
+        .Scale(marker, Vec3{kMarkerScale, kMarkerScale, z}, kImpactTime)
+        .SetEase(Ease::InOutBack);
+    if (auto* s = SpriteOf(marker)) Tweens().Fade(s, 0, kImpactTime);
+    if (!inner) return;
+    z = inner->transform().localScale.z;
+    Tweens()
+        .Scale(inner, Vec3{kInnerMarkerScale, kInnerMarkerScale, z}, kImpactTime)
+        .SetEase(Ease::InOutBack);
+    if (auto* s = SpriteOf(inner)) Tweens().Fade(s, 0, kImpactTime);
+}
+
+void Station::InitPassengers() {
+    GameController* game = GameController::instance.get();
+    GameData* data = GameData::instance.get();
+    if (!data) return;
+    // The first pickup of a load draws the figure; later ones board whoever the last
+    // drop-off's call panel announced.
+    if (game && !game->isFirstPick) {
+        data->RandomPassengerNumb();
+        game->isFirstPick = true;
+    }
+    int figure = data->GetPassengerNumb();
+    if (figure < 0 || static_cast<size_t>(figure) >= listPassengers.size()) {
+        // Only a store edited by hand gets here; the stop goes on without a figure.
+        Debug::Log("Station: no passenger figure " + std::to_string(figure));
+        return;
+    }
+    clonePassenger = Instantiate(listPassengers[static_cast<size_t>(figure)],
+                                 transform().position(), transform().rotation());
+    if (clonePassenger && PlayerController::instance)
+        Tweens().Move(clonePassenger.get(), PlayerController::instance->transform().position(),
+                      kWalkTime);
+}
+
+void Station::InitTalkingText() {
+    LevelController* level = LevelController::instance.get();
+    Transform* anchor = level && level->camPos ? &level->camPos->transform() : nullptr;
+    Vec3 at{kBubbleX, kBubbleY, 0};
+    if (anchor) at = at + anchor->position();
+    GameObject* bubble = Instantiate(startPanel, at);
+    if (!bubble) return;
+    if (anchor) bubble->transform().SetParent(anchor, true);
+    if (bubble->transform().childCount() < 1) return;
+    auto* text = bubble->transform().GetChild(0)->gameObject()->GetComponent<TextMesh>();
+    if (!text) return;
+    const auto& lines = Localization::CurrentLanguage() == "English" ? kDestinationsEnglish
+                                                                     : kDestinationsVietnamese;
+    text->SetText(lines[static_cast<size_t>(Random::Range(0, static_cast<int>(lines.size())))]);
+}
+
+Routine Station::Continue() {
+    co_await Wait(kStopTime);
+    if (GameController::instance) GameController::instance->isPickUp = false;
+}
+
+Routine Station::waitForDestroyPassenger() {
+    co_await Wait(kBubbleTime);
+    if (clonePassenger) ::Destroy(clonePassenger.get());
+    InitTalkingText();
+}
+
+Routine Station::waitForFadeOutPassenger() {
+    co_await Wait(kDoorTime);
+    PlaySound("closedoor");
+    if (auto* s = SpriteOf(clonePassenger.get())) Tweens().Fade(s, 0, kFadeTime);
+}

@@ -1,0 +1,206 @@
+#include "gameplay/Station2.h"
+
+#include <utility>
+
+#include "engine/content/ContentError.h"
+#include "engine/content/FieldReader.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/languages/Localization.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "gameplay/GameController.h"
+#include "gameplay/GameData.h"
+#include "gameplay/LevelController.h"
+#include "gameplay/PlayerController.h"
+#include "gameplay/PlayerMove.h"
+#include "gameplay/ProgressBar.h"
+#include "gameplay/TemplateShape.h"
+#include "services/Vibration.h"
+#include "toolkit/AudioController.h"
+
+REGISTER_COMPONENT(Station2);
+
+namespace {
+
+SpriteRenderer* SpriteOf(GameObject* obj) {
+    return obj ? obj->GetComponent<SpriteRenderer>() : nullptr;
+}
+
+GameObject* ChildOf(GameObject* obj, int i) {
+    return obj && obj->transform().childCount() > i ? obj->transform().GetChild(i)->gameObject()
+                                                    : nullptr;
+}
+
+void PlaySound(const char* name) {
+    if (AudioController::instance) AudioController::instance->PlaySound(name);
+}
+
+template <size_t N>
+const char* PickLine(const std::array<const char*, N>& english,
+                     const std::array<const char*, N>& vietnamese) {
+    const auto& lines = Localization::CurrentLanguage() == "English" ? english : vietnamese;
+    return lines[static_cast<size_t>(Random::Range(0, static_cast<int>(N)))];
+}
+
+// A panel clone at offset from anchor, no rotation, attached keeping where it was put.
+GameObject* CloneAt(Template t, GameObject* anchor, Vec3 offset) {
+    Vec3 at = anchor ? anchor->transform().position() + offset : offset;
+    GameObject* clone = Instantiate(t, at);
+    if (clone && anchor) clone->transform().SetParent(&anchor->transform(), true);
+    return clone;
+}
+
+void SetChildText(GameObject* panel, const char* line) {
+    if (auto* text = ChildOf(panel, 0) ? ChildOf(panel, 0)->GetComponent<TextMesh>() : nullptr)
+        text->SetText(line);
+}
+
+void SetChildSprite(GameObject* panel, const std::string& sprite) {
+    if (auto* s = SpriteOf(ChildOf(panel, 1))) s->sprite = sprite;
+}
+
+}  // namespace
+
+void Station2::Awake() {
+    instance = this;
+}
+
+void Station2::Fields(FieldReader& r) {
+    r.Field("listPassengers", listPassengers);
+    r.Field("listEmoji", listEmoji);
+    r.Field("endPanel", endPanel);
+    r.Field("nextCallPanel", nextCallPanel);
+    r.Field("moneyEffect", moneyEffect);
+    r.Field("moneyValue", moneyValue);
+    r.Field("avatarsImg", avatarsImg);
+    file_ = r.file();
+    pointer_ = r.pointer();
+}
+
+void Station2::OnValidate() {
+    // Any figure number 0 to 9 can come out of the store.
+    if (listPassengers.size() < kPassengerFigures)
+        throw ContentError(file_, pointer_ + "/listPassengers", "10 passenger figures");
+    for (size_t i = 0; i < listPassengers.size(); ++i)
+        if (!listPassengers[i])
+            throw ContentError(file_, pointer_ + "/listPassengers/" + std::to_string(i),
+                               "a passenger figure");
+    if (avatarsImg.size() < kPassengerFigures)
+        throw ContentError(file_, pointer_ + "/avatarsImg", "10 caller portraits");
+    if (listEmoji.empty()) throw ContentError(file_, pointer_ + "/listEmoji", "at least one face");
+    // The code writes child 0's text and child 1's picture of both panels.
+    for (auto [t, key] : {std::pair{endPanel, "/endPanel"}, {nextCallPanel, "/nextCallPanel"}})
+        if (!TemplateShape::Has(t, 0, "TextMesh") || !TemplateShape::Has(t, 1, "SpriteRenderer"))
+            throw ContentError(file_, pointer_ + key,
+                               "a panel whose child 0 has a TextMesh and child 1 a SpriteRenderer");
+    if (!TemplateShape::Has(moneyValue, -1, "TextMesh"))
+        throw ContentError(file_, pointer_ + "/moneyValue", "a fare label with a TextMesh");
+    if (!SpriteOf(ChildOf(gameObject(), 2)))
+        throw ContentError(file_, pointer_, "a station whose child 2 is its marker sprite");
+}
+
+void Station2::OnTriggerEnter2D(Collider2D& other) {
+    if (!other.gameObject()->CompareTag("Player")) return;
+    PlaySound("drop");
+    GameData* data = GameData::instance.get();
+    if (data && data->GetVibrate() == 0) Vibration::Vibrate(40);
+    if (PlayerMove::instance) PlayerMove::instance->realSpeed = 0;
+    if (GameController::instance) GameController::instance->isDestination = true;
+    if (ProgressBar::instance) ProgressBar::instance->CheckDestinationProgress();
+    PayMoney();
+    ImpactPickUpPoint();
+    InitPassengers();
+    StartCoroutine(Continue());
+    StartCoroutine(waitForDestroyPassenger());
+    StartCoroutine(waitForFadeOutPassenger());
+}
+
+void Station2::PayMoney() {
+    int fare = Random::Range(kFareMin, kFareEnd);
+    if (GameData* data = GameData::instance.get()) {
+        // One commit: a fare is never in the balance without being in the level's earnings.
+        data->EarnFare(fare);
+    }
+    GameObject* car =
+        PlayerController::instance ? PlayerController::instance->gameObject() : nullptr;
+    GameObject* label = CloneAt(moneyValue, car, Vec3{});
+    if (auto* text = label ? label->GetComponent<TextMesh>() : nullptr) {
+        std::string caption = "+";
+        caption += std::to_string(fare);
+        text->SetText(caption);
+    }
+}
+
+void Station2::ImpactPickUpPoint() {
+    GameObject* marker = ChildOf(gameObject(), 2);
+    if (!marker) return;
+    float z = marker->transform().localScale.z;
+    Tweens().Scale(marker, Vec3{kMarkerScale, kMarkerScale, z}, kImpactTime);
+    if (auto* s = SpriteOf(marker)) Tweens().Fade(s, 0, kImpactTime);
+}
+
+void Station2::InitPassengers() {
+    GameObject* car = Engine::Get().scene().Find("Player");
+    GameData* data = GameData::instance.get();
+    if (!car || !data) return;
+    int figure = data->GetPassengerNumb();
+    if (figure < 0 || static_cast<size_t>(figure) >= listPassengers.size()) {
+        // Only a store edited by hand gets here; the stop goes on without a figure.
+        Debug::Log("Station2: no passenger figure " + std::to_string(figure));
+        return;
+    }
+    clonePassenger = Instantiate(listPassengers[static_cast<size_t>(figure)],
+                                 car->transform().position(), transform().rotation());
+    if (clonePassenger) Tweens().Move(clonePassenger.get(), transform().position(), kWalkTime);
+}
+
+void Station2::InitTalkingTextEnd() {
+    if (!clonePassenger) return;
+    GameObject* bubble = CloneAt(endPanel, clonePassenger.get(), Vec3{kPraiseX, kPraiseY, 0});
+    SetChildText(bubble, PickLine(kPraiseEnglish, kPraiseVietnamese));
+    if (!listEmoji.empty())
+        SetChildSprite(
+            bubble,
+            listEmoji[static_cast<size_t>(Random::Range(0, static_cast<int>(listEmoji.size())))]);
+}
+
+void Station2::InitMoneyEffect() {
+    if (moneyEffect) moneyEffect->SetActive(true);
+}
+
+void Station2::InitNextCallPanel() {
+    PlaySound("call");
+    GameData* data = GameData::instance.get();
+    if (!data) return;
+    data->RandomPassengerNumb();
+    LevelController* level = LevelController::instance.get();
+    GameObject* panel = CloneAt(nextCallPanel, level ? level->camPos.get() : nullptr, Vec3{});
+    size_t figure = static_cast<size_t>(data->GetPassengerNumb());
+    if (figure < avatarsImg.size()) SetChildSprite(panel, avatarsImg[figure]);
+    SetChildText(panel, PickLine(kCallEnglish, kCallVietnamese));
+}
+
+Routine Station2::Continue() {
+    co_await Wait(kStopTime);
+    if (GameController::instance) GameController::instance->isDestination = false;
+}
+
+Routine Station2::waitForDestroyPassenger() {
+    co_await Wait(kRemoveTime);
+    // The praise bubble is the figure's child and goes with it.
+    if (clonePassenger) ::Destroy(clonePassenger.get());
+    if (ProgressBar::instance) ProgressBar::instance->progressNumb += 1;
+    co_await Wait(kCallTime - kRemoveTime);
+    if (gameObject()->CompareTag(kCallTag)) InitNextCallPanel();
+}
+
+Routine Station2::waitForFadeOutPassenger() {
+    InitTalkingTextEnd();
+    co_await Wait(kCashTime);
+    PlaySound("cash");
+    InitMoneyEffect();
+    if (auto* s = SpriteOf(clonePassenger.get())) Tweens().Fade(s, 0, kFadeTime);
+}

@@ -1,0 +1,132 @@
+// Every controller is reached through T::instance: per-scene controllers register, a second live
+// one is logged by name; the survivors keep the first and their copies destroy themselves.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/store/PlayerPrefs.h"
+#include "engine/store/PrefStore.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "gameplay/GameController.h"
+#include "gameplay/GameData.h"
+#include "gameplay/GameUi.h"
+#include "gameplay/Level.h"
+#include "gameplay/LevelController.h"
+#include "gameplay/PlayerController.h"
+#include "gameplay/PlayerMove.h"
+#include "menus/UIController.h"
+#include "toolkit/AudioController.h"
+#include "toolkit/MasterCanvasInstance.h"
+
+namespace {
+
+class SingletonTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        Debug::SetEcho(false);
+        engine.SetVirtualClock(true);
+        store.OpenInMemory();
+        PlayerPrefs::Attach(&store);
+        engine.trace().AddListener([this](const std::string& kind, const nlohmann::json& line) {
+            if (kind == "log") logs.push_back(line["text"]);
+        });
+    }
+    void TearDown() override { PlayerPrefs::Attach(nullptr); }
+
+    struct Case {
+        const char* name;
+        std::function<Component*(GameObject*)> add;
+        std::function<Component*()> instance;
+    };
+    template <class T>
+    static Case Of(const char* name) {
+        return {name, [](GameObject* o) { return o->AddComponent<T>(); },
+                [] { return T::instance.get(); }};
+    }
+
+    Engine engine;
+    PrefStore store;
+    std::vector<std::string> logs;
+};
+
+TEST_F(SingletonTest, ASecondLiveControllerIsLoggedByNameAndTakesOver) {
+    const Case cases[] = {
+        Of<GameController>("GameController"),
+        Of<LevelController>("LevelController"),
+        Of<Level>("Level"),
+        Of<PlayerMove>("PlayerMove"),
+        Of<PlayerController>("PlayerController"),
+        Of<UIController>("UIController"),
+        Of<MasterCanvasInstance>("MasterCanvasInstance"),
+    };
+    for (const Case& c : cases) {
+        logs.clear();
+        Component* first = c.add(engine.scene().CreateObject("first"));
+        EXPECT_EQ(c.instance(), first) << c.name;
+        EXPECT_TRUE(logs.empty()) << c.name;
+        Component* second = c.add(engine.scene().CreateObject("second"));
+        EXPECT_EQ(c.instance(), second) << c.name;
+        EXPECT_EQ(logs, std::vector<std::string>{std::string(c.name) +
+                                                 ": a second live instance; the newer one takes "
+                                                 "over"});
+        // A reload: the old ones go first, so the next one registers without a word.
+        Destroy(first->gameObject());
+        Destroy(second->gameObject());
+        engine.Frame(1.0 / 60);
+        EXPECT_EQ(c.instance(), nullptr) << c.name;
+        logs.clear();
+        Component* next = c.add(engine.scene().CreateObject("next"));
+        EXPECT_EQ(c.instance(), next) << c.name;
+        EXPECT_TRUE(logs.empty()) << c.name;
+    }
+}
+
+TEST_F(SingletonTest, SurvivorsKeepTheFirstAndTheirCopiesGoQuietly) {
+    const Case cases[] = {Of<GameData>("GameData"), Of<AudioController>("AudioController")};
+    for (const Case& c : cases) {
+        logs.clear();
+        Component* first = c.add(engine.scene().CreateObject("first"));
+        Component* copy = c.add(engine.scene().CreateObject("copy"));
+        Ref<GameObject> copyObject = copy->gameObject();
+        EXPECT_EQ(c.instance(), first) << c.name;
+        EXPECT_TRUE(copyObject->destroyRequested()) << c.name;
+        engine.Frame(1.0 / 60);
+        EXPECT_FALSE(copyObject) << c.name;
+        EXPECT_TRUE(first->gameObject()->persistent()) << c.name;
+        EXPECT_EQ(c.instance(), first) << c.name;
+        EXPECT_TRUE(logs.empty()) << c.name;  // the designed path of every reload
+    }
+}
+
+// Gameplay writes the city panel through GameUi, whatever implements it, and stops when the
+// implementation's object is gone.
+class FakeUi : public Component, public GameUi {
+  public:
+    void Awake() override { GameUi::Register(this, this); }
+    CityPanel cityPanel() const override { return {name.get(), level.get(), next.get(), nullptr}; }
+    void ButtonStart() override { ++starts; }
+    Ref<Text> name, level, next;
+    int starts = 0;
+};
+
+TEST_F(SingletonTest, GameplayReachesTheScreensThroughGameUi) {
+    GameObject* ui = engine.scene().CreateObject("ui");
+    ui->AddComponent<RectTransform>();
+    FakeUi* fake = ui->AddComponent<FakeUi>();
+    fake->name = ui->AddComponent<Text>();
+    EXPECT_EQ(GameUi::Get(), fake);
+    auto* lc = engine.scene().CreateObject("LC")->AddComponent<LevelController>();
+    lc->getLevelData = 12;
+    lc->ChangingCityName();
+    EXPECT_EQ(fake->name->text(), "TOKYO");
+    Destroy(ui);
+    engine.Frame(1.0 / 60);
+    EXPECT_EQ(GameUi::Get(), nullptr);
+    lc->ChangingCityName();  // nothing to write to, nothing breaks
+}
+
+}  // namespace

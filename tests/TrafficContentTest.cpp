@@ -1,0 +1,149 @@
+// The shipped traffic: the car templates have the tags and colliders the crash and catch rules
+// look for, and the spawners placed on level 2 keep their traffic going in the real scene.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/content/ContentDb.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/languages/Localization.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/store/PlayerPrefs.h"
+#include "engine/store/PrefStore.h"
+#include "gameplay/GameData.h"
+#include "gameplay/HardObstacle.h"
+#include "gameplay/HardObstacle2.h"
+#include "gameplay/LevelController.h"
+#include "gameplay/ObstacleMove.h"
+#include "gameplay/SpawningPoint.h"
+#include "gameplay/SpawningPoint2.h"
+
+namespace {
+
+class TrafficContent : public testing::Test {
+  protected:
+    void SetUp() override {
+        Debug::SetEcho(false);
+        engine.SetVirtualClock(true);
+        db.Load(FARELANE_SOURCE_CONTENT);
+        Localization::Load(db);
+        engine.SetContent(&db);
+        store.OpenInMemory();
+        PlayerPrefs::Attach(&store);
+        AudioBackend::Set(std::make_unique<RecordingAudioBackend>());
+        Input::Reset();
+    }
+    void TearDown() override {
+        PlayerPrefs::Attach(nullptr);
+        AudioBackend::Set(nullptr);
+        Input::Reset();
+        Debug::SetEcho(true);
+    }
+    GameObject* Make(const std::string& name) {
+        const UnitDef* t = db.FindTemplate(name);
+        return t ? Instantiate(t, {100, 100, 0}) : nullptr;
+    }
+    static bool Hittable(const GameObject* o) {
+        auto* c = o->GetComponent<Collider2D>();
+        return c && !c->isTrigger && o->GetComponent<SpriteRenderer>();
+    }
+
+    Engine engine;
+    ContentDb db;
+    PrefStore store;
+};
+
+TEST_F(TrafficContent, StreamCarsAreTaggedObstacleWithTheirColliderAndSpriteOnTheRoot) {
+    int n = 0;
+    for (const auto& [name, unit] : db.templates()) {
+        if (name.rfind("Stream", 0) != 0) continue;
+        SCOPED_TRACE(name);
+        ++n;
+        GameObject* car = Make(name);
+        EXPECT_EQ(car->tag, "Obstacle");
+        EXPECT_TRUE(Hittable(car));
+    }
+    EXPECT_GE(n, 6);
+}
+
+TEST_F(TrafficContent, TheTrainIsCaughtByItsCarDestroyChild) {
+    GameObject* train = Make("Train");
+    ASSERT_NE(train, nullptr);
+    EXPECT_EQ(train->tag, "Obstacle");
+    EXPECT_TRUE(Hittable(train));
+    int catchers = 0;
+    for (Transform* c : train->transform().children())
+        if (c->gameObject()->CompareTag("Car_Destroy") &&
+            c->gameObject()->GetComponent<Collider2D>())
+            ++catchers;
+    EXPECT_EQ(catchers, 1);
+}
+
+// A crash fades the hit collider's sprite and stops the ObstacleMove two levels up.
+TEST_F(TrafficContent, PathCarsCarryObstacleAITwoLevelsBelowTheirObstacleMove) {
+    int n = 0;
+    for (const auto& [name, unit] : db.templates()) {
+        if (name.rfind("Path", 0) != 0) continue;
+        SCOPED_TRACE(name);
+        ++n;
+        GameObject* car = Make(name);
+        auto* move = car->GetComponent<ObstacleMove>();
+        ASSERT_NE(move, nullptr);
+        ASSERT_TRUE(move->spriteTransform);
+        EXPECT_EQ(move->spriteTransform->transform().parent(), &car->transform());
+        std::vector<Collider2D*> colliders;
+        car->GetComponentsInChildren(colliders);
+        ASSERT_EQ(colliders.size(), 1u);
+        GameObject* hit = colliders[0]->gameObject();
+        EXPECT_EQ(hit->tag, "Obstacle_AI");
+        EXPECT_TRUE(Hittable(hit));
+        EXPECT_EQ(hit->transform().parent()->parent()->gameObject()->GetComponent<ObstacleMove>(),
+                  move);
+    }
+    EXPECT_GE(n, 6);
+}
+
+TEST_F(TrafficContent, Level2TrafficRunsInTheRealScene) {
+    PlayerPrefs::SetInt("IsGameStartedFirstTime", 0);
+    PlayerPrefs::SetInt(GameData::LEVEL, 2);
+    engine.LoadSceneNow("Gameplay");
+    engine.Frame(1.0 / 60);
+    GameObject* layout = LevelController::instance->cloneLevel.get();
+    ASSERT_NE(layout, nullptr);
+    std::vector<SpawningPoint*> streams;
+    std::vector<SpawningPoint2*> trains;
+    std::vector<HardObstacle*> rings3;
+    std::vector<HardObstacle2*> rings5;
+    layout->GetComponentsInChildren(streams);
+    layout->GetComponentsInChildren(trains);
+    layout->GetComponentsInChildren(rings3);
+    layout->GetComponentsInChildren(rings5);
+    ASSERT_EQ(streams.size() + trains.size() + rings3.size() + rings5.size(), 4u);
+    int recycles = 0;
+    ObjectId last{};
+    for (int f = 0; f < 60 * 30; ++f) {
+        engine.Frame(1.0 / 60);
+        int under = 0;
+        for (GameObject* o : engine.scene().roots())
+            if (!o->destroyRequested() && o->CompareTag("Obstacle")) ++under;
+        ASSERT_EQ(under, 2) << "frame " << f;
+        if (!(streams[0]->cloneObstacle->id() == last)) ++recycles;
+        last = streams[0]->cloneObstacle->id();
+    }
+    EXPECT_GE(recycles, 10);
+    auto cars = [](Component* spawner) {
+        std::vector<ObstacleMove*> out;
+        spawner->gameObject()->GetComponentsInChildren(out);
+        return out.size();
+    };
+    EXPECT_EQ(cars(rings3[0]), 3u);
+    EXPECT_EQ(cars(rings5[0]), 5u);
+}
+
+}  // namespace
