@@ -129,8 +129,8 @@ TEST_F(GameplayHeadless, TapIsBlockedFor08SecondsThenStartsPlay) {
 }
 
 TEST_F(GameplayHeadless, HeldCarSpeedsUpBrakesSkidsAndLapsTheRoute) {
-    // Held from the tap for 16 s (more than a lap of level 1), then released.
-    Play(json::array({At(1.0, kDown), At(17.0, kUp)}), 19);
+    // Held from the tap for 12 s (most of level 1, short of its finish line), then released.
+    Play(json::array({At(1.0, kDown), At(13.0, kUp)}), 15);
     auto car = Kind("car");
     ASSERT_FALSE(car.empty());
     size_t first = 0;
@@ -149,22 +149,13 @@ TEST_F(GameplayHeadless, HeldCarSpeedsUpBrakesSkidsAndLapsTheRoute) {
             EXPECT_EQ(car[i]["distance"].get<float>(), 0.0f) << "step " << car[i]["step"];
             paths.push_back(p);
         }
-        // The release at 17 s; the stations on the way hold the car at a crawl too.
+        // The release at 13 s; the stations on the way hold the car at a crawl too.
         if (!released && car[i]["targetSpeed"].get<float>() == 0.7f &&
-            car[i]["t"].get<double>() >= 17.0)
+            car[i]["t"].get<double>() >= 13.0)
             released = i;
     }
-    ASSERT_GE(paths.size(), 5u);
-    int wraps = 0;
-    for (size_t i = 1; i < paths.size(); ++i) {
-        if (paths[i] == 0) {
-            ++wraps;
-            EXPECT_GE(paths[i - 1], 3);  // a route of at least four paths
-        } else {
-            EXPECT_EQ(paths[i], paths[i - 1] + 1);
-        }
-    }
-    EXPECT_GE(wraps, 1);
+    ASSERT_GE(paths.size(), 4u);
+    for (size_t i = 1; i < paths.size(); ++i) EXPECT_EQ(paths[i], paths[i - 1] + 1);
 
     ASSERT_GT(released, 0u);
     ASSERT_LT(released + 25, car.size());

@@ -96,7 +96,8 @@ TEST_F(StationTest, ThePassengerFadesIntoTheCarFromTheDoorOn) {
 TEST_F(StationTest, OnlyThePlayersCarStopsAtTheStation) {
     GameObject* traffic = engine.scene().CreateObject("TrafficCar");
     traffic->tag = "Obstacle";
-    traffic->transform().localPosition = kFarAway;
+    // Away from the parked car too: touching it would be a crash.
+    traffic->transform().localPosition = kFarAway + Vec3{-20, 0, 0};
     auto* box = traffic->AddComponent<BoxCollider2D>();
     box->SetEnabled(false);
     box->SetEnabled(true);

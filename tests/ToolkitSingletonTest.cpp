@@ -109,6 +109,10 @@ class FakeUi : public Component, public GameUi {
     void Awake() override { GameUi::Register(this, this); }
     CityPanel cityPanel() const override { return {name.get(), level.get(), next.get(), nullptr}; }
     void ButtonStart() override { ++starts; }
+    EndScreens endScreens() const override { return {}; }
+    void GetMoneyGameOverText() override {}
+    void GetMoneyGameOverVideoText() override {}
+    void GetMoneyVictoryText() override {}
     Ref<Text> name, level, next;
     int starts = 0;
 };

@@ -128,10 +128,12 @@ TEST_F(GameplayScene, LevelButtonsAtAndBelowTheLastLevel) {
         if (b == "next") ui->ButtonNextLevel();
         if (b == "end") ui->ButtonEndGame();
         if (b == "restart") ui->ButtonRestart();
+        // The button's own writes; the reload then starts the level's earnings from 0.
+        EXPECT_EQ(store.GetInt("SumMoney"), c.sumMoney) << b << " at " << c.stored;
         Frames(1);
         EXPECT_EQ(engine.sceneLoads(), loads + 1) << b << " at " << c.stored;
         EXPECT_EQ(store.GetInt("Level"), c.expected) << b << " at " << c.stored;
-        EXPECT_EQ(store.GetInt("SumMoney"), c.sumMoney) << b << " at " << c.stored;
+        EXPECT_EQ(store.GetInt("SumMoney"), 0) << b << " at " << c.stored;
         EXPECT_EQ(LevelController::instance->getLevelData, c.expected) << b << " at " << c.stored;
     }
 }

@@ -1,8 +1,11 @@
 #pragma once
 #include "engine/core/Object.h"
 
+class Button;
 class GameObject;
+class Image;
 class Text;
+struct UnitDef;
 
 // What play needs from the screens. The screen flow controller implements it and registers
 // itself, so gameplay never includes the menus: menus build on gameplay, not the other way.
@@ -16,12 +19,32 @@ class GameUi {
         GameObject* cityNamePanelColor = nullptr;  // carries the panel's coloured image
     };
 
+    // What the crash, the finish and the continue write into or animate on the end screens.
+    struct EndScreens {
+        Text* levelText = nullptr;
+        Text* moneyText = nullptr;
+        const UnitDef* fireworkEffect = nullptr;
+        Image* gameOverTimingImg = nullptr;
+        Button* btnContinue = nullptr;
+        Image* circleTiming = nullptr;
+        Button* btnRestartVideo = nullptr;
+        Text* moneyGameOverVideo = nullptr;
+        Text* moneyGameOverNormalText = nullptr;
+        Text* countDownText = nullptr;
+        GameObject* panelTapToContinue = nullptr;
+    };
+
     // The registered screens, or null once their object is gone (or in a scene without them).
     static GameUi* Get();
 
     virtual CityPanel cityPanel() const = 0;
     // Begins play; the tap-to-start area calls it after starting the car.
     virtual void ButtonStart() = 0;
+    virtual EndScreens endScreens() const = 0;
+    // The balance on the game-over, video game-over and victory screens.
+    virtual void GetMoneyGameOverText() = 0;
+    virtual void GetMoneyGameOverVideoText() = 0;
+    virtual void GetMoneyVictoryText() = 0;
 
   protected:
     ~GameUi() = default;

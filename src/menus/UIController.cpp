@@ -182,6 +182,13 @@ GameUi::CityPanel UIController::cityPanel() const {
     return {cityNameText.get(), cityLevelText.get(), nextCityText.get(), cityNamePanelColor.get()};
 }
 
+GameUi::EndScreens UIController::endScreens() const {
+    return {levelText.get(),         moneyText.get(),          fireworkEffect,
+            gameOverTimingImg.get(), btnContinue.get(),        circleTiming.get(),
+            btnRestartVideo.get(),   moneyGameOverVideo.get(), moneyGameOverNormalText.get(),
+            countDownText.get(),     panelTapToContinue.get()};
+}
+
 // The controls that leave on tap-to-start (and slot 8, which stays) are authored inside the
 // start screen, which is gone 0.15 s after it is hidden. They move out of it first, just above
 // it among its siblings so the screens shown later still cover them, and play their own leave.

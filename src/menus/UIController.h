@@ -72,13 +72,14 @@ class UIController : public Component, public Singleton<UIController>, public Ga
     Routine StartGameAnimation();
     void ButtonStart() override;
     CityPanel cityPanel() const override;
+    EndScreens endScreens() const override;
     void ButtonNextLevel();
     void ButtonEndGame();
     void ButtonRestart();
     void GetMoneyShopText();
-    void GetMoneyGameOverText();
-    void GetMoneyGameOverVideoText();
-    void GetMoneyVictoryText();
+    void GetMoneyGameOverText() override;
+    void GetMoneyGameOverVideoText() override;
+    void GetMoneyVictoryText() override;
     Routine DisableChangingMoneyEffect();
     // Sets the money-change label ("+700", "-1000"), shows it and hides it again after 1 s.
     void ShowChangingMoney(const std::string& text);

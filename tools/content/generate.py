@@ -2,8 +2,8 @@
 """Writes content/: the level layouts (level_00..05.json), the progress bars and the Gameplay scene.
 
 Routes are closed chains of cubic Bezier paths through a few waypoints (Catmull-Rom tangents);
-every route starts at the origin heading +x, where the scene parks the car. Roads are rows of
-tinted "white" sprites along each path; buildings and trees keep clear of the road.
+every route starts at the origin heading +x, where the scene parks the car. Each road is one
+object whose RoadRenderer draws it along its chain of paths; buildings and trees keep clear of it.
 Run from anywhere: python3 content/levels/generate.py
 """
 import json, math, os, random
@@ -109,6 +109,58 @@ LEVELS = {
 LEVELS[0] = [(0, 0), (8, 0), (8, 8), (-8, 8), (-8, 0)]
 
 
+ROAD_STYLE = {"width": 1.5, "color": ROAD, "border": 0.09, "borderColor": [0.2, 0.21, 0.23, 1],
+              "feather": 0.04, "markings": True, "markingColor": [0.93, 0.92, 0.84, 1],
+              "markingWidth": 0.08, "dashLength": 0.6, "dashGap": 0.5}
+
+
+# Loops that path traffic drives, each with a road of its own crossing the route.
+CROSSINGS = {3: [[(8, -9), (8.5, 7), (13, 7), (15, -11)]]}
+
+
+def road(name, path_names, order=-10, split=False):
+    """One road object drawn along a chain of paths by the engine's RoadRenderer. Where roads
+    cross, each is split in two renderers: the edges of every road under every surface, so no
+    kerb runs across a junction."""
+    def renderer(**extra):
+        return {"type": "RoadRenderer", "paths": [{"ref": n} for n in path_names], **ROAD_STYLE,
+                **extra}
+    if not split:
+        return {"name": name, "components": [renderer(sortingOrder=order)]}
+    return {"name": name, "components": [renderer(sortingOrder=-12, **{"pass": "Edges"}),
+                                         renderer(sortingOrder=order, **{"pass": "Surface"})]}
+
+
+def add_traffic_roads(level_doc):
+    """A road of its own under every chain that a level's path cars drive (not already one),
+    crossing the route; the route is then split so no kerb runs across a junction."""
+    root = level_doc["templates"][0]
+    kids = root["children"]
+    drawn = [[r["ref"] for r in c["paths"]] for o in kids for c in o.get("components", [])
+             if c["type"] == "RoadRenderer"]
+    added = False
+    for o in list(kids):
+        for c in o.get("components", []):
+            refs = [r["ref"] for r in c.get("pathCreatorObstacle", [])]
+            if refs and refs not in drawn:
+                kids.append(road(f"{o['name']}_Road", refs, order=-11, split=True))
+                drawn.append(refs)
+                added = True
+                # Buildings and trees placed before the loop came keep clear of its road.
+                points = {k["name"]: k["components"][0]["points"] for k in o.get("children", [])
+                          if k.get("components") and k["components"][0]["type"] == "PathCreator"}
+                near = [q for r in refs for q, _ in samples(points[r], 1.0)[0]]
+                for city in (k for k in kids if k["name"] == "City"):
+                    city["children"] = [
+                        b for b in city["children"]
+                        if min(math.dist(b["position"], q) for q in near) >=
+                        (1.7 if b["name"].startswith("Building") else 0.7) + 1.2]
+    if added:
+        for i, o in enumerate(kids):
+            if o["name"] == "Road":
+                kids[i] = road("Road", [r["ref"] for r in o["components"][0]["paths"]], split=True)
+
+
 def level(number, waypoints):
     rng = random.Random(1000 + number)
     paths = chain(waypoints)
@@ -117,18 +169,23 @@ def level(number, waypoints):
     ys = [p[1] for p in waypoints]
     lo = (min(xs) - 10, min(ys) - 10)
     hi = (max(xs) + 10, max(ys) + 10)
-    children.append(sprite("Ground", "white", ((lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2),
-                           (hi[0] - lo[0], hi[1] - lo[1]), order=-20, color=GRASS))
-    road = {"name": "Road", "children": []}
+    # No ground sprite: the camera clears to the grass colour, and a level-sized sprite costs a
+    # software-rendered frame some 100 ms of blitting.
     for i, p in enumerate(paths):
         children.append({"name": f"Path{i}", "components": [
             {"type": "PathCreator", "points": [[round(x, 3), round(y, 3)] for x, y in p]}]})
-        pts, _ = samples(p, 1.0)
-        for j, (q, h) in enumerate(pts):
-            road_points.append(q)
-            road["children"].append(sprite(f"Road{i}_{j}", "white", q, (1.4, 1.5), rot=h,
-                                           order=-10, color=ROAD))
-    children.append(road)
+        road_points += [q for q, _ in samples(p, 1.0)[0]]
+    crossings = CROSSINGS.get(number, [])
+    children.append(road("Road", [f"Path{i}" for i in range(len(paths))], split=bool(crossings)))
+    for k, loop in enumerate(crossings):
+        names = []
+        for i, p in enumerate(chain(loop)):
+            names.append(f"CrossPath{k}_{i}")
+            children.append({"name": names[-1], "components": [
+                {"type": "PathCreator", "points": [[round(x, 3), round(y, 3)] for x, y in p]}]})
+            road_points += [q for q, _ in samples(p, 1.0)[0]]
+        # The route keeps its markings across the junction: this surface lies under it.
+        children.append(road(f"CrossRoad{k}", names, order=-11, split=True))
     first, _ = samples(paths[0], 3.0)
     last, _ = samples(paths[-1], 1.0)
     (sp, sh), (fp, fh) = first[1], last[len(last) // 2]
@@ -228,9 +285,10 @@ if __name__ == "__main__":
             stations.add_demo(doc)
         if n == 2:
             traffic.add_demo(doc)
+        add_traffic_roads(doc)
         write(f"levels/level_{n:02d}.json", doc)
     write("templates/progress_bars.json", progress_bars())
     write("templates/stations.json", stations.templates())
     write("templates/traffic.json", traffic.templates())
     write("scenes/Gameplay.json", scene.gameplay(COLLIDERS))
-    write("templates/effects.json", scene.firework())
+    write("templates/effects.json", scene.effects())

@@ -204,9 +204,15 @@ def screens():
         button("ButtonRestart", (0, -420), (360, 100), "button_red", "NO_THANKS", 30,
                id="btnRestartVideo", label_game=True),
     ])
+    # The countdown's first child carries the digit's animation.
+    countdown = ui("CountDown", full=True, comps=[{"type": "CountDownTime"}], kids=[
+        text("countDownText", (0, 100), (300, 240), fs=200, bold=True, game="3",
+             extra=[{"type": "Animator", "triggers": [
+                 {"trigger": "countdown", "clip": "scalePop", "duration": 0.5}]}])])
     tap_continue = screen("TapToContinue", [
-        text("countDownText", (0, 100), (300, 240), fs=200, bold=True, game="3"),
-        ui("Continue", full=True, active=False, comps=[{"type": "RaycastArea"}], kids=[
+        countdown,
+        ui("Continue", full=True, active=False,
+           comps=[{"type": "RaycastArea"}, {"type": "Continue"}], kids=[
             text("ContinueCaption", (0, -200), (600, 70), "TAP_TO_CONTINUE", 48, bold=True)]),
     ])
     # The continue time bar drains from the right.
@@ -229,12 +235,16 @@ def car(colliders):
             {"type": "PlayerMove", "leftTrail": {"ref": "LeftTrail"},
              "rightTrail": {"ref": "RightTrail"}, "brakeLight": {"ref": "BrakeLight"},
              "cam": {"ref": "Main Camera"}, "spriteTransform": {"ref": "Car"}},
-            {"type": "PlayerController"},
+            {"type": "PlayerController", "impactEffect": {"template": "ImpactEffect"},
+             "endLevelEffect": {"template": "EndLevelEffect"}},
         ] + ([{"type": "BoxCollider2D", "size": [1.2, 0.6]}] if colliders else []),
         "children": [{"name": "Car", "children": [
+            # The car picture blinks while it waits for the tap to continue.
             {"name": "CarSprite", "components": [
                 {"type": "SpriteRenderer", "sprite": "car_1", "size": [1.28, 0.64],
-                 "sortingOrder": 10}]},
+                 "sortingOrder": 10},
+                {"type": "Animator", "enabled": False,
+                 "default": {"clip": "blink", "duration": 0.4, "loop": True}}]},
             {"name": "BrakeLight", "position": [-0.62, 0], "components": [
                 {"type": "SpriteRenderer", "sprite": "brake_light", "size": [0.32, 0.64],
                  "sortingOrder": 11}]},
@@ -305,7 +315,29 @@ def gameplay(colliders=True):
     return {"version": 1, "name": "Gameplay", "objects": objects}
 
 
-def firework():
-    return {"version": 1, "templates": [{"name": "Firework", "components": [
+def effects():
+    """Firework of the end-game screen, the crash and the finish-line bursts; each removes
+    itself once played."""
+    firework = {"name": "Firework", "components": [
         {"type": "SpriteRenderer", "sprite": "spark", "size": [2, 2], "sortingOrder": 40},
-        {"type": "Animator", "default": {"clip": "scalePop", "duration": 0.6}}]}]}
+        {"type": "Animator", "default": {"clip": "scalePop", "duration": 0.6}},
+        {"type": "ParticleSystem", "sprite": "spark", "count": 24, "lifetime": 0.9,
+         "speed": [2, 4.5], "size": [0.35, 0.05], "gravity": 2, "sortingOrder": 41,
+         "colors": [[1, 0.85, 0.2, 1], [1, 0.35, 0.35, 1], [0.4, 0.8, 1, 1], [0.6, 1, 0.5, 1]]},
+        {"type": "DestroyByTime", "time": 1.6}]}
+    impact = {"name": "ImpactEffect", "components": [
+        {"type": "ParticleSystem", "sprite": "spark", "count": 18, "lifetime": 0.5,
+         "speed": [2, 5], "size": [0.4, 0.05], "sortingOrder": 30,
+         "colors": [[1, 0.9, 0.3, 1], [1, 0.55, 0.15, 1], [1, 1, 1, 1]]},
+        {"type": "DestroyByTime", "time": 1.5}], "children": [
+        {"name": "Smoke", "components": [
+            {"type": "ParticleSystem", "sprite": "smoke", "count": 8, "lifetime": 1.2,
+             "speed": [0.3, 1], "size": [0.6, 1.4], "sortingOrder": 29,
+             "colors": [[0.3, 0.3, 0.32, 0.8], [0.5, 0.5, 0.52, 0.7]]}]}]}
+    finish = {"name": "EndLevelEffect", "components": [
+        {"type": "ParticleSystem", "sprite": "icon_star", "count": 16, "lifetime": 1.2,
+         "speed": [1.5, 3.5], "size": [0.45, 0.1], "direction": 90, "spread": 140, "gravity": 3,
+         "sortingOrder": 35,
+         "colors": [[1, 0.85, 0.2, 1], [1, 1, 1, 1], [0.5, 0.9, 1, 1]]},
+        {"type": "DestroyByTime", "time": 1.5}]}
+    return {"version": 1, "templates": [firework, impact, finish]}

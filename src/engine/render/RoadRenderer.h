@@ -1,0 +1,53 @@
+#pragma once
+#include <SDL_render.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/MathTypes.h"
+#include "engine/core/Object.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/RoadStrip.h"
+
+class PathCreator;
+
+// A road drawn as one surface along a chain of paths (the route, or a path that traffic
+// drives): kerbs with a feathered outer edge, the surface and a dashed centre line, from
+// triangles built once when the road is loaded. Where two roads meet, each can be split into
+// two renderers on its object, one drawing the edges under every road and one the surface.
+class RoadRenderer : public Renderer {
+  public:
+    enum Pass { kAll, kEdges, kSurface };
+
+    std::vector<Ref<PathCreator>> paths;  // in driving order; a loop when the last meets the first
+    float width = 1.5f;
+    Color color{0.27f, 0.28f, 0.31f, 1};
+    float border = 0.08f;
+    Color borderColor{0.2f, 0.21f, 0.23f, 1};
+    float feather = 0.04f;
+    bool markings = true;
+    Color markingColor{0.93f, 0.92f, 0.84f, 1};
+    float markingWidth = 0.08f;
+    float dashLength = 0.6f;
+    float dashGap = 0.5f;
+    int pass = kAll;
+
+    // Builds the triangles from the paths as they now lie (done once on Awake). A road built
+    // from the same paths and looks before (the same level loaded again) shares that build.
+    void Rebuild();
+    // The triangles, in this object's local space.
+    const RoadStrip& strip() const;
+
+    void Awake() override;
+    void Draw(Painter& painter, const RenderAffine& local, const RenderAffine& space,
+              float alpha) override;
+    void Fields(FieldReader& r) override;
+
+  private:
+    static std::shared_ptr<const RoadStrip> Build(const std::vector<RoadStrip::Piece>& chain,
+                                                  const RoadStyle& style);
+    std::shared_ptr<const RoadStrip> strip_;
+    std::vector<SDL_Vertex> picture_;  // the strip's vertices in picture pixels, reused
+    std::vector<int> visible_;         // indices of the chunks in view, reused
+    bool built_ = false;
+};
