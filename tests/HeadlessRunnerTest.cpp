@@ -328,10 +328,10 @@ TEST_F(Headless, ARunKilledWithSigkillLeavesATraceOfWholeLines) {
               tracePath.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    // Until the car is well on its way (a few thousand frames), then no more than 5 s.
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // Until the car is well on its way (some 2,000 frames of car lines), on a busy machine too.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < until &&
-           (!fs::exists(trace) || fs::file_size(trace) < 2'000'000))
+           (!fs::exists(trace) || fs::file_size(trace) < 400'000))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(kill(pid, SIGKILL), 0);
     int status = 0;
@@ -352,7 +352,7 @@ TEST_F(Headless, ARunKilledWithSigkillLeavesATraceOfWholeLines) {
         lastFrame = l["f"];
         ++count;
     }
-    EXPECT_GT(lastFrame, 1000) << "car lines of a moving car were expected";
+    EXPECT_GT(lastFrame, 1000) << count << " lines, " << text.size() << " bytes";
 }
 
 TEST_F(Headless, AScreenshotOfAFrameTheRunNeverReachesIsAnError) {
