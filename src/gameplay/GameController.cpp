@@ -1,5 +1,7 @@
 #include "gameplay/GameController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/AppServices.h"
