@@ -1,5 +1,7 @@
 #include "gameplay/PlayerMove.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"

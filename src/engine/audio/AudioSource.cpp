@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/content/FieldReader.h"

@@ -1,6 +1,7 @@
 #include "engine/content/ContentCheck.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <unordered_map>
 #include <utility>

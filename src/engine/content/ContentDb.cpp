@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/content/FieldReader.h"
@@ -262,6 +263,9 @@ std::string ParseProblem(const std::string& text, const std::exception& e) {
 }
 
 }  // namespace
+
+ContentDb::ContentDb() = default;
+ContentDb::~ContentDb() = default;
 
 bool ContentDb::IsUnitFile(const std::string& rel) {
     return rel.rfind("scenes/", 0) == 0 || rel.rfind("templates/", 0) == 0 ||

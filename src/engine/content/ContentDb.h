@@ -1,7 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -51,6 +51,12 @@ using Template = const UnitDef*;
 // Everything under content/, parsed once at start-up.
 class ContentDb {
   public:
+    // Out of line: the JSON type is only declared here.
+    ContentDb();
+    ~ContentDb();
+    ContentDb(const ContentDb&) = delete;
+    ContentDb& operator=(const ContentDb&) = delete;
+
     // Parses every scene (scenes/*.json) and unit file (templates/**/*.json, levels/*.json);
     // other JSON files are kept as documents for their own loaders. No text, number or nesting
     // crashes it. Every problem goes to problems, and loading goes on with the next field,

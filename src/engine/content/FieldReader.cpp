@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 FieldReader::FieldReader(const nlohmann::json& obj, std::string pointer, const UnitDef& unit,
                          const ContentDb& db, const std::vector<GameObject*>& instances,
@@ -34,6 +35,12 @@ FieldReader::FieldReader(const FieldReader& parent, const nlohmann::json& obj, s
       instances_(parent.instances_),
       problems_(parent.problems_),
       checkKeys_(parent.checkKeys_) {}
+
+FieldReader::FieldReader(const FieldReader& parent, const nlohmann::json& array, const char* name,
+                         size_t i)
+    : FieldReader(parent, array[i], parent.Child(name) + "/" + std::to_string(i)) {
+    valueMode_ = true;
+}
 
 std::string FieldReader::NumberProblem(const nlohmann::json& j, double limit, float* out) {
     if (!j.is_number()) return "expected a number";
@@ -75,10 +82,26 @@ void FieldReader::Report(const std::string& pointer, const std::string& expected
 }
 
 const nlohmann::json* FieldReader::Take(const char* name) {
+    if (valueMode_) return &obj_;
     auto it = obj_.find(name);
     if (it == obj_.end()) return nullptr;
     if (checkKeys_) taken_.insert(name);
     return &*it;
+}
+
+bool FieldReader::ArraySize(const nlohmann::json& j, const char* name, size_t& n) const {
+    if (!j.is_array()) {
+        Report(Child(name), "expected an array");
+        return false;
+    }
+    n = j.size();
+    return true;
+}
+
+bool FieldReader::IsObject(const nlohmann::json& j, const std::string& ptr) const {
+    if (j.is_object()) return true;
+    Report(ptr, "expected an object");
+    return false;
 }
 
 void FieldReader::Finish() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <concepts>
-#include <nlohmann/json.hpp>
+#include <initializer_list>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <typeindex>
 #include <unordered_set>
@@ -77,12 +78,13 @@ class FieldReader {
     void Field(const char* name, std::vector<T>& v) {
         const auto* j = Take(name);
         if (!j) return;
-        if (!j->is_array()) return Report(Child(name), "expected an array");
+        size_t n = 0;
+        if (!ArraySize(*j, name, n)) return;
         v.clear();
-        v.resize(j->size());
-        for (size_t i = 0; i < j->size(); ++i) {
-            FieldReader sub(*this, (*j)[i], Child(name) + "/" + std::to_string(i));
-            sub.ReadValue((*j)[i], v[i]);
+        v.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            FieldReader element(*this, *j, name, i);
+            element.Field(name, v[i]);
         }
     }
     template <FieldRecord T>
@@ -106,7 +108,14 @@ class FieldReader {
 
   private:
     FieldReader(const FieldReader& parent, const nlohmann::json& obj, std::string pointer);
+    // Reads element i of the array field name as if it were the reader's one field: whatever
+    // name is asked for next, the element is the value, and its pointer is the element's.
+    FieldReader(const FieldReader& parent, const nlohmann::json& array, const char* name, size_t i);
     const nlohmann::json* Take(const char* name);
+    // The array's length in n; false, with the fault reported, if j is no array.
+    bool ArraySize(const nlohmann::json& j, const char* name, size_t& n) const;
+    // Whether j is an object; if not, the fault is reported.
+    bool IsObject(const nlohmann::json& j, const std::string& ptr) const;
     std::string Child(const char* name) const {
         return valueMode_ ? *pointer_ : *pointer_ + "/" + name;
     }
@@ -126,18 +135,9 @@ class FieldReader {
                                     " component, \"" + o->name + "\" has none");
         return c;
     }
-    template <class T>
-    void ReadValue(const nlohmann::json& j, T& out) {
-        // Reuse the named readers through a one-key wrapper.
-        nlohmann::json wrap = nlohmann::json::object();
-        wrap["v"] = j;
-        FieldReader sub(*this, wrap, *pointer_);
-        sub.valueMode_ = true;
-        sub.Field("v", out);
-    }
     template <FieldRecord T>
     void ReadRecord(const nlohmann::json& j, const std::string& ptr, T& out) {
-        if (!j.is_object()) return Report(ptr, "expected an object");
+        if (!IsObject(j, ptr)) return;
         FieldReader sub(*this, j, ptr);
         out.Fields(sub);
         sub.Finish();
@@ -151,6 +151,6 @@ class FieldReader {
     const std::vector<GameObject*>& instances_;
     std::vector<ContentError>* problems_;
     std::unordered_set<std::string> taken_;
-    bool valueMode_ = false;  // pointer_ already names the value itself
+    bool valueMode_ = false;  // obj_ is the value of any field asked for, pointer_ names it
     bool checkKeys_ = true;
 };

@@ -1,5 +1,6 @@
 #include "engine/languages/TextBindingCheck.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_set>
 

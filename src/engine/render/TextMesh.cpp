@@ -1,5 +1,7 @@
 #include "engine/render/TextMesh.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
