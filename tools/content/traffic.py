@@ -23,6 +23,7 @@ PATH_CARS = [f"traffic_{n}" for n in range(1, 7)]
 SIZES = {"bus": (2.56, 0.8), "train_engine": (2.56, 0.72), "train_wagon": (2.56, 0.72)}
 CAR_SIZE = (1.28, 0.64)
 WAGONS = 2
+OVERPASS_ORDER = 15  # overpass traffic: above the player's car and its bridge (14)
 # Stream end triggers: big enough that a gliding car cannot pass it between two steps.
 TRIGGER = (1.5, 1.5)
 
@@ -69,6 +70,14 @@ def train():
             "children": kids}
 
 
+def overpass_car(pic):
+    """A car of an overpass stream: drawn above the player's car and tagged "Obstacle_Inv", so
+    its EndPoint recycles it and the player's car passes underneath it without a crash."""
+    w, h = SIZES.get(pic, CAR_SIZE)
+    return {"name": "Overpass" + _name(pic), "tag": "Obstacle_Inv",
+            "components": [_sprite(pic, OVERPASS_ORDER), _box((w - 0.08, h - 0.08))]}
+
+
 def path_car(pic):
     """A car of HardObstacle / HardObstacle2: ObstacleMove on the root, the picture turning
     with the road one level down, and the collider tagged "Obstacle_AI" with the sprite two
@@ -82,12 +91,16 @@ def path_car(pic):
 
 
 def templates():
-    cars = [stream_car(p) for p in STREAM_CARS] + [train()] + [path_car(p) for p in PATH_CARS]
+    cars = ([stream_car(p) for p in STREAM_CARS] + [train()] + [path_car(p) for p in PATH_CARS]
+            + [overpass_car(p) for p in PATH_CARS])
     return {"version": 1, "templates": cars}
 
 
 STREAM_TEMPLATES = ["Stream" + _name(p) for p in STREAM_CARS]
 PATH_TEMPLATES = ["Path" + _name(p) for p in PATH_CARS]
+# Cars only, no bus: a short street's covered ends hide a car-sized body.
+CAR_TEMPLATES = ["Stream" + _name(p) for p in PATH_CARS]
+OVERPASS_TEMPLATES = ["Overpass" + _name(p) for p in PATH_CARS]
 
 
 def _r(v):
@@ -155,6 +168,14 @@ def path_loop(name, paths, five=False, cars=None):
         }],
         "children": kids,
     }
+
+
+def horn(name, point, heading, train=False):
+    """A horn area across the road at point (heading in degrees along the road): the player's car
+    sounds "car_horn" (tag "Car_Horn") or "train_horn" (train=True, "Train_Horn") on entering."""
+    return {"name": name, "tag": "Train_Horn" if train else "Car_Horn",
+            "position": [_r(point[0]), _r(point[1])], "rotation": _r(heading),
+            "components": [_box((0.5, 1.8), trigger=True)]}
 
 
 def add_demo(level_doc):
