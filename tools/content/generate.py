@@ -93,8 +93,9 @@ LEVELS = {
 LEVELS[0] = [(0, 0), (8, 0), (8, 8), (-8, 8), (-8, 0)]
 
 # What each level puts along its route, by distance along it (the car starts at 0):
-#   trips    (pickup, drop-off) pairs in driving order; every drop-off tagged "Destination_Point"
-#            unless listed in "quiet"; stations stand on the outside of the loop unless "inside"
+#   trips    (pickup, drop-off) pairs in driving order; every drop-off but the last of a level with
+#            more trips is tagged "Destination_Point" (the next customer calls); stations stand
+#            on the outside of the loop unless listed in "inside"
 #   streams  straight traffic crossing the route at a distance: heading of travel in degrees,
 #            where the cars come from (before) and go to (after) in units from the crossing;
 #            kind "cars" (covered ends), "train" (ends out of sight) or "overpass"
@@ -110,10 +111,11 @@ LAYOUTS = {
         "loops": [dict(name="Roundabout", circle=((3, 7.5), 3.3))],
         "horns": [(55, False)],
         "finish": 72.5},
-    2: {"trips": [(9, 36), (48, 74)],
-        "streams": [dict(name="Avenue", d=19, heading=143, before=6, after=6)],
+    2: {"trips": [(9, 36), (48, 78)],
+        "streams": [dict(name="Avenue", d=19, heading=143, before=6, after=6),
+                    dict(name="Lane", d=71, heading=20, before=8, after=6)],
         "loops": [dict(name="Ring", around=(61, 0, 3.6))],
-        "horns": [(14, False), (52, False)],
+        "horns": [(14, False), (52, False), (68, False)],
         "finish": 83},
     3: {"trips": [(6, 38), (52, 82)],
         "streams": [dict(name="Railway", d=33, heading=180, before=7, after=12, kind="train"),
@@ -123,8 +125,8 @@ LAYOUTS = {
         "finish": 90},
     4: {"trips": [(6, 42), (50, 92)],
         "streams": [dict(name="Avenue", d=17, heading=135, before=6, after=6),
-                    dict(name="Railway", d=37, heading=0, before=7, after=12, kind="train"),
-                    dict(name="Lane", d=88, heading=315, before=6, after=6)],
+                    dict(name="Railway", d=37, heading=0, before=7, after=13, kind="train"),
+                    dict(name="Lane", d=88, heading=330, before=6, after=6)],
         "loops": [dict(name="Ring", around=(64, 0, 4.3), five=True)],
         "horns": [(12, False), (31, True), (56, False), (84, False)],
         "finish": 101},
@@ -258,8 +260,10 @@ def dress(number, route, design):
             if kind == "pickup":
                 objects.append(stations.pickup(f"PickupStation{k + 1}", p, side))
             else:
+                # After the last trip of a level nobody is left to pick up.
+                trips = len(design["trips"])
                 objects.append(stations.dropoff(f"DropoffStation{k + 1}", p, side,
-                                                call=k not in design.get("quiet", ())))
+                                                call=trips == 1 or k < trips - 1))
     for k, (d, train) in enumerate(design.get("horns", [])):
         p, _, _ = route.at(d)
         objects.append(traffic.horn(f"{'Train' if train else 'Car'}Horn{k + 1}", p,
@@ -291,7 +295,7 @@ def dress(number, route, design):
         for i, t in enumerate(blocks):
             q = along(t)
             near = min(math.dist(q, r) for r in route.p[::4])
-            if near < 2.9:
+            if near < 3.4:
                 print(f"level {number}: {name}'s cover {i} is {near:.1f} from the route")
             objects.append(sprite(f"{name}_Cover{i}", f"building_{rng.randint(1, 6)}", q, (3, 3),
                                   rot=turn, order=order))
@@ -300,6 +304,13 @@ def dress(number, route, design):
         points += [q for q, _ in samples(street, 1.0)[0]]
         style = {**ROAD_STYLE, "paths": [{"ref": f"{name}_Street"}]}
         if kind == "overpass":
+            # The bridge's shadow falls down and to the right, over the road and the car below.
+            objects.append(path_object(f"{name}_Shade",
+                                       [(x + 0.25, y - 0.3) for x, y in street]))
+            objects.append({"name": f"{name}_Shadow", "components": [
+                {"type": "RoadRenderer", "paths": [{"ref": f"{name}_Shade"}], "width": 1.5,
+                 "color": [0, 0, 0, 0.22], "border": 0, "feather": 0.1, "markings": False,
+                 "sortingOrder": BRIDGE_ORDER - 1}]})
             objects.append({"name": f"{name}_Bridge", "components": [
                 {"type": "RoadRenderer", **style, "sortingOrder": BRIDGE_ORDER}]})
             continue

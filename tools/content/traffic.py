@@ -5,6 +5,9 @@ Stream traffic (SpawningPoint + EndPoint, SpawningPoint2 + EndPoint2) crosses th
 straight line: each spawner sends one car at a time from its spawn point to itself, where its
 own trigger catches the car and sends the next. Path traffic (HardObstacle, HardObstacle2)
 creates 3 or 5 cars 1.55 s apart that drive a closed chain of Bezier paths at 3.4 units a second.
+Overpass cars (OVERPASS_TEMPLATES) are a stream drawn above the player's car and tagged
+"Obstacle_Inv": recycled like the others, never a crash. Horn areas sound a horn as the player's
+car drives in.
 
 In a level generator:
     import traffic
@@ -12,6 +15,7 @@ In a level generator:
     children.append(traffic.stream("TrainA", start=(32, 10), end=(10, 10), kind="train"))
     children.append(traffic.path_loop("RingA", traffic.circle((-12, 10), 5)))
     children.append(traffic.path_loop("RingB", traffic.circle((6, 20), 5), five=True))
+    children.append(traffic.horn("HornA", (4, 0), 0))
 Every name must be unique within the level (ids are made from it).
 """
 import math
@@ -176,14 +180,3 @@ def horn(name, point, heading, train=False):
     return {"name": name, "tag": "Train_Horn" if train else "Car_Horn",
             "position": [_r(point[0]), _r(point[1])], "rotation": _r(heading),
             "components": [_box((0.5, 1.8), trigger=True)]}
-
-
-def add_demo(level_doc):
-    """One spawner of each kind on level 2, crossing its route."""
-    root = level_doc["templates"][0]
-    root["children"] += [
-        stream("DemoCars", start=(9, -9), end=(9, 6)),
-        stream("DemoTrain", start=(32, 10), end=(10, 10), kind="train"),
-        path_loop("DemoRing3", circle((-12, 10), 5)),
-        path_loop("DemoRing5", circle((6, 20), 5), five=True),
-    ]

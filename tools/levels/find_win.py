@@ -1,18 +1,23 @@
 #!/usr/bin/env python3
-"""Finds an input script that wins a level, by playing it headless, and measures how much slack
+"""Finds an input script that wins a level by playing it headless, and measures how much slack
 each of its moments has.
 
-    python3 tools/levels/find_win.py LEVEL [--out FILE] [--check FILE] [--jobs 6]
+    python3 tools/levels/find_win.py LEVEL [--out FILE] [--polish] [--jobs 6]
+    python3 tools/levels/find_win.py LEVEL --check FILE
 
-The script taps the play area at 1.0 s and holds from 1.1 s; then it only lets go and holds
-again. Search, greedy with backing up: hold; on a crash, try letting go some time before it
-(0.3 to 3.5 s) for some time (0.4 to 4 s), keep the choice whose neighbours in that grid pass
-the crash point too (a choice a player can hit without luck), and go on to the next crash. A run
-is a fresh store at that level (--set Level=N --set IsGameStartedFirstTime=1: the first-start
-seeding would put the level back to 1), the default seed, and the trace of the car.
+A script taps the play area at 1.0 s and holds from 1.3 s; after that it only lets go and holds
+again. The search is greedy with backing up: hold; on a crash, try letting go 0.3 to 3.5 s
+before it for 0.4 to 4 s, keep a choice whose neighbours in that grid get past the crash too,
+and go on to the next crash. Every script is played three times, as it is and with everything
+from the first hold on 0.2 s earlier and later, and only passes if all three do: so each
+crossing is passed with time to spare, as a player's reaction needs, not by a hair.
 
---check FILE plays a committed script and prints, for every let-go and hold, the window of
-times (all other moments kept) in which the script still wins.
+A run is won when "Victory" shows ("EndGame" at the last level) with no crash before. Each run
+starts from a fresh store at that level (--set Level=N --set IsGameStartedFirstTime=1, since the
+first-start seeding would put a fresh store's level back to 1), with the default seed.
+
+--check FILE plays a committed script; both modes end by printing, for every let-go and hold,
+the window of times (all other moments kept) in which the script still wins.
 """
 import argparse, concurrent.futures, json, os, subprocess, sys, tempfile
 
@@ -33,21 +38,33 @@ class Outcome:
         return f"{what}, {self.progress:.1f} units, fares {self.fares}, money {self.money}"
 
 
-def script(events, hold=HOLD):
+def script(events, hold=HOLD, tap=TAP):
     """events: [(t, hold)] after the first hold."""
-    items = [{"t": TAP, "tap": "TapToStart"}, {"t": round(hold, 3), "hold": True}]
+    items = [{"t": round(tap, 3), "tap": "TapToStart"}, {"t": round(hold, 3), "hold": True}]
     items += [{"t": round(t, 3), "hold": h} for t, h in events]
     return items
 
 
-def play(level, events, binary, seconds=120, seed=None, hold=HOLD):
+WON = ("Victory", "EndGame")
+
+
+def end_screen(level):
+    """The last level ends on "EndGame", every other on "Victory"."""
+    with open(os.path.join(ROOT, "content", "scenes", "Gameplay.json"), encoding="utf-8") as f:
+        scene = json.load(f)
+    count = next(len(c["listLevels"]) for o in scene["objects"] for c in o.get("components", [])
+                 if c["type"] == "LevelController")
+    return "EndGame" if level >= count - 1 else "Victory"
+
+
+def play(level, events, binary, seconds=120, seed=None, hold=HOLD, tap=TAP):
     with tempfile.TemporaryDirectory() as tmp:
         inp, trace, prefs = (os.path.join(tmp, n) for n in ("in.json", "t.jsonl", "p.db"))
         with open(inp, "w") as f:
-            json.dump(script(events, hold), f)
+            json.dump(script(events, hold, tap), f)
         cmd = [binary, "--headless", "--prefs", prefs, "--set", f"Level={level}", "--set",
                "IsGameStartedFirstTime=1", "--input", inp, "--trace", trace, "--trace-car",
-               "--until", "screen:Victory", "--seconds", str(seconds)]
+               "--until", f"screen:{end_screen(level)}", "--seconds", str(seconds)]
         if seed is not None:
             cmd += ["--seed", str(seed)]
         r = subprocess.run(cmd, capture_output=True, text=True)
@@ -67,7 +84,7 @@ def play(level, events, binary, seconds=120, seed=None, hold=HOLD):
                     last = (e["iPath"], e["distance"])
                 elif k == "sound" and e.get("op") == "play" and e.get("name") == "carcrash":
                     crash = crash or e["t"]
-                elif k == "screen" and e.get("op") == "show" and e.get("name") == "Victory":
+                elif k == "screen" and e.get("op") == "show" and e.get("name") in WON:
                     victory = not crash
                 elif k == "text" and e.get("object") == "FareLabel":
                     fares.append(int(e["value"][1:]))
@@ -209,10 +226,21 @@ def main():
     ap.add_argument("--out")
     ap.add_argument("--check")
     ap.add_argument("--jobs", type=int, default=6)
+    ap.add_argument("--sweep", action="store_true", help="only hold from taps 1.0 to 4.9 s "
+                    "after the load and count the crashes")
     ap.add_argument("--polish", action="store_true", help="then move each moment to the middle "
                     "of its window")
     ap.add_argument("--binary", default=os.path.join(ROOT, "build", "farelane"))
     a = ap.parse_args()
+    if a.sweep:
+        taps = [1 + k / 10 for k in range(40)]
+        pool = concurrent.futures.ThreadPoolExecutor(a.jobs)
+        outs = list(pool.map(lambda t: play(a.level, [], a.binary, tap=t, hold=t + 0.1), taps))
+        crashed = [t for t, o in zip(taps, outs) if o.crash]
+        print(f"level {a.level}, held from a tap at 1.0 to 4.9 s: {len(crashed)} of {len(taps)} "
+              f"crash; won from " + (", ".join(f"{t:.1f}" for t, o in zip(taps, outs)
+                                              if o.victory) or "none"))
+        return
     held = play(a.level, [], a.binary, hold=1.1)
     print(f"level {a.level}, held from the tap: {held}")
     if a.check:
