@@ -14,6 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/languages/Localization.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/platform/RunSummary.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/store/PlayerPrefs.h"
@@ -136,6 +137,7 @@ TEST_F(PlayerOutcome, CrashIntoAStreamCarEndsTheRunWithTheGameOverScreen) {
     Seconds(1.2);
     EXPECT_NEAR(At("screen", "GameOver", t0) - crash, 0.15, 1.0 / 60 + 1e-6);
     EXPECT_EQ(At("screen", "GameOver_Video", t0), -1);  // no video is ever ready yet
+    EXPECT_EQ(RunSummary::result, "gameover");
     EXPECT_FLOAT_EQ(hit->GetComponent<SpriteRenderer>()->color.a, 0);
     EXPECT_TRUE(hit->GetComponent<SpriteRenderer>() != nullptr);  // the stream car glides on
     UIController* ui = UIController::instance.get();
@@ -206,6 +208,7 @@ TEST_F(PlayerOutcome, TheFinishLineShowsVictoryWithACountUpOfTheEarnings) {
     EXPECT_NEAR(At("screen", "Victory", t0) - victory, 1.5, 1.0 / 60 + 1e-6);
     UIController* ui = UIController::instance.get();
     EXPECT_EQ(TextOf(ui->levelText), "1");
+    EXPECT_EQ(RunSummary::result, "victory");
     Seconds(1.2);
     EXPECT_NEAR(At("sound", "money_counter", t0) - victory, 2.0, 1.0 / 60 + 1e-6);
     EXPECT_EQ(TextOf(ui->moneyText), "$64");
@@ -236,6 +239,7 @@ TEST_F(PlayerOutcome, TheLastLevelEndsWithFireworksEveryOneAndAHalfSeconds) {
     Seconds(1.6);
     EXPECT_GE(At("screen", "EndGame", t0), 0);
     EXPECT_EQ(At("screen", "Victory", t0), -1);
+    EXPECT_EQ(RunSummary::result, "endgame");
     EXPECT_EQ(fireworks(), 0);
     Seconds(1.5);
     EXPECT_EQ(fireworks(), 1);
@@ -280,6 +284,7 @@ TEST_F(PlayerOutcome, AWatchedVideoPutsTheCarBackForOneContinue) {
     Input::QueueUp({360, 640});
     Frames(1);
     EXPECT_TRUE(move->enabled());
+    EXPECT_EQ(RunSummary::result, "running");
     EXPECT_TRUE(car->GetComponent<BoxCollider2D>()->enabled());
     EXPECT_EQ(move->iPath, iPath);
     EXPECT_NEAR(move->distance, distance, 0.05f);
