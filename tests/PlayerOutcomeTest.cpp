@@ -95,7 +95,9 @@ class PlayerOutcome : public testing::Test {
         return n;
     }
     // A traffic car on the car's spot: it touches the car in the next physics step.
-    GameObject* Obstacle(const std::string& tag, GameObject* parent = nullptr) {
+    // A trigger area there with trigger set (the finish line).
+    GameObject* Obstacle(const std::string& tag, GameObject* parent = nullptr,
+                         bool trigger = false) {
         GameObject* o =
             engine.scene().CreateObject(tag + "Car", parent ? &parent->transform() : nullptr);
         o->tag = tag;
@@ -103,6 +105,7 @@ class PlayerOutcome : public testing::Test {
         o->AddComponent<SpriteRenderer>()->sprite = "traffic_1";
         auto* box = o->AddComponent<BoxCollider2D>();
         box->size = {1, 1};
+        box->isTrigger = trigger;
         box->SetEnabled(false);
         box->SetEnabled(true);
         return o;
@@ -187,13 +190,7 @@ TEST_F(PlayerOutcome, UntaggedBodiesDoNotCrash) {
 TEST_F(PlayerOutcome, TheFinishLineShowsVictoryWithACountUpOfTheEarnings) {
     Load(1);
     GameData::instance->SumMoneyLevel(64);
-    GameObject* finish = engine.scene().CreateObject("Finish");
-    finish->tag = "Finish_Point";
-    finish->transform().SetPosition(car->transform().position());
-    auto* box = finish->AddComponent<BoxCollider2D>();
-    box->isTrigger = true;
-    box->SetEnabled(false);
-    box->SetEnabled(true);
+    GameObject* finish = Obstacle("Finish_Point", nullptr, /*trigger=*/true);
     double t0 = now();
     Frames(2);
     double victory = At("sound", "victory", t0);
@@ -219,13 +216,7 @@ TEST_F(PlayerOutcome, TheLastLevelEndsWithFireworksEveryOneAndAHalfSeconds) {
     const int last = 5;  // the scene lists levels 0 to 5
     Load(last);
     ASSERT_EQ(static_cast<int>(LevelController::instance->listLevels.size()) - 1, last);
-    GameObject* finish = engine.scene().CreateObject("Finish");
-    finish->tag = "Finish_Point";
-    finish->transform().SetPosition(car->transform().position());
-    auto* box = finish->AddComponent<BoxCollider2D>();
-    box->isTrigger = true;
-    box->SetEnabled(false);
-    box->SetEnabled(true);
+    GameObject* finish = Obstacle("Finish_Point", nullptr, /*trigger=*/true);
     double t0 = now();
     Frames(2);
     Destroy(finish);
