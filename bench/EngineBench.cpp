@@ -3,11 +3,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "AllocCounter.h"
+#include "engine/content/ContentDb.h"
 #include "engine/core/Engine.h"
 #include "engine/paths/PathCreator.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
 
 namespace {
 

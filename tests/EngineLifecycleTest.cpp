@@ -1,10 +1,18 @@
 // Hook order, destruction and handles of the object model.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "engine/content/ContentDb.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/Runtime.h"
+#include "engine/store/PlayerPrefs.h"
+#include "engine/store/PrefStore.h"
 
 namespace {
 
@@ -179,6 +187,60 @@ TEST_F(LifecycleTest, RemovedComponentRunsNoMoreHooks) {
     engine.Frame(1.0 / 60);
     std::vector<std::string> expected{"OnDisable", "OnDestroy"};
     EXPECT_EQ(Hooks("a"), expected);
+}
+
+// The last hook of a component, run when the run ends, still finds the store and the trace.
+class LastWords : public Component {
+  public:
+    static inline bool storeOpen = false, traced = false;
+    void OnDestroy() override {
+        storeOpen = PlayerPrefs::store() && PlayerPrefs::store()->isOpen();
+        traced = Trace::Current() != nullptr;
+        PlayerPrefs::SetInt("LastWords", 7);
+    }
+};
+
+TEST(RuntimeTest, TheSceneEndsBeforeTheStoreClosesAndEverythingIsGoneAfter) {
+    namespace fs = std::filesystem;
+    fs::path file = fs::temp_directory_path() / ("farelane-runtime-" + std::to_string(getpid()));
+    fs::remove_all(file);
+    fs::create_directories(file);
+    std::string path = (file / "prefs.db").string();
+    {
+        Runtime runtime;
+        RuntimeOptions o;
+        o.headless = true;
+        o.storePath = path;
+        std::string error;
+        ASSERT_TRUE(runtime.Start(o, &error)) << error;
+        runtime.engine().scene().CreateObject("keeper")->AddComponent<LastWords>();
+        runtime.engine().Frame(1.0 / 60);
+        // Leaving the scope is every return path of the app.
+    }
+    EXPECT_TRUE(LastWords::storeOpen);
+    EXPECT_TRUE(LastWords::traced);
+    EXPECT_EQ(Engine::Current(), nullptr);
+    EXPECT_EQ(PlayerPrefs::store(), nullptr);
+    EXPECT_EQ(Trace::Current(), nullptr);
+    PrefStore again;
+    std::string error;
+    ASSERT_TRUE(again.Open(path, &error)) << error;
+    EXPECT_EQ(again.GetInt("LastWords"), 7);
+    again.Close();
+    fs::remove_all(file);
+}
+
+// Game code that reaches the engine when there is none stops with a message, not a crash.
+TEST(EngineDeathTest, ReachingTheEngineWhenThereIsNoneStopsWithAMessage) {
+    ASSERT_EQ(Engine::Current(), nullptr);
+    std::vector<std::pair<const char*, std::function<void()>>> uses{
+        {"Engine::Get", [] { Engine::Get(); }},
+        {"Input::GetMouseButton", [] { (void)Input::GetMouseButton(0); }},
+        {"Tweens", [] { Tweens(); }},
+        {"DontDestroyOnLoad", [] { DontDestroyOnLoad(nullptr); }},
+    };
+    for (auto& [name, use] : uses)
+        EXPECT_DEATH(use(), "Engine::Get\\(\\) called with no engine running") << name;
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // Clocks, the fixed-step accumulator and routines.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <vector>
 
+#include "engine/content/ContentDb.h"
 #include "engine/core/Engine.h"
+#include "engine/input/InputQueue.h"
+#include "engine/input/InputSource.h"
 
 namespace {
 
@@ -148,6 +152,42 @@ TEST_F(RoutineTest, InvokeRepeatingCallsAfterTheDelayThenEveryInterval) {
     host->CancelInvoke();
     for (int i = 0; i < 200; ++i) engine.Frame(1.0 / 60);
     EXPECT_EQ(frames.size(), 4u);
+}
+
+// Sources are polled at the frame's game time, before the fixed steps, and what they queue is
+// applied in the same frame.
+class HoldFromSecondFrame : public InputSource {
+  public:
+    std::vector<double> polls;
+    void Poll(double now, InputQueue& queue) override {
+        polls.push_back(now);
+        if (polls.size() == 2) queue.Hold(true);
+    }
+};
+
+class HeldInFixedUpdate : public Component {
+  public:
+    std::vector<bool> held;
+    void FixedUpdate() override { held.push_back(Input::GetMouseButton(0)); }
+};
+
+TEST(FrameLoop, InputSourcesArePolledAtTheFrameTimeBeforeTheFixedSteps) {
+    Engine engine;
+    engine.SetVirtualClock(true);
+    HoldFromSecondFrame source;
+    engine.AddInputSource(&source);
+    engine.AddInputSource(&source);  // once is enough
+    auto* c = engine.scene().CreateObject("c")->AddComponent<HeldInFixedUpdate>();
+    engine.Frame(1.0 / 60);
+    engine.Frame(1.0 / 60);
+    // Frame 2 holds the first fixed step: the hold queued in that frame is seen in it.
+    EXPECT_EQ(c->held, std::vector<bool>{true});
+    engine.Frame(1.0 / 60);
+    ASSERT_EQ(source.polls.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(source.polls[i], (i + 1) / 60.0);
+    engine.RemoveInputSource(&source);
+    engine.Frame(1.0 / 60);
+    EXPECT_EQ(source.polls.size(), 3u);
 }
 
 }  // namespace

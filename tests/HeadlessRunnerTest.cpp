@@ -1,14 +1,22 @@
 // The command-line contract of build/farelane, run as a program.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -18,10 +26,21 @@ namespace {
 struct RunResult {
     int status = -1;
     std::string out;
+    std::string err;
 };
 
-RunResult Farelane(const std::string& args) {
-    std::string cmd = std::string(FARELANE_BINARY) + " " + args + " 2>/dev/null";
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Runs build/farelane with args (and an environment prefix such as "LANG=vi_VN.UTF-8").
+RunResult Farelane(const std::string& args, const std::string& env = "") {
+    fs::path errFile = fs::temp_directory_path() / ("farelane-err-" + std::to_string(::getpid()));
+    std::string cmd = (env.empty() ? "" : "env " + env + " ") + std::string(FARELANE_BINARY) + " " +
+                      args + " 2>" + errFile.string();
     RunResult r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -30,7 +49,39 @@ RunResult Farelane(const std::string& args) {
     while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
     int st = pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.err = Slurp(errFile);
+    fs::remove(errFile);
     return r;
+}
+
+int Lines(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The program's own messages among the game's log lines.
+std::vector<std::string> ProgramMessages(const std::string& err) {
+    std::vector<std::string> out;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("farelane: ", 0) == 0) out.push_back(line);
+    return out;
+}
+
+// The value of an integer row of the store file, or nullopt when the key is missing.
+std::optional<int> StoredInt(const std::string& file, const std::string& key) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return std::nullopt;
+    }
+    sqlite3_stmt* st = nullptr;
+    std::optional<int> v;
+    sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key=? AND kind='int'", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st) == SQLITE_ROW) v = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return v;
 }
 
 std::vector<nlohmann::json> ReadTrace(const fs::path& p) {
@@ -52,6 +103,11 @@ class Headless : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
     std::string Prefs() const { return (dir / "prefs.db").string(); }
+    fs::path Script(const std::string& text, const std::string& name = "in.json") const {
+        fs::path p = dir / name;
+        std::ofstream(p) << text;
+        return p;
+    }
     fs::path dir;
 };
 
@@ -73,7 +129,6 @@ TEST_F(Headless, RunsFramesWritesTheSceneLineAndTheSummary) {
     EXPECT_TRUE(scene);
 }
 
-// A fresh store is seeded on the first scene load unless the first-start marker is there.
 TEST_F(Headless, SetWritesTheStoreBeforeTheSceneAndPrefsLinesAreTraced) {
     fs::path trace = dir / "t.jsonl";
     RunResult r =
@@ -97,12 +152,38 @@ TEST_F(Headless, SetWritesTheStoreBeforeTheSceneAndPrefsLinesAreTraced) {
     EXPECT_TRUE(traced);
 }
 
-TEST_F(Headless, BadArgumentsGiveUsageAndStatusTwo) {
-    for (const char* args : {"--frames", "--frames -3", "--bogus", "--set Money", "--set Money=abc",
-                             "--until scene", "--ads maybe", "--screenshot x.png", "--seed x"}) {
+TEST_F(Headless, ABadArgumentIsOneLineThatPointsToHelpAndStatusTwo) {
+    for (const char* args :
+         {"--frames", "--frames -3", "--bogus", "--set Money", "--set Money=abc", "--until scene",
+          "--until :Victory", "--until screen:", "--until :", "--ads maybe", "--screenshot x.png",
+          "--seed x", "--seconds nan", "--language Klingon", "--scene \"\"",
+          "--frames 10 --screenshot x.png --at-frame 11",
+          "--seconds 1 --screenshot x.png --at-frame 61"}) {
         RunResult r = Farelane(std::string("--headless ") + args);
         EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(Lines(r.err), 1) << args << ": " << r.err;
+        EXPECT_NE(r.err.find("see --help"), std::string::npos) << args << ": " << r.err;
+        EXPECT_EQ(r.err.find("usage:"), std::string::npos) << args;
     }
+}
+
+TEST_F(Headless, HelpNamesEveryFlagOfTheContract) {
+    RunResult r = Farelane("--help");
+    ASSERT_EQ(r.status, 0);
+    for (const char* flag : {"--headless",      "--frames",
+                             "--seconds",       "--until",
+                             "--prefs",         "--data-dir",
+                             "--set ",          "--set-string",
+                             "--language",      "--content",
+                             "--scene",         "--seed",
+                             "--input",         "--bot",
+                             "--ads",           "--reward",
+                             "--trace ",        "--trace-car",
+                             "--screenshot",    "--at-frame",
+                             "--check-content", "--list-components",
+                             "--dev",           "--help",
+                             "--version",       "600 s"})
+        EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 
 TEST_F(Headless, HelpAndVersionExitZero) {
@@ -110,6 +191,30 @@ TEST_F(Headless, HelpAndVersionExitZero) {
     RunResult v = Farelane("--version");
     EXPECT_EQ(v.status, 0);
     EXPECT_EQ(v.out.rfind("farelane ", 0), 0u);
+}
+
+// Given values stand on a fresh store: the first-start values go in first, then the given ones.
+TEST_F(Headless, SetValuesStandOnAFreshStore) {
+    struct Case {
+        const char* sets;
+        int level, money;
+    } cases[] = {
+        {"--set Level=3 --set Money=1000", 3, 1000},
+        {"--set Money=7", 1, 7},                // the rest is seeded as on any first start
+        {"--set-string Name=Ann", 1, 0},        // a string alone seeds too
+        {"--set Level=3 --set Level=4", 4, 0},  // the last one given wins
+    };
+    for (const Case& c : cases) {
+        fs::remove(Prefs());
+        RunResult r = Farelane("--headless --frames 5 --prefs " + Prefs() + " " + c.sets);
+        ASSERT_EQ(r.status, 0) << c.sets << ": " << r.err;
+        auto summary = nlohmann::json::parse(r.out);
+        EXPECT_EQ(summary["level"], c.level) << c.sets;
+        EXPECT_EQ(summary["money"], c.money) << c.sets;
+        EXPECT_EQ(StoredInt(Prefs(), "Level"), c.level) << c.sets;
+        EXPECT_EQ(StoredInt(Prefs(), "Money"), c.money) << c.sets;
+        EXPECT_EQ(StoredInt(Prefs(), "IsGameStartedFirstTime"), 0) << c.sets;
+    }
 }
 
 TEST_F(Headless, UntilStopsAtTheFrameOfTheFirstMatchingEvent) {
@@ -167,6 +272,165 @@ TEST_F(Headless, ScriptedInputWaitsForTraceEvents) {
     EXPECT_EQ(
         Farelane("--headless --seconds 1 --prefs " + Prefs() + " --input " + input.string()).status,
         2);
+}
+
+// The stored sound setting unmutes every source at start; only a play of the sound counts.
+TEST_F(Headless, UntilSoundStopsAtTheFirstPlayNotAtTheUnmuteOfFrameZero) {
+    fs::path trace = dir / "t.jsonl";
+    fs::path tap = Script(R"([{"t":1.5,"tap":"ButtonSetting"}])");
+    RunResult r = Farelane("--headless --prefs " + Prefs() + " --input " + tap.string() +
+                           " --until sound:click --trace " + trace.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["frames"], 90);
+    auto lines = ReadTrace(trace);
+    ASSERT_FALSE(lines.empty());
+    int firstPlay = -1;
+    for (auto& l : lines)
+        if (firstPlay < 0 && l["kind"] == "sound" && l["name"] == "click" && l["op"] == "play")
+            firstPlay = l["f"];
+    EXPECT_EQ(firstPlay, 90);
+    EXPECT_EQ(lines.back()["f"], 90);  // the run ended with that frame
+}
+
+// With neither --frames nor --seconds a headless run ends at 600 s of game time.
+TEST_F(Headless, ARunEndsAtSixHundredSecondsUnlessFramesOrSecondsSayMore) {
+    struct Case {
+        const char* args;
+        int frames;
+    } cases[] = {
+        {"", 36000},
+        {"--until sound:nothing_plays_this", 36000},
+        {"--seconds 601", 36060},
+        {"--frames 36100", 36100},
+        {"--frames 30", 30},
+    };
+    for (const Case& c : cases) {
+        fs::remove(Prefs());
+        RunResult r = Farelane("--headless --prefs " + Prefs() + " " + c.args);
+        ASSERT_EQ(r.status, 0) << c.args;
+        EXPECT_EQ(nlohmann::json::parse(r.out)["frames"], c.frames) << c.args;
+    }
+}
+
+// Every trace line is on disk as soon as it is written: a killed run leaves whole lines.
+TEST_F(Headless, ARunKilledWithSigkillLeavesATraceOfWholeLines) {
+    fs::path trace = dir / "t.jsonl";
+    fs::path drive = Script(R"([{"t":1,"tap":"TapToStart"},{"t":1.2,"hold":true}])");
+    std::string prefs = Prefs(), input = drive.string(), tracePath = trace.string();
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(FARELANE_BINARY, FARELANE_BINARY, "--headless", "--frames", "2000000000",
+              "--trace-car", "--prefs", prefs.c_str(), "--input", input.c_str(), "--trace",
+              tracePath.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Until the car is well on its way (some 2,000 frames of car lines), on a busy machine too.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < until &&
+           (!fs::exists(trace) || fs::file_size(trace) < 400'000))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the run ended by itself";
+
+    std::string text = Slurp(trace);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    std::istringstream in(text);
+    std::string line;
+    int count = 0;
+    long long lastFrame = -1;
+    while (std::getline(in, line)) {
+        nlohmann::json l = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(l.is_discarded()) << "line " << count + 1 << ": " << line;
+        EXPECT_GE(l["f"].get<long long>(), lastFrame);
+        lastFrame = l["f"];
+        ++count;
+    }
+    EXPECT_GT(lastFrame, 1000) << count << " lines, " << text.size() << " bytes";
+}
+
+TEST_F(Headless, AScreenshotOfAFrameTheRunNeverReachesIsAnError) {
+    fs::path png = dir / "s.png";
+    // --until ends the run at the scene's first line, long before frame 100.
+    RunResult r =
+        Farelane("--headless --prefs " + Prefs() + " --until scene:Gameplay --screenshot " +
+                 png.string() + " --at-frame 100");
+    EXPECT_EQ(r.status, 2);
+    auto messages = ProgramMessages(r.err);
+    ASSERT_EQ(messages.size(), 1u) << r.err;
+    EXPECT_NE(messages[0].find("--at-frame 100 was never reached"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(png));
+}
+
+TEST_F(Headless, ABadInputScriptIsOneLineNamingThePlaceAndStatusTwo) {
+    struct Case {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {R"([{"t":1,"tap":"TapToStart","tpa":"x"}])", R"(in.json: /0/tpa: unknown key "tpa")"},
+        {R"([{"t":1,"hold":true},{"t":2,"hold":false,"x":1}])", "in.json: /1: "},
+        {"[{\"t\":1,\n \"hold\":tru}]", "in.json: line 2, column 12 (byte 21): not JSON"},
+        {"[{\"t\":1,\"hold\":true}", "in.json: line 1, column 21 (byte 21): not JSON"},
+        {R"([{"after":"screen:","hold":true}])", R"(in.json: /0: "after" must be "KIND:NAME")"},
+        {R"([{"after":":Victory","hold":true}])", R"(in.json: /0: "after" must be "KIND:NAME")"},
+        {R"([{"t":1,"after":"screen:Victory","hold":true}])", "in.json: /0: expected either"},
+        {R"({"t":1,"hold":true})", "in.json: /: expected a JSON array"},
+    };
+    for (const Case& c : cases) {
+        fs::path input = Script(c.script);
+        RunResult r =
+            Farelane("--headless --frames 5 --prefs " + Prefs() + " --input " + input.string());
+        EXPECT_EQ(r.status, 2) << c.script;
+        EXPECT_EQ(Lines(r.err), 1) << c.script << ": " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << ": " << r.err;
+        EXPECT_FALSE(fs::exists(Prefs())) << "a bad script must stop the run before the store";
+    }
+}
+
+// A headless run poses as an English device whatever the machine's locale, unless told.
+TEST_F(Headless, LanguageSetsTheDeviceLanguageOfTheRun) {
+    struct Case {
+        const char* args;
+        const char* env;
+        const char* city;
+    } cases[] = {
+        {"--language vi", "", "HUẾ"},
+        {"--language Vietnamese", "", "HUẾ"},
+        {"--language vi_VN", "LANG=en_US.UTF-8", "HUẾ"},
+        {"--language en_US", "LANG=vi_VN.UTF-8", "LONDON"},
+        {"--language English", "", "LONDON"},
+        {"", "LANG=vi_VN.UTF-8 LC_ALL=vi_VN.UTF-8", "LONDON"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(Prefs());
+        fs::path trace = dir / "t.jsonl";
+        RunResult r = Farelane("--headless --frames 2 --prefs " + Prefs() + " --trace " +
+                                   trace.string() + " " + c.args,
+                               c.env);
+        ASSERT_EQ(r.status, 0) << c.args;
+        std::string city;
+        for (auto& l : ReadTrace(trace))
+            if (l["kind"] == "text" && l["object"] == "cityNameText") city = l["value"];
+        EXPECT_EQ(city, c.city) << c.args << " " << c.env;
+    }
+}
+
+// The content generator asks the binary which component types content may use.
+TEST_F(Headless, ListComponentsPrintsTheRegisteredTypesOnePerLine) {
+    RunResult r = Farelane("--list-components");
+    ASSERT_EQ(r.status, 0);
+    std::vector<std::string> names;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) names.push_back(line);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    for (const char* type : {"BoxCollider2D", "GameData", "Text", "AudioSource"})
+        EXPECT_NE(std::find(names.begin(), names.end(), type), names.end()) << type;
 }
 
 TEST_F(Headless, FeaturesOfLaterWorkAnswerNotAvailableYet) {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
 
 namespace {
 

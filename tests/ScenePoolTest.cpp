@@ -8,6 +8,7 @@
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/Physics2D.h"
 
 namespace {
 

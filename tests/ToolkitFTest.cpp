@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <locale>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

@@ -1,6 +1,7 @@
 // Presses and clicks through the engine's UI events with the widgets: what gets the tap.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

@@ -1,6 +1,7 @@
 // Haptic pulses through the Android bridge, and the desktop stand-in that records them.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

@@ -7,6 +7,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/paths/PathCreator.h"
+#include "engine/physics/Collider2D.h"
 
 namespace {
 

@@ -1,8 +1,13 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+
+#include "engine/platform/AppServices.h"
+#include "engine/platform/Trace.h"
 
 namespace {
 bool ParseInt(const std::string& s, long long* out) {
@@ -13,7 +18,7 @@ bool ParseDouble(const std::string& s, double* out) {
     if (s.empty()) return false;
     char* end = nullptr;
     *out = std::strtod(s.c_str(), &end);
-    return end && *end == '\0';
+    return end && *end == '\0' && std::isfinite(*out);
 }
 }  // namespace
 
@@ -25,24 +30,30 @@ const char* UsageText() {
            "  --seconds S             stop after S seconds of game time\n"
            "  --until KIND:NAME       stop at the end of the frame of the first matching trace "
            "event\n"
+           "                          (sound:NAME matches a play of that sound)\n"
            "  --prefs PATH            preference store file (created if missing)\n"
            "  --data-dir DIR          folder for the store, analytics log and leaderboard\n"
            "  --set KEY=INT           write a stored integer before the first scene loads\n"
            "  --set-string KEY=TEXT   write a stored string before the first scene loads\n"
-           "  --seed N                seed of every random draw\n"
+           "                          (on a fresh store after the first-start values)\n"
+           "  --language NAME|CODE    device language of the run: English, Vietnamese, vi, "
+           "en_US...\n"
+           "  --content DIR           content folder (default: found next to the program)\n"
+           "  --scene NAME            start in another scene (default Gameplay)\n"
+           "  --seed N                seed of every random draw (headless default 1)\n"
            "  --input FILE            scripted input (JSON array of items)\n"
            "  --trace FILE            every observable event as JSON lines\n"
            "  --trace-car             add a car line to the trace at every fixed step\n"
            "  --screenshot FILE       save a frame as PNG (with --at-frame N)\n"
-           "  --at-frame N            the frame for --screenshot\n"
+           "  --at-frame N            the frame for --screenshot (0: the scene as loaded)\n"
            "  --check-content         load and cross-check all content, then exit\n"
+           "  --list-components       print the component types content may use, one a line\n"
            "  --dev                   show the developer panel\n"
-           "  --scene NAME            start in another scene (developer screens)\n"
-           "  --content DIR           content folder (default: found next to the program)\n"
-           "  --bot, --ads fill|nofill|off, --reward watch|skip\n"
+           "  --bot, --ads fill|nofill|off, --reward watch|skip   (not available yet)\n"
            "  --help, --version\n"
-           "A headless run with no --frames, --seconds or --until stops after 60 s of game time.\n"
-           "Exit status: 0 for a completed run, 2 for bad arguments or bad content.\n";
+           "A headless run with neither --frames nor --seconds stops at 600 s of game time.\n"
+           "Exit status: 0 for a completed run, 2 for bad arguments, a bad input script or bad "
+           "content.\n";
 }
 
 bool ParseCommandLine(int argc, char** argv, Options* o, std::string* error) {
@@ -72,8 +83,8 @@ bool ParseCommandLine(int argc, char** argv, Options* o, std::string* error) {
             o->seconds = s;
         } else if (a == "--until") {
             if (!need(i, "--until", &o->until)) return false;
-            if (o->until.find(':') == std::string::npos)
-                return *error = "--until needs KIND:NAME", false;
+            if (!Trace::IsPattern(o->until))
+                return *error = "--until needs KIND:NAME with both parts given: " + o->until, false;
         } else if (a == "--prefs") {
             if (!need(i, "--prefs", &o->prefsPath)) return false;
         } else if (a == "--data-dir") {
@@ -117,8 +128,20 @@ bool ParseCommandLine(int argc, char** argv, Options* o, std::string* error) {
             o->dev = true;
         } else if (a == "--scene") {
             if (!need(i, "--scene", &o->scene)) return false;
+            if (o->scene.empty()) return *error = "--scene needs a scene name", false;
         } else if (a == "--content") {
             if (!need(i, "--content", &o->contentDir)) return false;
+        } else if (a == "--language") {
+            if (!need(i, "--language", &v)) return false;
+            o->language = AppServices::LanguageNamed(v);
+            if (o->language.empty())
+                return *error =
+                           "--language needs a language name or code (English, Vietnamese, "
+                           "vi, en_US...): " +
+                           v,
+                       false;
+        } else if (a == "--list-components") {
+            o->listComponents = true;
         } else if (a == "--bot") {
             o->bot = "on";
             if (o->unavailable.empty()) o->unavailable = a;
@@ -145,5 +168,20 @@ bool ParseCommandLine(int argc, char** argv, Options* o, std::string* error) {
         return *error = "--screenshot needs --at-frame N", false;
     if (o->screenshotPath.empty() && o->screenshotFrame >= 0)
         return *error = "--at-frame needs --screenshot FILE", false;
+    // A frame past the run's own end is never drawn (longer runs are only known at the end).
+    if (!o->screenshotPath.empty()) {
+        // Headless frames are 1/60 s of game time each; windowed ones are not.
+        auto framesOf = [](double s) {
+            return static_cast<long long>(std::min(std::ceil(s * 60.0 - 1e-6), 9e18));
+        };
+        long long last = -1;
+        if (o->headless && o->seconds) last = framesOf(*o->seconds);
+        if (o->frames) last = last < 0 ? *o->frames : std::min(last, *o->frames);
+        if (o->headless && !o->frames && !o->seconds) last = framesOf(kHeadlessSecondsLimit);
+        if (last >= 0 && o->screenshotFrame > last)
+            return *error = "--at-frame " + std::to_string(o->screenshotFrame) +
+                            " is past the end of the run (frame " + std::to_string(last) + ")",
+                   false;
+    }
     return true;
 }

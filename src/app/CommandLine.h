@@ -27,10 +27,15 @@ struct Options {
     long long screenshotFrame = -1;
     std::string scene = "Gameplay";
     std::string contentDir;
+    std::string language;  // canonical name ("Vietnamese"); "" for the device's own
+    bool listComponents = false;
     // Flags whose features come later: named here so they are refused clearly.
     std::string unavailable;
     std::string bot, ads, reward;
 };
+
+// A headless run with neither --frames nor --seconds stops at this much game time.
+constexpr double kHeadlessSecondsLimit = 600;
 
 // Parses argv. On a bad argument returns false with a one-line reason in *error.
 bool ParseCommandLine(int argc, char** argv, Options* out, std::string* error);

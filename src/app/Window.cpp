@@ -2,7 +2,7 @@
 
 #include <SDL_image.h>
 
-#include "engine/input/Input.h"
+#include "engine/input/InputQueue.h"
 #include "engine/platform/Trace.h"
 #include "engine/render/Viewport.h"
 
@@ -150,7 +150,7 @@ int SDLCALL Window::Filter(void* data, SDL_Event* e) {
     return 1;
 }
 
-void Window::PollEvents() {
+void Window::Poll(double /*now*/, InputQueue& queue) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -175,10 +175,10 @@ void Window::PollEvents() {
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
-                if (e.key.keysym.sym == SDLK_SPACE) Input::QueueHold(true);
+                if (e.key.keysym.sym == SDLK_SPACE) queue.Hold(true);
                 break;
             case SDL_KEYUP:
-                if (e.key.keysym.sym == SDLK_SPACE) Input::QueueHold(false);
+                if (e.key.keysym.sym == SDLK_SPACE) queue.Hold(false);
                 break;
             default:
                 break;
@@ -193,14 +193,14 @@ void Window::PollEvents() {
             held_ = false;
             fingerDown_ = false;
             events.clear();
-            Input::ReleaseAll();
+            queue.ReleaseAll();
         }
     }
     for (const auto& p : events) {
         if (p.down)
-            Input::QueueDown(p.canvas);
+            queue.Down(p.canvas);
         else
-            Input::QueueUp(p.canvas);
+            queue.Up(p.canvas);
     }
 }
 

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "engine/core/MathTypes.h"
+#include "engine/input/InputSource.h"
 
 // The desktop (and later phone) window: portrait, resizable, the 720 x 1280 picture
-// letterboxed in it. Turns SDL events into the engine's Input and the app's lifecycle:
+// letterboxed in it. As the engine's input source it turns SDL events into input and the app's
+// lifecycle:
 //   left mouse / first finger   -> pointer down / up in canvas units (presses on the bars ignored)
 //   space bar                   -> hold, like a finger
 //   focus lost, app sent away   -> onPause(true), everything held counts as released
@@ -20,10 +22,10 @@
 // Lifecycle and pointer events are caught in an SDL event filter: a phone delivers them on its
 // own thread and may suspend the app right after "will enter background", and the filter sees
 // pointer positions in window pixels before the renderer rewrites them.
-class Window {
+class Window : public InputSource {
   public:
     Window() = default;
-    ~Window();
+    ~Window() override;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
@@ -34,8 +36,8 @@ class Window {
     // Output pixels per picture pixel right now (for rasterising at the real size).
     float pixelScale() const;
 
-    // Handles queued SDL events; call once per frame before the input phase.
-    void PollEvents();
+    // Handles queued SDL events (the engine calls it once per frame in its input phase).
+    void Poll(double now, InputQueue& queue) override;
     bool quitRequested() const { return quit_; }
     bool paused() const;
     std::function<void(bool paused)> onPause;

@@ -34,8 +34,8 @@ int RunWindowed(Engine& engine, const WindowOptions& opts) {
     window.onPause = opts.onPause;
     RenderSystem rs(window.renderer(), root);
 
-    auto previousPoll = engine.onPollEvents;
-    engine.onPollEvents = [&window] { window.PollEvents(); };
+    // The window is the engine's device input while it is open.
+    engine.AddInputSource(&window);
     int rc = 0;
     auto screenshot = [&] {
         if (SaveScreenshot(engine, opts.screenshotPath)) return true;
@@ -47,7 +47,10 @@ int RunWindowed(Engine& engine, const WindowOptions& opts) {
 
     DrawFrame(window, rs, engine);
     bool shoot = !opts.screenshotPath.empty();
-    if (shoot && opts.screenshotFrame == 0 && !screenshot()) shoot = false;
+    if (shoot && opts.screenshotFrame == 0) {
+        screenshot();
+        shoot = false;
+    }
 
     const Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
@@ -61,7 +64,10 @@ int RunWindowed(Engine& engine, const WindowOptions& opts) {
         ++frames;
         if (opts.onFrame) opts.onFrame();
         DrawFrame(window, rs, engine);
-        if (shoot && frames == opts.screenshotFrame) screenshot();
+        if (shoot && frames == opts.screenshotFrame) {
+            screenshot();
+            shoot = false;
+        }
         if (opts.shouldQuit && opts.shouldQuit()) break;
         if (opts.maxFrames > 0 && frames >= opts.maxFrames) break;
 
@@ -78,6 +84,13 @@ int RunWindowed(Engine& engine, const WindowOptions& opts) {
             deadline = after;  // fell behind (a stall): don't try to catch up
         }
     }
-    engine.onPollEvents = previousPoll;
+    engine.RemoveInputSource(&window);
+    if (rc == 0 && shoot) {
+        std::fprintf(stderr,
+                     "farelane: --at-frame %lld was never reached: the run ended after "
+                     "frame %lld\n",
+                     opts.screenshotFrame, frames);
+        rc = 2;
+    }
     return rc;
 }

@@ -18,6 +18,7 @@ struct WindowOptions {
 
 // Opens the window and runs the engine in it on real clocks until the window closes (or
 // shouldQuit / maxFrames says so): events, Frame(real delta), draw, present, pacing to
-// Time::targetFrameRate(). Returns 0, 1 when no window could be opened, 2 when the screenshot
-// could not be written.
+// Time::targetFrameRate(). The window is the engine's input source meanwhile. Returns 0, 1 when
+// no window could be opened, 2 when the screenshot could not be written or its frame was never
+// reached.
 int RunWindowed(Engine& engine, const WindowOptions& opts);

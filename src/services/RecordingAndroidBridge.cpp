@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 

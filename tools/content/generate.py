@@ -11,8 +11,24 @@ import bisect, json, math, os, random
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.join(HERE, "..", "..", "content")
 
-# Start/finish triggers, stations and the car's collider are trigger areas (BoxCollider2D).
-COLLIDERS = True
+# Start/finish triggers, stations and the car's collider are trigger areas (BoxCollider2D). The
+# built game says which component types it registers (FARELANE_BINARY overrides where it is):
+# content it could not load is not written.
+def _require_colliders():
+    import subprocess, sys
+    binary = os.environ.get("FARELANE_BINARY", os.path.join(CONTENT, "..", "build", "farelane"))
+    if not os.access(binary, os.X_OK):
+        sys.exit(f"generate.py: no game binary at {os.path.normpath(binary)}: build it first "
+                 "(cmake --build build) or set FARELANE_BINARY")
+    out = subprocess.run([binary, "--list-components"], capture_output=True, text=True)
+    if out.returncode != 0:
+        sys.exit(f"generate.py: {binary} --list-components failed: {out.stderr.strip()}")
+    if "BoxCollider2D" not in out.stdout.split():
+        sys.exit(f"generate.py: {binary} registers no BoxCollider2D, which the layouts need")
+    return True
+
+
+COLLIDERS = _require_colliders()
 
 ROAD = [0.27, 0.28, 0.31, 1]
 GRASS = [0.42, 0.66, 0.33, 1]

@@ -19,3 +19,10 @@ std::string ComponentRegistry::NameOf(std::type_index type) const {
     auto it = names_.find(type);
     return it == names_.end() ? type.name() : it->second;
 }
+
+std::vector<std::string> ComponentRegistry::Names() const {
+    std::vector<std::string> names;
+    names.reserve(factories_.size());
+    for (const auto& [name, factory] : factories_) names.push_back(name);
+    return names;
+}

@@ -4,6 +4,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Component.h"
 
@@ -16,6 +17,8 @@ class ComponentRegistry {
     Factory Find(const std::string& name) const;
     // Registered name of a component type (for messages), or the C++ name.
     std::string NameOf(std::type_index type) const;
+    // Every registered name, sorted (--list-components).
+    std::vector<std::string> Names() const;
 
     template <class T>
     struct Registrar {

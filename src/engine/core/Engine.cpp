@@ -1,5 +1,13 @@
 #include "engine/core/Engine.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/content/ContentDb.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/Physics2D.h"
+
 double RoutineClockNow() {
     return Time::timeAsDouble();
 }
@@ -14,11 +22,16 @@ void Time::Reset() {
     targetFrameRate_ = 60;
 }
 
-Engine::Engine() {
+Engine::Engine(Trace* trace) {
+    if (!trace) {
+        ownTrace_ = std::make_unique<Trace>();
+        trace = ownTrace_.get();
+    }
+    trace_ = trace;
     previous_ = current_;
     current_ = this;
     Time::Reset();
-    Input::Reset();
+    input_ = std::make_unique<InputSystem>();
     physics_ = std::make_unique<Physics2D>();
     scene_ = std::make_unique<Scene>();
     ui_ = std::make_unique<UIEventSystem>(*scene_);
@@ -32,7 +45,24 @@ Engine::~Engine() {
     ui_.reset();
     scene_.reset();
     physics_.reset();
+    input_.reset();
     current_ = previous_;
+}
+
+void Engine::NoEngine() {
+    std::fputs(
+        "farelane: Engine::Get() called with no engine running (before start-up, after "
+        "shutdown, or in a test that made none)\n",
+        stderr);
+    std::abort();
+}
+
+void Engine::AddInputSource(InputSource* source) {
+    input_->AddSource(source);
+}
+
+void Engine::RemoveInputSource(InputSource* source) {
+    input_->RemoveSource(source);
 }
 
 void Engine::LoadScene(const std::string& name) {
@@ -54,46 +84,13 @@ void Engine::DoLoad(const std::string& name) {
     scene_->Flush(Time::timeAsDouble());
     activeScene_ = name;
     ++sceneLoads_;
-    if (trace_.wanted()) trace_.Emit("scene", {{"name", name}});
+    if (trace_->wanted()) trace_->Emit("scene", {{"name", name}});
     InstantiateUnit(*scene_, *content_, *unit, nullptr, nullptr, nullptr, true);
 }
 
 GameObject* Engine::Instantiate(Template t, Vec3 position, float rotation, Transform* parent) {
     if (!t || !content_) return nullptr;
     return InstantiateTemplate(*scene_, *content_, *t, parent, position, rotation);
-}
-
-void Engine::ApplyInput() {
-    if (onInputPhase) onInputPhase(Time::timeAsDouble());
-    auto queue = std::move(Input::queue_);
-    Input::queue_.clear();
-    for (const auto& e : queue) {
-        switch (e.kind) {
-            case Input::Event::Down:
-                if (Input::pointerDown_) break;  // one touch at a time
-                Input::pointerDown_ = true;
-                Input::position_ = e.position;
-                ui_->PointerDown(e.position);
-                break;
-            case Input::Event::Up:
-                if (!Input::pointerDown_) break;
-                Input::pointerDown_ = false;
-                Input::position_ = e.position;
-                ui_->PointerUp(e.position);
-                break;
-            case Input::Event::Cancel:
-                if (!Input::pointerDown_) break;
-                Input::pointerDown_ = false;
-                ui_->PointerCancel();
-                break;
-            case Input::Event::HoldKey:
-                Input::keyHeld_ = true;
-                break;
-            case Input::Event::ReleaseKey:
-                Input::keyHeld_ = false;
-                break;
-        }
-    }
 }
 
 void Engine::EndOfFrame() {
@@ -107,7 +104,6 @@ void Engine::EndOfFrame() {
 }
 
 void Engine::Frame(double realDelta) {
-    if (onPollEvents) onPollEvents();
     // Objects made between frames (start-up, tests) get their Start before this frame runs.
     if (scene_->HasPendingWork() || !pendingScene_.empty()) EndOfFrame();
     double dt = virtualClock_ ? 1.0 / 60.0 : std::clamp(realDelta, 0.0, kMaxDelta);
@@ -119,7 +115,7 @@ void Engine::Frame(double realDelta) {
     Time::deltaTime_ = static_cast<float>(gameDt);
     Time::time_ += gameDt;
 
-    ApplyInput();
+    input_->Run(Time::timeAsDouble(), *ui_);
 
     fixedStepsThisFrame_ = 0;
     const double step = Time::fixedDeltaTime_;
@@ -138,4 +134,20 @@ void Engine::Frame(double realDelta) {
     tweens_.Update(Time::deltaTime_);
     EndOfFrame();
     if (onDraw) onDraw();
+}
+
+void Destroy(GameObject* obj, float delay) {
+    Engine::Get().scene().Destroy(obj, delay);
+}
+
+void Destroy(Component* c) {
+    Engine::Get().scene().Destroy(c);
+}
+
+void DontDestroyOnLoad(GameObject* obj) {
+    Engine::Get().scene().DontDestroyOnLoad(obj);
+}
+
+GameObject* Instantiate(Template t, Vec3 position, float rotation, Transform* parent) {
+    return Engine::Get().Instantiate(t, position, rotation, parent);
 }

@@ -4,29 +4,48 @@
 #include <memory>
 #include <string>
 
-#include "engine/content/ContentDb.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/physics/Physics2D.h"
 #include "engine/platform/Trace.h"
 #include "engine/routines/RoutineScheduler.h"
 #include "engine/routines/TweenManager.h"
 #include "engine/ui/UIEventSystem.h"
 
+class ContentDb;
+class InputSource;
+class InputSystem;
+class Physics2D;
+struct UnitDef;
+using Template = const UnitDef*;
+
 // The frame loop and the subsystems it drives. One frame, in this order:
-//   1. input (queued pointer events, scripted input, UI presses)
+//   1. input: every input source is polled (window, scripted input), then the queue is applied
+//      to the pointer state and the UI
 //   2. fixed steps of 0.02 s as game time accumulates: FixedUpdate, physics step, contacts
 //   3. Update
 //   4. routines whose wait is over
 //   5. tweens
 //   6. end of frame: destruction, scene load, Start of new components (until nothing is queued)
 //   7. draw
+// The engine owns the clocks (Time reads them), the input, the physics world, the scene, the UI
+// events, routines and tweens. It does not own the content, the trace, the store or the sound:
+// those outlive it (see Runtime), so the last hooks of the scene, run by the destructor, can
+// still use them. Tests make an engine on its own; it then keeps a trace of its own.
 class Engine {
   public:
-    Engine();
+    // trace: where the frame's events go; null makes one owned by this engine.
+    explicit Engine(Trace* trace = nullptr);
     ~Engine();
-    static Engine& Get() { return *current_; }
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The running engine. Asking when there is none is a programming error: it stops the
+    // program with a message saying so.
+    static Engine& Get() {
+        if (!current_) NoEngine();
+        return *current_;
+    }
     static Engine* Current() { return current_; }
 
     Scene& scene() { return *scene_; }
@@ -34,10 +53,15 @@ class Engine {
     TweenManager& tweens() { return tweens_; }
     Physics2D& physics() { return *physics_; }
     UIEventSystem& ui() { return *ui_; }
-    Trace& trace() { return trace_; }
+    InputSystem& input() { return *input_; }
+    Trace& trace() { return *trace_; }
 
     const ContentDb* content() const { return content_; }
     void SetContent(const ContentDb* db) { content_ = db; }
+
+    // Sources are polled in the input phase, in the order added; not owned.
+    void AddInputSource(InputSource* source);
+    void RemoveInputSource(InputSource* source);
 
     // Loads a scene at the end of the frame: every object that does not survive loads goes,
     // then the scene is built from the parsed content. Unknown names are logged and ignored.
@@ -59,25 +83,25 @@ class Engine {
     bool paused() const { return paused_; }
     int fixedStepsThisFrame() const { return fixedStepsThisFrame_; }
 
-    // Platform hooks: event polling before the input phase, drawing after the frame.
-    std::function<void()> onPollEvents;
+    // Platform hook: drawing after the frame.
     std::function<void()> onDraw;
-    std::function<void(double now)> onInputPhase;  // scripted input
 
     // Longest frame the clocks accept: a resume after minutes is clamped, never replayed.
     static constexpr double kMaxDelta = 0.1;
 
   private:
-    void ApplyInput();
+    [[noreturn]] static void NoEngine();
     void EndOfFrame();
     void DoLoad(const std::string& name);
 
     static inline Engine* current_ = nullptr;
     Engine* previous_ = nullptr;
     const ContentDb* content_ = nullptr;
-    Trace trace_;
+    std::unique_ptr<Trace> ownTrace_;
+    Trace* trace_ = nullptr;
     RoutineScheduler routines_;
     TweenManager tweens_;
+    std::unique_ptr<InputSystem> input_;
     std::unique_ptr<Physics2D> physics_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<UIEventSystem> ui_;
@@ -91,19 +115,10 @@ class Engine {
 };
 
 // Shorthands for game code.
-inline void Destroy(GameObject* obj, float delay = 0) {
-    Engine::Get().scene().Destroy(obj, delay);
-}
-inline void Destroy(Component* c) {
-    Engine::Get().scene().Destroy(c);
-}
-inline void DontDestroyOnLoad(GameObject* obj) {
-    Engine::Get().scene().DontDestroyOnLoad(obj);
-}
-inline GameObject* Instantiate(Template t, Vec3 position, float rotation = 0,
-                               Transform* parent = nullptr) {
-    return Engine::Get().Instantiate(t, position, rotation, parent);
-}
+void Destroy(GameObject* obj, float delay = 0);
+void Destroy(Component* c);
+void DontDestroyOnLoad(GameObject* obj);
+GameObject* Instantiate(Template t, Vec3 position, float rotation = 0, Transform* parent = nullptr);
 inline TweenManager& Tweens() {
     return Engine::Get().tweens();
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "engine/core/Engine.h"
@@ -48,6 +49,15 @@ std::string AppServices::LanguageFromLocale(std::string_view locale) {
     for (const auto& l : kLanguages)
         if (SameText(code, l.code)) return l.name;
     return kFallback;
+}
+
+std::string AppServices::LanguageNamed(std::string_view nameOrCode) {
+    std::string name = CanonicalLanguageName(nameOrCode);
+    if (!name.empty()) return name;
+    std::string_view code = nameOrCode.substr(0, nameOrCode.find_first_of("_-.@"));
+    for (const auto& l : kLanguages)
+        if (SameText(code, l.code)) return l.name;
+    return "";
 }
 
 std::string AppServices::CanonicalLanguageName(std::string_view name) {

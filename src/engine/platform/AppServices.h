@@ -20,6 +20,9 @@ class AppServices {
 
     // "vi", "vi_VN", "vi-VN" -> "Vietnamese"; unknown or empty -> "English".
     static std::string LanguageFromLocale(std::string_view locale);
+    // The language a name or a locale stands for ("vietnamese", "vi", "vi_VN" -> "Vietnamese"),
+    // or "" if it is neither.
+    static std::string LanguageNamed(std::string_view nameOrCode);
     // The table's spelling of a language name given in any case ("vietnamese" -> "Vietnamese"),
     // or "" if it isn't one.
     static std::string CanonicalLanguageName(std::string_view name);

@@ -3,12 +3,18 @@
 #include <charconv>
 #include <cstdlib>
 #include <iostream>
+#include <nlohmann/json.hpp>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+
+Trace::Trace() : previous_(current_) {
+    current_ = this;
+}
 
 Trace::~Trace() {
     Close();
+    // Traces end in the reverse order of their making (the runtime's, then a test's own).
+    if (current_ == this) current_ = previous_;
 }
 
 bool Trace::Open(const std::string& path) {
@@ -50,6 +56,7 @@ void Trace::Emit(const char* kind, nlohmann::json fields) {
         std::string s = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         s.push_back('\n');
         std::fwrite(s.data(), 1, s.size(), file_);
+        std::fflush(file_);
     }
     if (listeners_.empty()) return;
     std::string k = kind;
@@ -72,12 +79,21 @@ const char* Trace::MatchField(const std::string& kind) {
     return "name";
 }
 
+bool Trace::IsPattern(const std::string& pattern) {
+    auto colon = pattern.find(':');
+    return colon != std::string::npos && colon > 0 && colon + 1 < pattern.size();
+}
+
 bool Trace::Matches(const std::string& kind, const nlohmann::json& line,
                     const std::string& pattern) {
     auto colon = pattern.find(':');
-    std::string pk = pattern.substr(0, colon);
-    if (pk != kind) return false;
+    if (pattern.compare(0, colon, kind) != 0) return false;
     if (colon == std::string::npos) return true;
+    // The stored sound setting mutes and unmutes every source at start: those are no plays.
+    if (kind == "sound") {
+        auto op = line.find("op");
+        if (op == line.end() || *op != "play") return false;
+    }
     std::string name = pattern.substr(colon + 1);
     auto it = line.find(MatchField(kind));
     if (it == line.end()) return false;
@@ -95,5 +111,5 @@ void Debug::SetEcho(bool echo) {
 
 void Debug::Log(const std::string& text) {
     if (g_echo) std::cerr << text << '\n';
-    if (Engine* e = Engine::Current()) e->trace().Emit("log", {{"text", text}});
+    if (Trace* t = Trace::Current(); t && t->wanted()) t->Emit("log", {{"text", text}});
 }

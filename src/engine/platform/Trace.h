@@ -1,16 +1,22 @@
 #pragma once
 #include <cstdio>
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
 // Every observable event as one JSON line: {"f":FRAME,"t":GAME_S,"rt":REAL_S,"kind":K,...}.
-// Listeners (scripted input waiting for an event, --until) see the same events.
+// Listeners (scripted input waiting for an event, --until) see the same events. Each line is
+// flushed as it is written, so a run that is killed leaves every line up to its last one.
+// The newest live trace is the current one: the debug log writes there.
 class Trace {
   public:
     using Listener = std::function<void(const std::string& kind, const nlohmann::json& line)>;
+    Trace();
     ~Trace();
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+
     bool Open(const std::string& path);
     void Close();
     // Cheap check before building a line.
@@ -19,12 +25,21 @@ class Trace {
     void AddListener(Listener l) { listeners_.push_back(std::move(l)); }
     bool carTrace = false;
 
+    // The trace the debug log writes to, or null.
+    static Trace* Current() { return current_; }
+
     // The field that KIND:NAME patterns match for each kind.
     static const char* MatchField(const std::string& kind);
+    // KIND:NAME with both parts given.
+    static bool IsPattern(const std::string& pattern);
+    // Whether the line is an event of the pattern. A "sound" pattern matches a play of the sound
+    // only (not its volume, mute or stop lines).
     static bool Matches(const std::string& kind, const nlohmann::json& line,
                         const std::string& pattern);
 
   private:
+    static inline Trace* current_ = nullptr;
+    Trace* previous_ = nullptr;
     std::FILE* file_ = nullptr;
     std::vector<Listener> listeners_;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/content/ContentDb.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"

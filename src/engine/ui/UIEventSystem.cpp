@@ -1,6 +1,7 @@
 #include "engine/ui/UIEventSystem.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"

@@ -1,6 +1,7 @@
 #include "engine/ui/UIScreens.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 

@@ -1,0 +1,159 @@
+#include "app/App.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "app/HeadlessRunner.h"
+#include "app/WindowedRunner.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/content/ContentDb.h"
+#include "engine/content/ContentLocator.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/platform/RunSummary.h"
+#include "engine/store/PrefStore.h"
+#include "gameplay/AppFlags.h"
+#include "gameplay/GameData.h"
+
+namespace {
+constexpr int kBadInput = 2;
+}
+
+App::App(Options options, std::string argv0)
+    : o_(std::move(options)),
+      argv0_(std::move(argv0)),
+      stop_(o_.frames, o_.seconds, o_.until, o_.headless) {}
+
+int App::Fail(const std::string& message) const {
+    std::fprintf(stderr, "farelane: %s\n", message.c_str());
+    return kBadInput;
+}
+
+std::string App::ContentRoot() const {
+    return o_.contentDir.empty() ? FindContentRoot(argv0_.c_str()) : o_.contentDir;
+}
+
+std::string App::StorePath() const {
+    if (!o_.prefsPath.empty()) return o_.prefsPath;
+    if (!o_.dataDir.empty()) return (std::filesystem::path(o_.dataDir) / "prefs.db").string();
+    return PrefStore::DefaultPath();
+}
+
+std::string App::DeviceLanguage() const {
+    if (!o_.language.empty()) return o_.language;
+    // Older scripts pose as another device this way; --language is the documented flag.
+    if (const char* lang = std::getenv("FARELANE_LANGUAGE"); lang && *lang) return lang;
+    return "";
+}
+
+void App::WriteStartValues() {
+    if (o_.setInts.empty() && o_.setStrings.empty()) return;
+    // The given values stand on a fresh store: the first-start values go in before them, so the
+    // first scene's GameData finds the store already seeded.
+    GameData::SeedFirstStart();
+    PrefStore& store = runtime_.store();
+    for (auto& [k, v] : o_.setInts) store.SetInt(k, v);
+    for (auto& [k, v] : o_.setStrings) store.SetString(k, v);
+}
+
+void App::PrintSummary(long long frames) const {
+    nlohmann::ordered_json s = {{"result", RunSummary::result},
+                                {"level", GameData::StoredLevel()},
+                                {"money", GameData::StoredMoney()},
+                                {"frames", frames}};
+    std::printf("%s\n", s.dump().c_str());
+    std::fflush(stdout);
+}
+
+int App::Run() {
+    if (!o_.unavailable.empty()) return Fail(o_.unavailable + ": not available yet");
+    if (o_.listComponents) {
+        for (const std::string& name : ComponentRegistry::Get().Names())
+            std::printf("%s\n", name.c_str());
+        return 0;
+    }
+    // A bad script is found before anything is written.
+    if (!o_.inputPath.empty()) {
+        try {
+            script_.Load(o_.inputPath);
+        } catch (const InputScript::Error& e) {
+            return Fail(std::string("bad input script: ") + e.what());
+        }
+    }
+
+    if (!LoadContent()) return kBadInput;
+    const ContentDb& db = runtime_.content();
+    if (o_.checkContent) {
+        std::printf("content OK: %zu scenes, %zu templates in %s\n", db.scenes().size(),
+                    db.templates().size(), db.root().c_str());
+        return 0;
+    }
+    if (!db.FindScene(o_.scene)) return Fail("no scene named \"" + o_.scene + "\" in the content");
+
+    RuntimeOptions ro;
+    ro.headless = o_.headless;
+    ro.storePath = StorePath();
+    ro.tracePath = o_.tracePath;
+    ro.traceCar = o_.traceCar;
+    ro.language = DeviceLanguage();
+    std::string error;
+    if (!runtime_.Start(ro, &error)) return Fail(error);
+    Engine& engine = runtime_.engine();
+
+    // Headless runs repeat exactly for a seed; windowed play gets a fresh one.
+    std::uint64_t seed = o_.seed ? *o_.seed
+                         : o_.headless
+                             ? 1
+                             : static_cast<std::uint64_t>(
+                                   std::chrono::steady_clock::now().time_since_epoch().count());
+    Random::Seed(seed);
+    WriteStartValues();
+    AppFlags::dev = o_.dev;
+
+    if (!o_.inputPath.empty()) {
+        engine.AddInputSource(&script_);
+        runtime_.trace().AddListener([this](const std::string& kind, const nlohmann::json& line) {
+            script_.OnTrace(kind, line, Time::timeAsDouble());
+        });
+    }
+    stop_.Watch(runtime_.trace());
+    engine.LoadSceneNow(o_.scene);
+    return RunFrames();
+}
+
+bool App::LoadContent() {
+    // Parsed once, checked in full before anything runs; every problem is listed.
+    std::vector<ContentError> problems = runtime_.LoadContent(ContentRoot());
+    for (const ContentError& e : problems) Fail(std::string("bad content: ") + e.what());
+    return problems.empty();
+}
+
+int App::RunFrames() {
+    Engine& engine = runtime_.engine();
+    if (o_.headless) {
+        HeadlessRunner runner(engine, stop_);
+        if (!o_.screenshotPath.empty()) runner.SetScreenshot(o_.screenshotPath, o_.screenshotFrame);
+        if (int rc = runner.Run(); rc != 0) return rc;
+        PrintSummary(runner.frames());
+        return 0;
+    }
+    long long frames = 0;
+    WindowOptions wo;
+    wo.screenshotPath = o_.screenshotPath;
+    wo.screenshotFrame = o_.screenshotFrame;
+    wo.shouldQuit = [this, &frames] { return stop_.Done(frames); };
+    wo.onFrame = [&frames] { ++frames; };
+    // Every store write is committed when it is made, so going away loses nothing.
+    wo.onPause = [&engine](bool paused) {
+        engine.SetPaused(paused);
+        if (paused)
+            AudioBackend::Get().PauseAll();
+        else
+            AudioBackend::Get().ResumeAll();
+    };
+    return RunWindowed(engine, wo);
+}

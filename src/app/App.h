@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/StopRule.h"
+#include "engine/input/InputScript.h"
+#include "engine/platform/Runtime.h"
+
+// One run of build/farelane after its command line was read: content, services, the first
+// scene, then the headless or the windowed runner, and the summary line of a headless run.
+class App {
+  public:
+    App(Options options, std::string argv0);
+    // The exit status: 0 for a completed run, 2 for bad arguments, input script or content.
+    int Run();
+
+  private:
+    int Fail(const std::string& message) const;
+    // Prints every content problem; false when there was one.
+    bool LoadContent();
+    // The headless or the windowed runner, from the first scene on.
+    int RunFrames();
+    std::string ContentRoot() const;
+    std::string StorePath() const;
+    std::string DeviceLanguage() const;
+    void WriteStartValues();
+    void PrintSummary(long long frames) const;
+
+    Options o_;
+    std::string argv0_;
+    // Declared before the runtime, so they outlive it: the trace's listeners point into them and
+    // the trace sends events until the runtime's engine is gone.
+    InputScript script_;
+    StopRule stop_;
+    Runtime runtime_;
+};

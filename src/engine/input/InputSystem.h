@@ -1,0 +1,38 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/MathTypes.h"
+#include "engine/input/InputQueue.h"
+
+class InputSource;
+class UIEventSystem;
+
+// The engine's input: its sources, the queue they fill, and the state of the primary pointer
+// (the left mouse button or one touch; later touches are ignored) and of the space bar, which
+// holds like a finger on desktop.
+class InputSystem {
+  public:
+    // Sources are not owned; remove one before it goes.
+    void AddSource(InputSource* source);
+    void RemoveSource(InputSource* source);
+
+    // The input phase: polls every source, then applies the queue (events queued between frames
+    // by tests or the platform included) to the pointer state and the UI.
+    void Run(double now, UIEventSystem& ui);
+
+    InputQueue& queue() { return queue_; }
+    bool held() const { return pointerDown_ || keyHeld_; }
+    Vec2 position() const { return position_; }
+    // Nothing held, nothing queued.
+    void Reset();
+
+  private:
+    void Apply(const InputEvent& e, UIEventSystem& ui);
+
+    std::vector<InputSource*> sources_;
+    InputQueue queue_;
+    std::vector<InputEvent> applying_;
+    bool pointerDown_ = false;
+    bool keyHeld_ = false;
+    Vec2 position_{};
+};

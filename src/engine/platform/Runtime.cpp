@@ -1,0 +1,89 @@
+#include "engine/platform/Runtime.h"
+
+#include <SDL.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/content/ContentCheck.h"
+#include "engine/content/ContentDb.h"
+#include "engine/core/Engine.h"
+#include "engine/languages/Localization.h"
+#include "engine/platform/AppServices.h"
+#include "engine/platform/Trace.h"
+#include "engine/store/PlayerPrefs.h"
+#include "engine/store/PrefStore.h"
+
+Runtime::Runtime() : content_(std::make_unique<ContentDb>()) {}
+
+Runtime::~Runtime() {
+    // The reverse order of the steps; the ones that never ran are skipped.
+    engine_.reset();
+    if (audioStarted_) AudioBackend::Shutdown();
+    AppServices::SetDeviceLanguageOverride("");
+    AppServices::SetHeadless(false);
+    if (sdlStarted_) SDL_Quit();
+    if (store_) {
+        PlayerPrefs::Attach(nullptr);
+        store_->Close();
+        store_.reset();
+    }
+    trace_.reset();
+    if (languagesLoaded_) Localization::Reset();
+    content_.reset();
+}
+
+std::vector<ContentError> Runtime::LoadContent(const std::string& root) {
+    // The check loads the language tables too (their terms are part of it).
+    languagesLoaded_ = true;
+    return LoadAndCheckContent(*content_, root);
+}
+
+bool Runtime::Start(const RuntimeOptions& o, std::string* error) {
+    trace_ = std::make_unique<Trace>();
+    if (!o.tracePath.empty() && !trace_->Open(o.tracePath)) {
+        *error = "cannot write the trace file " + o.tracePath;
+        return false;
+    }
+    trace_->carTrace = o.traceCar;
+
+    store_ = std::make_unique<PrefStore>();
+    store_->SetLogger([](const std::string& line) { Debug::Log(line); });
+    if (!store_->Open(o.storePath, error)) return false;
+    Trace* trace = trace_.get();
+    store_->SetWriteListener(
+        [trace](const std::string& key, const nlohmann::json& value, bool deleteAll) {
+            if (!trace->wanted()) return;
+            if (deleteAll)
+                trace->Emit("prefs", {{"op", "deleteAll"}});
+            else
+                trace->Emit("prefs", {{"key", key}, {"value", value}});
+        });
+    PlayerPrefs::Attach(store_.get());
+
+    AppServices::SetHeadless(o.headless);
+    AppServices::SetDeviceLanguageOverride(o.language);
+    if (!o.headless) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) !=
+            0) {
+            *error = std::string("cannot start SDL: ") + SDL_GetError();
+            return false;
+        }
+        sdlStarted_ = true;
+        // A player has no terminal to read the log: say it once in a box.
+        if (!store_->movedAsidePath().empty()) {
+            std::string text =
+                "Your saved progress could not be read, so the game starts fresh.\nThe old file "
+                "was kept as " +
+                store_->movedAsidePath();
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Fare Lane", text.c_str(), nullptr);
+        }
+    }
+    AudioBackend::StartDefault(o.headless);
+    audioStarted_ = true;
+
+    engine_ = std::make_unique<Engine>(trace_.get());
+    engine_->SetContent(content_.get());
+    engine_->SetVirtualClock(o.headless);
+    return true;
+}
