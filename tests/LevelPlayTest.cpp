@@ -48,17 +48,15 @@ class LevelPlay : public testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // A fresh store at the level; the first start is marked done, or its seeding would put the
-    // level back to 1.
+    // A fresh store at the level: the first-start seeding runs before the given level is written.
     Play Run(const LevelCase& c, const json& input) {
         fs::path in = dir / "input.json", trace = dir / "trace.jsonl", prefs = dir / "prefs.db";
         fs::remove(prefs);
         std::ofstream(in) << input.dump();
         std::string cmd =
             std::string(FARELANE_BINARY) + " --headless --seconds 90 --until screen:" + c.end +
-            " --set Level=" + std::to_string(c.level) + " --set IsGameStartedFirstTime=1 --prefs " +
-            prefs.string() + " --input " + in.string() + " --trace " + trace.string() +
-            " >/dev/null 2>&1";
+            " --set Level=" + std::to_string(c.level) + " --prefs " + prefs.string() + " --input " +
+            in.string() + " --trace " + trace.string() + " >/dev/null 2>&1";
         EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
         Play p;
         std::ifstream t(trace);

@@ -13,8 +13,8 @@ from the first hold on 0.2 s earlier and later, and only passes if all three do:
 crossing is passed with time to spare, as a player's reaction needs, not by a hair.
 
 A run is won when "Victory" shows ("EndGame" at the last level) with no crash before. Each run
-starts from a fresh store at that level (--set Level=N --set IsGameStartedFirstTime=1, since the
-first-start seeding would put a fresh store's level back to 1), with the default seed.
+starts from a fresh store at that level (--set Level=N: the first-start seeding runs first, so
+the level given stands), with the default seed.
 
 --check FILE plays a committed script; both modes end by printing, for every let-go and hold,
 the window of times (all other moments kept) in which the script still wins.
@@ -62,8 +62,7 @@ def play(level, events, binary, seconds=120, seed=None, hold=HOLD, tap=TAP):
         inp, trace, prefs = (os.path.join(tmp, n) for n in ("in.json", "t.jsonl", "p.db"))
         with open(inp, "w") as f:
             json.dump(script(events, hold, tap), f)
-        cmd = [binary, "--headless", "--prefs", prefs, "--set", f"Level={level}", "--set",
-               "IsGameStartedFirstTime=1", "--input", inp, "--trace", trace, "--trace-car",
+        cmd = [binary, "--headless", "--prefs", prefs, "--set", f"Level={level}", "--input", inp, "--trace", trace, "--trace-car",
                "--until", f"screen:{end_screen(level)}", "--seconds", str(seconds)]
         if seed is not None:
             cmd += ["--seed", str(seed)]

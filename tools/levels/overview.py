@@ -44,7 +44,7 @@ def main():
             json.dump(scene, f)
         prefs = os.path.join(tmp, "prefs.db")
         r = subprocess.run([a.binary, "--headless", "--content", content, "--prefs", prefs,
-                            "--set", f"Level={a.level}", "--set", "IsGameStartedFirstTime=1",
+                            "--set", f"Level={a.level}",
                             "--screenshot", a.out, "--at-frame", str(a.frame)],
                            capture_output=True, text=True)
         if r.returncode:
