@@ -114,7 +114,8 @@ LEVELS[0] = [(0, 0), (8, 0), (8, 8), (-8, 8), (-8, 0)]
 #            on the outside of the loop unless listed in "inside"
 #   streams  straight traffic crossing the route at a distance: heading of travel in degrees,
 #            where the cars come from (before) and go to (after) in units from the crossing;
-#            kind "cars" (covered ends), "train" (ends out of sight) or "overpass"
+#            kind "cars", "train" or "overpass" (on a bridge over the route, never a crash);
+#            the traffic comes out from under a block of buildings and is caught under another
 #   loops    path traffic (5 cars with five=True): a closed chain through waypoints, a circle,
 #            or a ring "around" (distance, offset to the left, radius) a point of the route
 #   horns    (distance, train) horn areas
@@ -150,7 +151,7 @@ LAYOUTS = {
         "streams": [dict(name="Avenue", d=10, heading=90, before=6, after=6),
                     dict(name="Railway", d=40, heading=180, before=7, after=12, kind="train"),
                     dict(name="Lane", d=96, heading=326, before=6, after=6)],
-        "loops": [dict(name="Ring", around=(24, 0, 3.6)),
+        "loops": [dict(name="Ring", around=(24, 0, 4.3), five=True),
                   dict(name="BigRing", around=(62, 0, 4.4), five=True),
                   dict(name="SmallRing", around=(106, 0, 3.6))],
         "horns": [(6.5, False), (36, True), (54, False), (90, False), (100, False)],
@@ -235,8 +236,6 @@ class Route:
         return math.degrees(math.atan2(fw[1], fw[0]))
 
 
-# The game's view: 14 units high on a portrait screen, the car in the middle.
-VIEW_HALF = (14 * 720 / 1280 / 2, 7)
 COVER_ORDER = 7  # a street's covered end: above its traffic (6), below the player's car (10)
 BRIDGE_ORDER = 14  # an overpass: above the player's car (10), below its own traffic (15)
 RAIL_STYLE = {"width": 1.2, "color": [0.55, 0.5, 0.44, 1], "border": 0.14,
@@ -254,12 +253,6 @@ def straight(a, b):
 def path_object(name, points):
     return {"name": name, "components": [
         {"type": "PathCreator", "points": [[round(x, 3), round(y, 3)] for x, y in points]}]}
-
-
-def in_view(point, route, margin=0.7):
-    """Whether the camera shows point at some moment of the drive along the route."""
-    return any(abs(point[0] - q[0]) < VIEW_HALF[0] + margin and
-               abs(point[1] - q[1]) < VIEW_HALF[1] + margin for q in route.p[::8])
 
 
 def dress(number, route, design):

@@ -62,7 +62,8 @@ def play(level, events, binary, seconds=120, seed=None, hold=HOLD, tap=TAP):
         inp, trace, prefs = (os.path.join(tmp, n) for n in ("in.json", "t.jsonl", "p.db"))
         with open(inp, "w") as f:
             json.dump(script(events, hold, tap), f)
-        cmd = [binary, "--headless", "--prefs", prefs, "--set", f"Level={level}", "--input", inp, "--trace", trace, "--trace-car",
+        cmd = [binary, "--headless", "--prefs", prefs, "--set", f"Level={level}", "--input", inp,
+               "--trace", trace, "--trace-car",
                "--until", f"screen:{end_screen(level)}", "--seconds", str(seconds)]
         if seed is not None:
             cmd += ["--seed", str(seed)]
@@ -256,10 +257,11 @@ def main():
     print(f"script: {fmt(events)}\n  {r}")
     if not r.victory:
         sys.exit("the script does not win")
-    for (t, h), (lo, hi, open_lo, open_hi) in zip(events, windows(a.level, events, a.binary,
-                                                                  a.jobs)):
-        print(f"  {'hold' if h else 'let go'} at {t:6.2f}: wins from {lo:+.2f}{'' if not open_lo else ' (or earlier)'}"
-              f" to {hi:+.2f}{'' if not open_hi else ' (or later)'} s, a window of {hi - lo:.2f} s")
+    spans = windows(a.level, events, a.binary, a.jobs)
+    for (t, h), (lo, hi, open_lo, open_hi) in zip(events, spans):
+        print(f"  {'hold' if h else 'let go'} at {t:6.2f}: wins from {lo:+.2f}"
+              f"{' (or earlier)' if open_lo else ''} to {hi:+.2f}{' (or later)' if open_hi else ''}"
+              f" s, a window of {hi - lo:.2f} s")
     if a.out:
         with open(a.out, "w") as f:
             f.write("[\n" + ",\n".join("  " + json.dumps(i) for i in script(events)) + "\n]\n")
