@@ -127,8 +127,8 @@ TEST_F(TrafficContent, Level5TrafficRunsInTheRealScene) {
     layout->GetComponentsInChildren(rings5);
     ASSERT_EQ(streams.size(), 2u);
     ASSERT_EQ(trains.size(), 1u);
-    ASSERT_EQ(rings3.size(), 2u);
-    ASSERT_EQ(rings5.size(), 1u);
+    ASSERT_EQ(rings3.size(), 1u);
+    ASSERT_EQ(rings5.size(), 2u);
     int recycles = 0;
     ObjectId last{};
     for (int f = 0; f < 60 * 30; ++f) {
@@ -147,8 +147,8 @@ TEST_F(TrafficContent, Level5TrafficRunsInTheRealScene) {
         return out.size();
     };
     EXPECT_EQ(cars(rings3[0]), 3u);
-    EXPECT_EQ(cars(rings3[1]), 3u);
     EXPECT_EQ(cars(rings5[0]), 5u);
+    EXPECT_EQ(cars(rings5[1]), 5u);
 }
 
 }  // namespace
