@@ -300,14 +300,15 @@ def dress(number, route, design):
             blocks = [-s["before"], s["after"] - 1.3]
             street = straight(along(-s["before"] - 0.9), along(s["after"] - 0.4))
         order = traffic.OVERPASS_ORDER + 1 if kind == "overpass" else COVER_ORDER
-        turn = (s["heading"] + 45) % 90 - 45
         for i, t in enumerate(blocks):
             q = along(t)
             near = min(math.dist(q, r) for r in route.p[::4])
             if near < 3.4:
                 print(f"level {number}: {name}'s cover {i} is {near:.1f} from the route")
+            # Square to the map like every building: a turned picture this size costs a
+            # software-rendered frame several milliseconds.
             objects.append(sprite(f"{name}_Cover{i}", f"building_{rng.randint(1, 6)}", q, (3, 3),
-                                  rot=turn, order=order))
+                                  order=order))
             covers.append(q)
         objects.append(path_object(f"{name}_Street", street))
         points += [q for q, _ in samples(street, 1.0)[0]]
