@@ -1,6 +1,6 @@
 // Levels 1 to 5 played by the real program, headless, from a fresh store: level 1 is won by
 // holding from the tap, whenever the tap comes; from level 2 on holding crashes, and the
-// committed script of each level (tests/fixtures/levels) wins it, also 0.2 s early or late at
+// committed script of each level (tests/fixtures/levels) wins it, also 0.3 s early or late at
 // every moment, and the store holds the fares of the level's trips.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -146,12 +146,12 @@ TEST_F(LevelPlay, EachLevelsScriptWinsItAndTheStoreHoldsItsFares) {
     }
 }
 
-// A player is never exactly on time: the same script a fifth of a second early or late, at
+// A player is never exactly on time: the same script three tenths of a second early or late, at
 // every moment, wins too.
-TEST_F(LevelPlay, EachLevelsScriptWinsAFifthOfASecondEarlyOrLate) {
+TEST_F(LevelPlay, EachLevelsScriptWinsThreeTenthsOfASecondEarlyOrLate) {
     for (const LevelCase& c : kLevels) {
         if (c.level == 1) continue;
-        for (double dt : {-0.2, 0.2}) {
+        for (double dt : {-0.3, 0.3}) {
             Play p = Run(c, Shifted(Script(c.level), dt));
             EXPECT_TRUE(p.won) << "level " << c.level << " moved by " << dt;
         }

@@ -2,14 +2,14 @@
 """Finds an input script that wins a level by playing it headless, and measures how much slack
 each of its moments has.
 
-    python3 tools/levels/find_win.py LEVEL [--out FILE] [--polish] [--jobs 6]
+    python3 tools/levels/find_win.py LEVEL [--out FILE] [--slack 0.3] [--jobs 6]
     python3 tools/levels/find_win.py LEVEL --check FILE
 
 A script taps the play area at 1.0 s and holds from 1.3 s; after that it only lets go and holds
 again. The search is greedy with backing up: hold; on a crash, try letting go 0.3 to 3.5 s
 before it for 0.4 to 4 s, keep a choice whose neighbours in that grid get past the crash too,
 and go on to the next crash. Every script is played three times, as it is and with everything
-from the first hold on 0.2 s earlier and later, and only passes if all three do: so each
+from the first hold on 0.3 s earlier and later, and only passes if all three do: so each
 crossing is passed with time to spare, as a player's reaction needs, not by a hair.
 
 A run is won when "Victory" shows ("EndGame" at the last level) with no crash before. Each run
@@ -24,7 +24,7 @@ import argparse, concurrent.futures, json, os, subprocess, sys, tempfile
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 TAP, HOLD = 1.0, 1.3
 MIN_GAP = 0.4  # no two moments of a script closer than this
-SHIFT = 0.2  # how early or late a player may be at every moment
+SHIFT = 0.3  # how early or late a player may be at every moment
 
 
 class Outcome:
@@ -174,8 +174,8 @@ def windows(level, events, binary, jobs, step=0.05, reach=1.5, only=None):
     pool = concurrent.futures.ThreadPoolExecutor(jobs)
     out = []
     for k in range(len(events)) if only is None else [only]:
-        lo_gap = (events[k - 1][0] if k else HOLD) + 0.02
-        hi_gap = events[k + 1][0] - 0.02 if k + 1 < len(events) else 1e9
+        lo_gap = (events[k - 1][0] if k else HOLD) + MIN_GAP
+        hi_gap = events[k + 1][0] - MIN_GAP if k + 1 < len(events) else 1e9
         offsets = [round(s * step, 3) for s in range(-int(reach / step), int(reach / step) + 1)]
         offsets = [o for o in offsets if lo_gap <= events[k][0] + o <= hi_gap]
         trials = []
@@ -194,25 +194,6 @@ def windows(level, events, binary, jobs, step=0.05, reach=1.5, only=None):
     return out
 
 
-def polish(level, events, binary, jobs, rounds=3):
-    """Moves each moment to the middle of its window, round after round, so that a player who is
-    a little early or late still wins."""
-    for _ in range(rounds):
-        moved = False
-        for k in range(len(events)):
-            lo, hi, _, _ = windows(level, events, binary, jobs, only=k)[0]
-            shift = round(round((lo + hi) / 2 / 0.05) * 0.05, 3)
-            if abs(shift) < 0.05:
-                continue
-            trial = list(events)
-            trial[k] = (round(trial[k][0] + shift, 3), trial[k][1])
-            if play(level, trial, binary).victory:
-                events, moved = trial, True
-        if not moved:
-            break
-    return events
-
-
 def load(path):
     items = json.load(open(path))
     if items[:2] != script([])[:2]:
@@ -221,6 +202,7 @@ def load(path):
 
 
 def main():
+    global SHIFT
     ap = argparse.ArgumentParser()
     ap.add_argument("level", type=int)
     ap.add_argument("--out")
@@ -228,8 +210,8 @@ def main():
     ap.add_argument("--jobs", type=int, default=6)
     ap.add_argument("--sweep", action="store_true", help="only hold from taps 1.0 to 4.9 s "
                     "after the load and count the crashes")
-    ap.add_argument("--polish", action="store_true", help="then move each moment to the middle "
-                    "of its window")
+    ap.add_argument("--slack", type=float, default=SHIFT, help="how early and late (seconds) "
+                    "every script the search keeps must still win")
     ap.add_argument("--binary", default=os.path.join(ROOT, "build", "farelane"))
     a = ap.parse_args()
     if a.sweep:
@@ -243,6 +225,7 @@ def main():
         return
     held = play(a.level, [], a.binary, hold=1.1)
     print(f"level {a.level}, held from the tap: {held}")
+    SHIFT = a.slack
     if a.check:
         events = load(a.check)
     else:
@@ -251,8 +234,6 @@ def main():
         print(f"{s.runs} runs")
         if events is None:
             sys.exit("no winning script found")
-        if a.polish:
-            events = polish(a.level, events, a.binary, a.jobs)
     r = play(a.level, events, a.binary)
     print(f"script: {fmt(events)}\n  {r}")
     if not r.victory:
