@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/languages/Localization.h"
 #include "engine/platform/AppServices.h"
+#include "engine/platform/MediaLibraries.h"
 #include "engine/platform/Trace.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"
@@ -64,6 +65,7 @@ bool Runtime::Start(const RuntimeOptions& o, std::string* error) {
     AppServices::SetHeadless(o.headless);
     AppServices::SetDeviceLanguageOverride(o.language);
     if (!o.headless) {
+        if (!MediaLibraries::Load(MediaLibraries::Library::kSdl, error)) return false;
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) !=
             0) {
             *error = std::string("cannot start SDL: ") + SDL_GetError();
