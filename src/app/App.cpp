@@ -121,13 +121,21 @@ int App::Run() {
         });
     }
     stop_.Watch(runtime_.trace());
-    engine.LoadSceneNow(o_.scene);
-    return RunFrames();
+    try {
+        engine.LoadSceneNow(o_.scene);
+        return RunFrames();
+    } catch (const ContentError& e) {
+        // Only a headless run gets here: it parses a unit file when it first builds from it.
+        return Fail(std::string("bad content: ") + e.what());
+    }
 }
 
 bool App::LoadContent() {
-    // Parsed once, checked in full before anything runs; every problem is listed.
-    std::vector<ContentError> problems = runtime_.LoadContent(ContentRoot());
+    // Parsed once; checked in full before anything runs, every problem listed, except in a
+    // headless run: it plays one level of many, parses each file when it first builds from it
+    // and stops at the first fault it meets. The full check is --check-content's (and CI's).
+    bool full = !o_.headless || o_.checkContent;
+    std::vector<ContentError> problems = runtime_.LoadContent(ContentRoot(), full);
     for (const ContentError& e : problems) Fail(std::string("bad content: ") + e.what());
     return problems.empty();
 }
