@@ -33,8 +33,13 @@ class TextMesh : public Component, public ColorTarget {
     // Authored mark: game code writes this text, so it is bound to no term.
     bool writtenByGame = false;
 
+    TextMesh();
+    ~TextMesh() override;
+
     const std::string& text() const { return text_; }
-    // Game code writes texts through here: each write is a "text" trace line.
+    // Game code writes texts through here: each write is a "text" trace line. Writing the text
+    // it already shows (money written every frame) is no news: no line, no work, unless the
+    // last text came from a term, in which case the game takes it over.
     void SetText(const std::string& value);
     // The text of a term, written by the LocalizedText on this object: not traced as a game write.
     void SetTermText(const std::string& value);

@@ -22,12 +22,17 @@ class Text : public Graphic, public UIDrawable {
     float outlineWidth = 0;  // canvas units; 0: no outline
     Color outlineColor{0, 0, 0, 1};
 
+    Text();
+    ~Text() override;
+
     const std::string& text() const { return text_; }
     // Authored mark: game code writes this text (a number, a name), so it is bound to no term;
     // what the content holds is a placeholder.
     bool writtenByGame = false;
 
-    // Game code writes texts through here: each write is a "text" trace line.
+    // Game code writes texts through here: each write is a "text" trace line. Writing the text
+    // it already shows (money written every frame) is no news: no line, no work, unless the
+    // last text came from a term, in which case the game takes it over.
     void SetText(const std::string& value);
     // The text of a term, written by the LocalizedText on this object: not traced as a game write.
     void SetTermText(const std::string& value);
