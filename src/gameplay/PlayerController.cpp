@@ -73,6 +73,10 @@ void PlayerController::Awake() {
 
 void PlayerController::Start() {
     if (GameData::instance) GameData::instance->ResetMoneyLevel();
+    // The crash, the finish line and the last level's fireworks are cloned during play.
+    Prewarm(impactEffect);
+    Prewarm(endLevelEffect);
+    if (GameUi* ui = GameUi::Get()) Prewarm(ui->endScreens().fireworkEffect, kFireworksAlive);
 }
 
 void PlayerController::Fields(FieldReader& r) {

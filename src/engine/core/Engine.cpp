@@ -151,3 +151,12 @@ void DontDestroyOnLoad(GameObject* obj) {
 GameObject* Instantiate(Template t, Vec3 position, float rotation, Transform* parent) {
     return Engine::Get().Instantiate(t, position, rotation, parent);
 }
+
+void Prewarm(Template t, int count) {
+    Engine& e = Engine::Get();
+    if (t && e.content()) PrewarmTemplate(e.scene(), *e.content(), *t, count);
+}
+
+void Prewarm(const std::vector<Template>& templates, int count) {
+    for (Template t : templates) Prewarm(t, count);
+}

@@ -119,6 +119,10 @@ void Destroy(GameObject* obj, float delay = 0);
 void Destroy(Component* c);
 void DontDestroyOnLoad(GameObject* obj);
 GameObject* Instantiate(Template t, Vec3 position, float rotation = 0, Transform* parent = nullptr);
+// Readies count clones of each template at load (objects, components, their checked fields),
+// so that cloning them during play allocates nothing.
+void Prewarm(Template t, int count = 1);
+void Prewarm(const std::vector<Template>& templates, int count = 1);
 inline TweenManager& Tweens() {
     return Engine::Get().tweens();
 }
