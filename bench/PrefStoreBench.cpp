@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "AllocCounter.h"
+#include "Budget.h"
 #include "engine/store/PrefStore.h"
 
 namespace fs = std::filesystem;
@@ -33,6 +35,12 @@ struct BenchStore {
     bool ok = true;
 };
 
+// The game's keys in turn, as a level writes them.
+const std::string& GameKey(std::size_t i) {
+    static const std::string keys[] = {"Money", "MoneyLevel", "SumMoney", "PassengerNumb"};
+    return keys[i % 4];
+}
+
 }  // namespace
 
 // One committed write, as when a fare is paid: WAL append plus fsync (synchronous=FULL).
@@ -54,3 +62,30 @@ static void BM_PrefStoreGetInt(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(b.store.GetInt(key));
 }
 BENCHMARK(BM_PrefStoreGetInt);
+
+// Heap allocations of one committed write in steady state, on a file store and in memory (the
+// level benchmarks' store). Budget: 0 (SQLite works in memory set aside when the store opens).
+static void BM_PrefStoreWriteAllocations(benchmark::State& state) {
+    BenchStore b;
+    PrefStore memory;
+    memory.OpenInMemory();
+    PrefStore& store = state.range(0) ? memory : b.store;
+    int32_t money = 0;
+    for (std::size_t i = 0; i < 200; ++i) store.SetInt(GameKey(i), ++money);  // warm
+    const std::size_t before = alloc_counter::ThreadCount();
+    std::size_t writes = 0;
+    alloc_counter::SetStacks(std::getenv("FARELANE_ALLOC_STACKS") != nullptr);
+    for (auto _ : state) {
+        store.SetInt(GameKey(writes), ++money);
+        ++writes;
+    }
+    alloc_counter::SetStacks(false);
+    const std::size_t allocs = alloc_counter::ThreadCount() - before;
+    state.counters["allocs_per_write"] =
+        static_cast<double>(allocs) / static_cast<double>(writes ? writes : 1);
+    if (allocs != 0)
+        budget::Miss(state.range(0) ? "store write, in memory" : "store write, file",
+                     std::to_string(allocs) + " allocations in " + std::to_string(writes) +
+                         " writes, budget 0");
+}
+BENCHMARK(BM_PrefStoreWriteAllocations)->Arg(0)->Arg(1)->Iterations(500)->UseRealTime();

@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/store/SqliteMemory.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -134,6 +136,8 @@ void PrefStore::OpenInMemory() {
 
 PrefStore::Outcome PrefStore::OpenDb(const std::string& file, std::string* why) {
     cache_.clear();
+    // Before SQLite's first use: a write in steady state then reuses SQLite's own freed memory.
+    SqliteMemory::Install();
     int rc =
         sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
