@@ -28,6 +28,7 @@ class PlayerController : public Component, public Singleton<PlayerController> {
 
     // Fireworks in the air at once at the end of the game (each lives a few seconds).
     static constexpr int kFireworksAlive = 4;
+    static constexpr size_t kCountdownsKept = 4;
 
     Template impactEffect = nullptr;
     Template endLevelEffect = nullptr;

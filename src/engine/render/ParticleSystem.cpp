@@ -133,4 +133,9 @@ void ParticleSystem::Fields(FieldReader& r) {
     r.Field("duration", duration);
     r.Field("playOnAwake", playOnAwake);
     r.Enum("simulationSpace", simulationSpace, {"local", "world"});
+    // Room for the most particles in the air at once, made when the effect is read (at load for
+    // a readied template), so that a burst during play allocates nothing.
+    size_t bursts =
+        loop && duration > 0 ? static_cast<size_t>(std::ceil(lifetime / duration)) + 1 : 1;
+    particles_.reserve(std::min(kMaxParticles, static_cast<size_t>(std::max(count, 0)) * bursts));
 }

@@ -11,6 +11,8 @@ REGISTER_COMPONENT(TextMesh);
 // Clones (passengers' lines, speech bubbles) take the room of a text gone before.
 TextMesh::TextMesh() {
     CapacityPool<std::string>::Take(text_);
+    // Room for a passenger's line or a caption from the first life on.
+    if (text_.capacity() < kTextRoom) text_.reserve(kTextRoom);
 }
 
 TextMesh::~TextMesh() {

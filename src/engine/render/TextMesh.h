@@ -53,6 +53,7 @@ class TextMesh : public Component, public ColorTarget {
     void Fields(FieldReader& r) override;
 
   private:
+    static constexpr size_t kTextRoom = 47;
     std::string text_;
     bool gameWroteLast_ = false;
 };

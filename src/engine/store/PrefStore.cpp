@@ -470,8 +470,17 @@ void PrefStore::EndBatch() {
     if (--batchDepth_ > 0 || !inTransaction_) return;
     inTransaction_ = false;
     bool ok = !batchFailed_ && Run(commit_);
+    // The list is handed over and given back, so its room is kept for the next batch.
     std::vector<Write> done;
     done.swap(pending_);
+    struct GiveBack {
+        std::vector<Write>& from;
+        std::vector<Write>& to;
+        ~GiveBack() {
+            from.clear();
+            if (to.empty()) to.swap(from);
+        }
+    } giveBack{done, pending_};
     if (!ok) {
         std::string reason = sqlite3_errmsg(db_);
         if (sqlite3_get_autocommit(db_) == 0) Run(rollback_);

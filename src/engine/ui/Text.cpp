@@ -14,6 +14,8 @@ REGISTER_COMPONENT(Text);
 // Clones (passengers' lines, speech bubbles) take the room of a text gone before.
 Text::Text() {
     CapacityPool<std::string>::Take(text_);
+    // Room for a passenger's line or a caption from the first life on.
+    if (text_.capacity() < kTextRoom) text_.reserve(kTextRoom);
 }
 
 Text::~Text() {

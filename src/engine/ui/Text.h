@@ -44,6 +44,7 @@ class Text : public Graphic, public UIDrawable {
     void Fields(FieldReader& r) override;
 
   private:
+    static constexpr size_t kTextRoom = 47;
     std::string text_;
     bool gameWroteLast_ = false;
 };
