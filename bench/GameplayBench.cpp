@@ -64,15 +64,18 @@ static void LevelFrameAllocations(benchmark::State& state, int level) {
     Localization::Load(db);
     PrefStore store;
     store.OpenInMemory();
-    store.SetInt("IsGameStartedFirstTime", 0);  // a player who has played before
-    store.SetInt(GameData::LEVEL, level);
     PlayerPrefs::Attach(&store);
     AudioBackend::Set(std::make_unique<RecordingAudioBackend>(false));
     {
         Engine engine;
         engine.SetVirtualClock(true);
         engine.SetContent(&db);
+        // The first start writes the store's keys, as on a phone; then the level is loaded.
         engine.LoadSceneNow("Gameplay");
+        engine.Frame(1.0 / 60);
+        store.SetInt(GameData::LEVEL, level);
+        engine.LoadScene("Gameplay");
+        engine.Frame(1.0 / 60);
         for (int i = 0; i < 90; ++i) engine.Frame(1.0 / 60);  // past the start screen's intro
         Input::QueueDown({360, 640});
         engine.Frame(1.0 / 60);

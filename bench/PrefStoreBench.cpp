@@ -1,9 +1,12 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "AllocCounter.h"
 #include "Budget.h"
@@ -89,3 +92,44 @@ static void BM_PrefStoreWriteAllocations(benchmark::State& state) {
                          " writes, budget 0");
 }
 BENCHMARK(BM_PrefStoreWriteAllocations)->Arg(0)->Arg(1)->Iterations(500)->UseRealTime();
+
+// What a frame pays for a store write: the longest SetInt of 300 (one a frame, as a level's
+// fares come far apart), committed on the caller's thread (0) or handed to the writer thread (1).
+// Budget: the worst under 1 ms, a small part of a 16.7 ms frame (a phone's flash takes several
+// ms to fsync, often more).
+static void BM_PrefStoreWriteWorstFrame(benchmark::State& state) {
+    BenchStore b;
+    if (!b.ok) {
+        state.SkipWithError("cannot open the store");
+        return;
+    }
+    const bool offThread = state.range(0) != 0;
+    b.store.SetCommitOffThread(offThread);
+    int32_t money = 0;
+    double worst = 0, total = 0;
+    std::size_t writes = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        b.store.SetInt("Money", ++money);
+        b.store.Poll();
+        double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                        .count();
+        worst = std::max(worst, us);
+        total += us;
+        ++writes;
+        // The rest of the frame: the writer commits meanwhile.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    b.store.Flush();
+    state.counters["worst_us"] = worst;
+    state.counters["mean_us"] = total / static_cast<double>(writes ? writes : 1);
+    if (offThread && worst >= 1000)
+        budget::Miss("store write off the frame loop",
+                     "worst " + std::to_string(worst) + " us in a frame, budget < 1000 us");
+}
+BENCHMARK(BM_PrefStoreWriteWorstFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(300)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);

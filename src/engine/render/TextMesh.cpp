@@ -19,7 +19,7 @@ TextMesh::~TextMesh() {
     CapacityPool<std::string>::Give(text_);
 }
 
-void TextMesh::SetText(const std::string& value) {
+void TextMesh::SetText(std::string_view value) {
     if (gameWroteLast_ && value == text_) return;
     text_ = value;
     gameWroteLast_ = true;

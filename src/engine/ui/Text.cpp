@@ -22,7 +22,7 @@ Text::~Text() {
     CapacityPool<std::string>::Give(text_);
 }
 
-void Text::SetText(const std::string& value) {
+void Text::SetText(std::string_view value) {
     if (gameWroteLast_ && value == text_) return;
     text_ = value;
     gameWroteLast_ = true;

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIDrawable.h"
@@ -33,7 +34,7 @@ class Text : public Graphic, public UIDrawable {
     // Game code writes texts through here: each write is a "text" trace line. Writing the text
     // it already shows (money written every frame) is no news: no line, no work, unless the
     // last text came from a term, in which case the game takes it over.
-    void SetText(const std::string& value);
+    void SetText(std::string_view value);
     // The text of a term, written by the LocalizedText on this object: not traced as a game write.
     void SetTermText(const std::string& value);
     // True when the last write came from game code rather than from a term.
