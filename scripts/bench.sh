@@ -3,6 +3,8 @@
 # Not part of the test suite: wall-clock figures are noisy on shared machines, so ratios come
 # from one sitting and instruction counts from callgrind where valgrind is installed.
 #   scripts/bench.sh [--quick]      (--quick: one traffic-50 round, no callgrind)
+# The benchmark program checks its allocation, store and render budgets itself and exits 1 when
+# one is missed (FARELANE_ALLOC_STACKS=1 makes it print the stack of each allocation it counts).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 quick=0
