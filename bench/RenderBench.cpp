@@ -100,7 +100,7 @@ BENCHMARK(BM_RenderFrameSoftware)->Unit(benchmark::kMillisecond);
 
 // One frame of a level as the player sees it while driving (the map, the car, traffic, the
 // stations, the progress bar and the canvas), drawn by the software renderer into the 720 x 1280
-// picture. Budget: the median under 4 ms on the busiest level.
+// picture, on each of the shipped levels. Budget: the median under 4 ms on every one.
 void BM_RenderLevelFrameSoftware(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     Debug::SetEcho(false);
@@ -160,8 +160,7 @@ void BM_RenderLevelFrameSoftware(benchmark::State& state) {
                      "median " + std::to_string(median) + " ms, budget < 4 ms");
 }
 BENCHMARK(BM_RenderLevelFrameSoftware)
-    ->Arg(1)
-    ->Arg(2)
+    ->DenseRange(1, 5)
     ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
 

@@ -78,8 +78,8 @@ for arg, name in ((0, "file"), (1, "memory")):
 for arg, name in ((0, "sync"), (1, "thread")):
     w = find("BM_PrefStoreWriteWorstFrame/%d/" % arg)
     print("worst_" + name, round(w.get("worst_us", -1)), round(w.get("mean_us", -1)))
-for level in (1, 2):
-    r = find("BM_RenderLevelFrameSoftware/%d" % level)
+for level in range(1, 6):
+    r = find("BM_RenderLevelFrameSoftware/%d/" % level)
     print("render%d" % level, round(r.get("median_ms", -1), 2))
 EOF2
 val() { awk -v k="$1" -v n="$2" '$1==k{print $n}' "$tmp/bench.txt"; }
@@ -104,7 +104,7 @@ row "store write committed in the frame: worst / mean of 300" "$(val worst_sync 
 ws=$(val worst_thread 2)
 row "store write, commit on the writer thread: worst / mean of 300" "$ws / $(val worst_thread 3) us" \
     "< 1000 us" "$(verdict "$ws >= 0 && $ws < 1000")"
-for level in 1 2; do
+for level in 1 2 3 4 5; do
     r=$(val render$level 2)
     row "level $level frame, software renderer, median" "$r ms" "< 4 ms" "$(verdict "$r > 0 && $r < 4")"
 done
