@@ -3,6 +3,8 @@
 # Not part of the test suite: wall-clock figures are noisy on shared machines, so ratios come
 # from one sitting and instruction counts from callgrind where valgrind is installed.
 #   scripts/bench.sh [--quick]      (--quick: one traffic-50 round, no callgrind)
+# The benchmark program checks its allocation, store and render budgets itself and exits 1 when
+# one is missed (FARELANE_ALLOC_STACKS=1 makes it print the stack of each allocation it counts).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 quick=0
@@ -45,10 +47,12 @@ row "traffic-50 counts agree (entries $(get entries), contacts $(get contacts), 
 row "traffic-50 heap allocations in warm steps (28000, recycling included)" "$allocs" "0" \
     "$(verdict "$allocs == 0")"
 
-# ---- engine benchmarks ----
-build/bench/farelane_bench --benchmark_filter='GameplayReload|FixedStepHeap|GameplayLevel1FrameAllocations' \
-    --benchmark_format=json >"$tmp/bench.json" 2>/dev/null || true
-python3 - "$tmp/bench.json" >"$tmp/bench.txt" <<'EOF'
+# ---- engine benchmarks (the program fails itself on a missed allocation or render budget) ----
+benchRc=0
+build/bench/farelane_bench \
+    --benchmark_filter='GameplayReload|FixedStepHeap|FrameAllocations|PrefStoreWrite|RenderLevelFrame' \
+    --benchmark_format=json >"$tmp/bench.json" 2>"$tmp/bench.err" || benchRc=$?
+python3 - "$tmp/bench.json" >"$tmp/bench.txt" <<'EOF2'
 import json, sys
 runs = json.load(open(sys.argv[1]))["benchmarks"]
 def find(prefix, agg=None):
@@ -56,25 +60,58 @@ def find(prefix, agg=None):
         if r["name"].startswith(prefix) and (agg is None or r.get("aggregate_name") == agg):
             return r
     return {}
+def c(r, key):
+    v = r.get(key, -1)
+    return int(v) if float(v).is_integer() else round(v, 3)
 reload = find("BM_GameplayReloadLevel1", "median")
 unit = {"ns": 1e-3, "us": 1, "ms": 1e3}[reload.get("time_unit", "us")]
 print("reload_us", round(reload.get("real_time", -1) * unit, 1))
 step = find("BM_FixedStepHeapAllocations")
-print("step_allocs", step.get("allocs_per_step", -1), "error" if step.get("error_occurred") else "")
-game = find("BM_GameplayLevel1FrameAllocations")
-print("game_allocs", game.get("allocs_per_frame", -1), int(game.get("allocs", -1)),
-      "error" if game.get("error_occurred") else "")
-EOF
-reload=$(awk '$1=="reload_us"{print $2}' "$tmp/bench.txt")
-stepAllocs=$(awk '$1=="step_allocs"{print $2}' "$tmp/bench.txt")
-gameAllocs=$(awk '$1=="game_allocs"{print $2}' "$tmp/bench.txt")
-gameTotal=$(awk '$1=="game_allocs"{print $3}' "$tmp/bench.txt")
-gameErr=$(awk '$1=="game_allocs"{print $4}' "$tmp/bench.txt")
+print("step_allocs", step.get("allocs_per_step", -1))
+for level in (1, 2):
+    g = find("BM_GameplayLevel%dFrameAllocations" % level)
+    err = "error" if g.get("error_occurred") else ""
+    print("level%d" % level, c(g, "step_allocs"), c(g, "fixed_steps"), c(g, "frame_allocs"), err)
+for arg, name in ((0, "file"), (1, "memory")):
+    w = find("BM_PrefStoreWriteAllocations/%d/" % arg)
+    print("write_" + name, w.get("allocs_per_write", -1))
+for arg, name in ((0, "sync"), (1, "thread")):
+    w = find("BM_PrefStoreWriteWorstFrame/%d/" % arg)
+    print("worst_" + name, round(w.get("worst_us", -1)), round(w.get("mean_us", -1)))
+for level in range(1, 6):
+    r = find("BM_RenderLevelFrameSoftware/%d/" % level)
+    print("render%d" % level, round(r.get("median_ms", -1), 2))
+EOF2
+val() { awk -v k="$1" -v n="$2" '$1==k{print $n}' "$tmp/bench.txt"; }
+reload=$(val reload_us 2)
+stepAllocs=$(val step_allocs 2)
 row "\"Gameplay\" reload, median" "${reload} us" "< 1000 us" "$(verdict "$reload >= 0 && $reload < 1000")"
 row "fixed step, 50 bodies and 10 sensors: allocations per step" "$stepAllocs" "0" \
     "$(verdict "$stepAllocs == 0")"
-row "level 1 held, 3000 warm frames: allocations per frame ($gameTotal in all)" "$gameAllocs" "0" \
-    "$([[ -z $gameErr ]] && verdict "$gameAllocs == 0" || echo fail)"
+for level in 1 2; do
+    s=$(val level$level 2) n=$(val level$level 3) f=$(val level$level 4) e=$(val level$level 5)
+    row "level $level held, 3000 warm frames: allocations in its $n fixed steps" "$s" "0" \
+        "$([[ -z $e ]] && verdict "$s == 0" || echo fail)"
+    row "level $level held, 3000 warm frames: allocations in frames outside fixed steps" "$f" "0" \
+        "$([[ -z $e ]] && verdict "$f == 0" || echo fail)"
+done
+for kind in file memory; do
+    a=$(val write_$kind 2)
+    row "store write ($kind), steady state: allocations per write" "$a" "0" "$(verdict "$a == 0")"
+done
+row "store write committed in the frame: worst / mean of 300" "$(val worst_sync 2) / $(val worst_sync 3) us" \
+    "(reference)" "-"
+ws=$(val worst_thread 2)
+row "store write, commit on the writer thread: worst / mean of 300" "$ws / $(val worst_thread 3) us" \
+    "< 1000 us" "$(verdict "$ws >= 0 && $ws < 1000")"
+for level in 1 2 3 4 5; do
+    r=$(val render$level 2)
+    row "level $level frame, software renderer, median" "$r ms" "< 4 ms" "$(verdict "$r > 0 && $r < 4")"
+done
+if ((benchRc != 0)); then
+    sed -n '/budgets missed/,$p' "$tmp/bench.err" >&2
+    failed=1
+fi
 
 # ---- instruction counts ----
 if ((quick)) || ! command -v valgrind >/dev/null; then

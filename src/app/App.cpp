@@ -15,6 +15,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/platform/RunSummary.h"
+#include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"
 #include "gameplay/AppFlags.h"
 #include "gameplay/GameData.h"
@@ -154,9 +155,17 @@ int App::RunFrames() {
     wo.screenshotPath = o_.screenshotPath;
     wo.screenshotFrame = o_.screenshotFrame;
     wo.shouldQuit = [this, &frames] { return stop_.Done(frames); };
-    wo.onFrame = [&frames] { ++frames; };
-    // Every store write is committed when it is made, so going away loses nothing.
-    wo.onPause = [&engine](bool paused) {
+    // A commit with its fsync can outlast a frame on a phone: the store commits on its writer
+    // thread, tells of its commits once a frame and is flushed when the game is paused or goes
+    // to the background (and at quit, when it closes).
+    PrefStore* store = PlayerPrefs::store();
+    if (store) store->SetCommitOffThread(true);
+    wo.onFrame = [&frames, store] {
+        ++frames;
+        if (store) store->Poll();
+    };
+    wo.onPause = [&engine, store](bool paused) {
+        if (paused && store) store->WaitUntilCommitted();  // may come from another thread
         engine.SetPaused(paused);
         if (paused)
             AudioBackend::Get().PauseAll();

@@ -74,6 +74,11 @@ void PlayerController::Awake() {
 
 void PlayerController::Start() {
     if (GameData::instance) GameData::instance->ResetMoneyLevel();
+    countdowns.reserve(kCountdownsKept);  // the victory screen's count-up joins it mid-level
+    // The crash, the finish line and the last level's fireworks are cloned during play.
+    Prewarm(impactEffect);
+    Prewarm(endLevelEffect);
+    if (GameUi* ui = GameUi::Get()) Prewarm(ui->endScreens().fireworkEffect, kFireworksAlive);
 }
 
 void PlayerController::Fields(FieldReader& r) {

@@ -51,6 +51,8 @@ void SpawningPoint2::Awake() {
 }
 
 void SpawningPoint2::Start() {
+    // A car is made as the last one goes: two of a kind are alive for a moment.
+    Prewarm(listObstacles, 2);
     InitObstacles();
 }
 

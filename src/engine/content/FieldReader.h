@@ -78,17 +78,18 @@ class FieldReader {
         const auto* j = Take(name);
         if (!j) return;
         if (!j->is_array()) return Report(Child(name), "expected an array");
-        v.clear();
+        v.clear();  // a vector that had room keeps it
         v.resize(j->size());
         for (size_t i = 0; i < j->size(); ++i) {
-            FieldReader sub(*this, (*j)[i], Child(name) + "/" + std::to_string(i));
-            sub.ReadValue((*j)[i], v[i]);
+            // Each element through the named readers, in value mode.
+            FieldReader sub(*this, (*j)[i], valueMode_ ? nullptr : name, i, true);
+            sub.Field(name, v[i]);
         }
     }
     template <FieldRecord T>
     void Field(const char* name, T& v) {
         const auto* j = Take(name);
-        if (j) ReadRecord(*j, Child(name), v);
+        if (j) ReadRecord(*j, name, v);
     }
     // An integer that content writes as one of the given names (or as its number).
     void Enum(const char* name, int& v, std::initializer_list<const char*> names);
@@ -100,15 +101,18 @@ class FieldReader {
     // A fault after which reading can go on: added to the problems, or thrown when there is no
     // list of them.
     void Report(const std::string& pointer, const std::string& expected) const;
-    const std::string& pointer() const { return *pointer_; }
+    const std::string& pointer() const;
     const std::string& file() const { return unit_.file; }
     const ContentDb& db() const { return db_; }
 
   private:
-    FieldReader(const FieldReader& parent, const nlohmann::json& obj, std::string pointer);
+    // A reader below parent: at key (none: the parent's own place) and, with index given, at
+    // that element of it. Its pointer is spelt out only when something asks for it.
+    FieldReader(const FieldReader& parent, const nlohmann::json& obj, const char* key, size_t index,
+                bool valueMode);
     const nlohmann::json* Take(const char* name);
     std::string Child(const char* name) const {
-        return valueMode_ ? *pointer_ : *pointer_ + "/" + name;
+        return valueMode_ ? pointer() : pointer() + "/" + name;
     }
     // name: the field; its pointer is only spelt out for a message.
     GameObject* ResolveObject(const nlohmann::json& j, const char* name) const;
@@ -126,31 +130,27 @@ class FieldReader {
                                     " component, \"" + o->name + "\" has none");
         return c;
     }
-    template <class T>
-    void ReadValue(const nlohmann::json& j, T& out) {
-        // Reuse the named readers through a one-key wrapper.
-        nlohmann::json wrap = nlohmann::json::object();
-        wrap["v"] = j;
-        FieldReader sub(*this, wrap, *pointer_);
-        sub.valueMode_ = true;
-        sub.Field("v", out);
-    }
     template <FieldRecord T>
-    void ReadRecord(const nlohmann::json& j, const std::string& ptr, T& out) {
-        if (!j.is_object()) return Report(ptr, "expected an object");
-        FieldReader sub(*this, j, ptr);
+    void ReadRecord(const nlohmann::json& j, const char* name, T& out) {
+        if (!j.is_object()) return Report(Child(name), "expected an object");
+        FieldReader sub(*this, j, valueMode_ ? nullptr : name, kNoIndex, false);
         out.Fields(sub);
         sub.Finish();
     }
 
+    static constexpr size_t kNoIndex = static_cast<size_t>(-1);
     const nlohmann::json& obj_;
-    std::string ownPointer_;      // a nested reader's pointer, or one given by value
-    const std::string* pointer_;  // ownPointer_ or the caller's
+    // A nested reader's place, spelt out into ownPointer_ on demand.
+    const FieldReader* parent_ = nullptr;
+    const char* key_ = nullptr;
+    size_t index_ = kNoIndex;
+    mutable std::string ownPointer_;      // a nested reader's pointer, or one given by value
+    mutable const std::string* pointer_;  // ownPointer_ or the caller's; null until spelt out
     const UnitDef& unit_;
     const ContentDb& db_;
     const std::vector<GameObject*>& instances_;
     std::vector<ContentError>* problems_;
     std::unordered_set<std::string> taken_;
-    bool valueMode_ = false;  // pointer_ already names the value itself
+    bool valueMode_ = false;  // an element of an array: the reader's place is the value itself
     bool checkKeys_ = true;
 };
