@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AllocCounter.h"
+#include "Budget.h"
 #include "engine/content/ContentDb.h"
 #include "engine/core/Engine.h"
 #include "engine/paths/PathCreator.h"
@@ -91,7 +92,8 @@ void BM_FixedStepHeapAllocations(benchmark::State& state) {
     std::size_t allocs = alloc_counter::Count() - before;
     state.counters["allocs_per_step"] =
         static_cast<double>(allocs) / static_cast<double>(steps ? steps : 1);
-    if (allocs != 0) state.SkipWithError("a steady-state fixed step allocated on the heap");
+    if (allocs != 0)
+        budget::Miss("fixed step, 50 bodies", std::to_string(allocs) + " allocations, budget 0");
 }
 BENCHMARK(BM_FixedStepHeapAllocations)->Iterations(5000);
 

@@ -3,15 +3,28 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "Budget.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/content/ContentDb.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/languages/Localization.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/store/PlayerPrefs.h"
+#include "engine/store/PrefStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "gameplay/GameData.h"
 
 namespace {
 
@@ -84,5 +97,71 @@ void BM_RenderFrameSoftware(benchmark::State& state) {
     SDL_FreeSurface(target);
 }
 BENCHMARK(BM_RenderFrameSoftware)->Unit(benchmark::kMillisecond);
+
+// One frame of a level as the player sees it while driving (the map, the car, traffic, the
+// stations, the progress bar and the canvas), drawn by the software renderer into the 720 x 1280
+// picture, on each of the shipped levels. Budget: the median under 4 ms on every one.
+void BM_RenderLevelFrameSoftware(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    Debug::SetEcho(false);
+    ContentDb db;
+    db.Load(FARELANE_SOURCE_CONTENT);
+    Localization::Load(db);
+    PrefStore store;
+    store.OpenInMemory();
+    PlayerPrefs::Attach(&store);
+    AudioBackend::Set(std::make_unique<RecordingAudioBackend>(false));
+    std::vector<double> ms;
+    {
+        Engine engine;
+        engine.SetVirtualClock(true);
+        engine.SetContent(&db);
+        engine.LoadSceneNow("Gameplay");
+        engine.Frame(1.0 / 60);
+        store.SetInt(GameData::LEVEL, level);
+        engine.LoadScene("Gameplay");
+        for (int i = 0; i < 90; ++i) engine.Frame(1.0 / 60);
+        Input::QueueDown({360, 640});
+        engine.Frame(1.0 / 60);
+        Input::QueueUp({360, 640});
+        engine.Frame(1.0 / 60);
+        Input::QueueHold(true);
+        for (int i = 0; i < 60; ++i) engine.Frame(1.0 / 60);  // on the road, traffic about
+        SDL_Surface* target =
+            SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+        {
+            RenderSystem rs(r, FARELANE_SOURCE_CONTENT);
+            rs.Draw(engine.scene(), engine.ui());  // rasterise the art once, as a running game has
+            SDL_RenderFlush(r);
+            for (auto _ : state) {
+                auto t0 = std::chrono::steady_clock::now();
+                rs.Draw(engine.scene(), engine.ui());
+                SDL_RenderFlush(r);
+                ms.push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                        .count());
+                benchmark::DoNotOptimize(target->pixels);
+            }
+            state.counters["world"] = rs.worldItemsDrawn();
+            state.counters["ui"] = rs.uiElementsDrawn();
+        }
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(target);
+        Input::Reset();
+    }
+    AudioBackend::Set(nullptr);
+    PlayerPrefs::Attach(nullptr);
+    std::sort(ms.begin(), ms.end());
+    const double median = ms.empty() ? 0 : ms[ms.size() / 2];
+    state.counters["median_ms"] = median;
+    if (median >= 4)
+        budget::Miss("level " + std::to_string(level) + " frame, software renderer",
+                     "median " + std::to_string(median) + " ms, budget < 4 ms");
+}
+BENCHMARK(BM_RenderLevelFrameSoftware)
+    ->DenseRange(1, 5)
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

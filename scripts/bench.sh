@@ -3,6 +3,8 @@
 # Not part of the test suite: wall-clock figures are noisy on shared machines, so ratios come
 # from one sitting and instruction counts from callgrind where valgrind is installed.
 #   scripts/bench.sh [--quick]      (--quick: one traffic-50 round, no callgrind)
+# The benchmark program checks its allocation, store and render budgets itself and exits 1 when
+# one is missed (FARELANE_ALLOC_STACKS=1 makes it print the stack of each allocation it counts).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 quick=0
@@ -45,10 +47,12 @@ row "traffic-50 counts agree (entries $(get entries), contacts $(get contacts), 
 row "traffic-50 heap allocations in warm steps (28000, recycling included)" "$allocs" "0" \
     "$(verdict "$allocs == 0")"
 
-# ---- engine benchmarks ----
-build/bench/farelane_bench --benchmark_filter='GameplayReload|FixedStepHeap|GameplayLevel1FrameAllocations' \
-    --benchmark_format=json >"$tmp/bench.json" 2>/dev/null || true
-python3 - "$tmp/bench.json" >"$tmp/bench.txt" <<'EOF'
+# ---- engine benchmarks (the program fails itself on a missed allocation or render budget) ----
+benchRc=0
+build/bench/farelane_bench \
+    --benchmark_filter='GameplayReload|FixedStepHeap|FrameAllocations|PrefStoreWrite|RenderLevelFrame' \
+    --benchmark_format=json >"$tmp/bench.json" 2>"$tmp/bench.err" || benchRc=$?
+python3 - "$tmp/bench.json" >"$tmp/bench.txt" <<'EOF2'
 import json, sys
 runs = json.load(open(sys.argv[1]))["benchmarks"]
 def find(prefix, agg=None):
@@ -56,25 +60,58 @@ def find(prefix, agg=None):
         if r["name"].startswith(prefix) and (agg is None or r.get("aggregate_name") == agg):
             return r
     return {}
+def c(r, key):
+    v = r.get(key, -1)
+    return int(v) if float(v).is_integer() else round(v, 3)
 reload = find("BM_GameplayReloadLevel1", "median")
 unit = {"ns": 1e-3, "us": 1, "ms": 1e3}[reload.get("time_unit", "us")]
 print("reload_us", round(reload.get("real_time", -1) * unit, 1))
 step = find("BM_FixedStepHeapAllocations")
-print("step_allocs", step.get("allocs_per_step", -1), "error" if step.get("error_occurred") else "")
-game = find("BM_GameplayLevel1FrameAllocations")
-print("game_allocs", game.get("allocs_per_frame", -1), int(game.get("allocs", -1)),
-      "error" if game.get("error_occurred") else "")
-EOF
-reload=$(awk '$1=="reload_us"{print $2}' "$tmp/bench.txt")
-stepAllocs=$(awk '$1=="step_allocs"{print $2}' "$tmp/bench.txt")
-gameAllocs=$(awk '$1=="game_allocs"{print $2}' "$tmp/bench.txt")
-gameTotal=$(awk '$1=="game_allocs"{print $3}' "$tmp/bench.txt")
-gameErr=$(awk '$1=="game_allocs"{print $4}' "$tmp/bench.txt")
+print("step_allocs", step.get("allocs_per_step", -1))
+for level in (1, 2):
+    g = find("BM_GameplayLevel%dFrameAllocations" % level)
+    err = "error" if g.get("error_occurred") else ""
+    print("level%d" % level, c(g, "step_allocs"), c(g, "fixed_steps"), c(g, "frame_allocs"), err)
+for arg, name in ((0, "file"), (1, "memory")):
+    w = find("BM_PrefStoreWriteAllocations/%d/" % arg)
+    print("write_" + name, w.get("allocs_per_write", -1))
+for arg, name in ((0, "sync"), (1, "thread")):
+    w = find("BM_PrefStoreWriteWorstFrame/%d/" % arg)
+    print("worst_" + name, round(w.get("worst_us", -1)), round(w.get("mean_us", -1)))
+for level in range(1, 6):
+    r = find("BM_RenderLevelFrameSoftware/%d/" % level)
+    print("render%d" % level, round(r.get("median_ms", -1), 2))
+EOF2
+val() { awk -v k="$1" -v n="$2" '$1==k{print $n}' "$tmp/bench.txt"; }
+reload=$(val reload_us 2)
+stepAllocs=$(val step_allocs 2)
 row "\"Gameplay\" reload, median" "${reload} us" "< 1000 us" "$(verdict "$reload >= 0 && $reload < 1000")"
 row "fixed step, 50 bodies and 10 sensors: allocations per step" "$stepAllocs" "0" \
     "$(verdict "$stepAllocs == 0")"
-row "level 1 held, 3000 warm frames: allocations per frame ($gameTotal in all)" "$gameAllocs" "0" \
-    "$([[ -z $gameErr ]] && verdict "$gameAllocs == 0" || echo fail)"
+for level in 1 2; do
+    s=$(val level$level 2) n=$(val level$level 3) f=$(val level$level 4) e=$(val level$level 5)
+    row "level $level held, 3000 warm frames: allocations in its $n fixed steps" "$s" "0" \
+        "$([[ -z $e ]] && verdict "$s == 0" || echo fail)"
+    row "level $level held, 3000 warm frames: allocations in frames outside fixed steps" "$f" "0" \
+        "$([[ -z $e ]] && verdict "$f == 0" || echo fail)"
+done
+for kind in file memory; do
+    a=$(val write_$kind 2)
+    row "store write ($kind), steady state: allocations per write" "$a" "0" "$(verdict "$a == 0")"
+done
+row "store write committed in the frame: worst / mean of 300" "$(val worst_sync 2) / $(val worst_sync 3) us" \
+    "(reference)" "-"
+ws=$(val worst_thread 2)
+row "store write, commit on the writer thread: worst / mean of 300" "$ws / $(val worst_thread 3) us" \
+    "< 1000 us" "$(verdict "$ws >= 0 && $ws < 1000")"
+for level in 1 2 3 4 5; do
+    r=$(val render$level 2)
+    row "level $level frame, software renderer, median" "$r ms" "< 4 ms" "$(verdict "$r > 0 && $r < 4")"
+done
+if ((benchRc != 0)); then
+    sed -n '/budgets missed/,$p' "$tmp/bench.err" >&2
+    failed=1
+fi
 
 # ---- instruction counts ----
 if ((quick)) || ! command -v valgrind >/dev/null; then
@@ -114,6 +151,115 @@ else
     row "full game, level 1 held: instructions per frame" "$frameIr" "<= 9000" \
         "$(verdict "$frameIr <= 9000")"
     cp "$tmp/cg.game.1800" build/callgrind.game.out
+fi
+
+# ---- start-up: headless to the first fixed step, windowed to the first drawn frame ----
+# Whole runs of the program, timed from outside: wall clock from the start of the process to its
+# end (headless, --frames 1) or to its first present (windowed, which prints the moment with
+# FARELANE_FIRST_FRAME_STAMP=1), medians of several runs; memory from the kernel: max RSS of the
+# headless run, /proc/PID/smaps of the window at its first frame without the GL driver's files.
+startup_runs=21 window_runs=9
+((quick)) && startup_runs=7 window_runs=3
+python3 - "$tmp" "$startup_runs" >"$tmp/startup.txt" <<'EOF2' || true
+import os, shutil, statistics, subprocess, sys, time
+tmp, runs = sys.argv[1], int(sys.argv[2])
+# One store for every run, made by the first (a fresh store costs its creation's fsyncs).
+args = ["build/farelane", "--headless", "--frames", "1", "--prefs", f"{tmp}/startup.db"]
+null = os.open(os.devnull, os.O_WRONLY)
+walls = []
+for i in range(runs + 1):  # the first run also warms the file cache: not counted
+    t0 = time.perf_counter()
+    pid = os.posix_spawn(args[0], args, os.environ,
+                         file_actions=[(os.POSIX_SPAWN_DUP2, null, 1), (os.POSIX_SPAWN_DUP2, null, 2)])
+    _, status, _ = os.wait4(pid, 0)
+    if i: walls.append((time.perf_counter() - t0) * 1000)
+    if status != 0: sys.exit(f"headless start-up failed with status {status}")
+print("headless_ms", round(statistics.median(walls), 1), round(min(walls), 1), round(max(walls), 1))
+# The peak as the kernel counts it for the child of a small parent (a child of this Python would
+# count Python's own pages until it execs).
+if shutil.which("time") or os.path.exists("/usr/bin/time"):
+    rss = []
+    for i in range(5):
+        r = subprocess.run(["/usr/bin/time", "-f", "%M"] + args, capture_output=True, text=True)
+        rss.append(int(r.stderr.strip().splitlines()[-1]) / 1024)
+    print("headless_mb", round(statistics.median(rss), 1))
+EOF2
+hms=$(awk '$1=="headless_ms"{print $2}' "$tmp/startup.txt")
+hmb=$(awk '$1=="headless_mb"{print $2}' "$tmp/startup.txt")
+row "headless start-up to the first fixed step, wall (median of $startup_runs, $(awk '$1=="headless_ms"{print $3 "-" $4}' "$tmp/startup.txt"))" \
+    "${hms:-none} ms" "< 10 ms" "$(verdict "${hms:-1e9} < 10")"
+row "headless start-up, max resident (median of 5, /usr/bin/time)" "${hmb:-none} MB" "< 10 MB" \
+    "$(verdict "${hmb:-1e9} < 10")"
+if ! ((quick)) && command -v valgrind >/dev/null; then
+    hir=$(irs "$tmp/cg.startup" -- build/farelane --headless --frames 1 --prefs "$tmp/startup.cg.db")
+    row "headless start-up, instructions (callgrind)" "$hir" "(reference)" "-"
+    cp "$tmp/cg.startup" build/callgrind.startup.out
+fi
+
+if command -v Xvfb >/dev/null; then
+    display=""
+    for n in $(seq 120 160); do
+        if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=$n; break; fi
+    done
+    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.1; done
+    DISPLAY=":$display" python3 - "$tmp" "$window_runs" >"$tmp/window.txt" <<'EOF2' || true
+import os, re, statistics, subprocess, sys, time
+tmp, runs = sys.argv[1], int(sys.argv[2])
+# Files the GL driver maps (software GL: Mesa's llvmpipe and LLVM), and its shared-memory
+# picture for X: not the game's own memory.
+driver = re.compile(r"(libGL|libGLX|libEGL|libGLdispatch|libglapi|_dri\.so|libgallium|libLLVM|"
+                    r"libdrm|libgbm|libvulkan|libxshmfence|libelf|libz3|libsensors|libedit|"
+                    r"libxml2|libtinfo|mesa_shader_cache|/SYSV)")
+def smaps(pid):
+    own = gl = 0
+    name = ""
+    with open(f"/proc/{pid}/smaps") as f:
+        for line in f:
+            if re.match(r"^[0-9a-f]+-[0-9a-f]+ ", line):
+                parts = line.split(None, 5)
+                name = parts[5].strip() if len(parts) > 5 else ""
+            elif line.startswith("Rss:"):
+                kb = int(line.split()[1])
+                if driver.search(name): gl += kb
+                else: own += kb
+    return own / 1024, gl / 1024
+env = dict(os.environ, FARELANE_FIRST_FRAME_STAMP="1", SDL_AUDIODRIVER="dummy")
+env.pop("SDL_VIDEODRIVER", None)
+firsts, owns, drivers = [], [], []
+for i in range(runs + 1):
+    t0 = time.monotonic()
+    p = subprocess.Popen(["build/farelane", "--frames", "30", "--prefs", f"{tmp}/window.{i}.db"],
+                         env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    for line in p.stderr:
+        m = re.search(r"first frame presented at ([0-9.]+) s", line)
+        if m:
+            first = (float(m.group(1)) - t0) * 1000
+            own, gl = smaps(p.pid)
+            if i:
+                firsts.append(first); owns.append(own); drivers.append(gl)
+            break
+    p.stderr.read()
+    p.wait()
+if firsts:
+    print("first_ms", round(statistics.median(firsts), 1), round(min(firsts), 1), round(max(firsts), 1))
+    print("own_mb", round(statistics.median(owns), 1), round(statistics.median(drivers), 1))
+EOF2
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+    wms=$(awk '$1=="first_ms"{print $2}' "$tmp/window.txt")
+    wmb=$(awk '$1=="own_mb"{print $2}' "$tmp/window.txt")
+    if [[ -n $wms ]]; then
+        row "windowed cold start to the first drawn frame, Xvfb (median of $window_runs, $(awk '$1=="first_ms"{print $3 "-" $4}' "$tmp/window.txt"))" \
+            "$wms ms" "< 250 ms" "$(verdict "$wms < 250")"
+        row "windowed resident at the first frame, own (GL driver's $(awk '$1=="own_mb"{print $3}' "$tmp/window.txt") MB of files out)" \
+            "$wmb MB" "< 40 MB" "$(verdict "$wmb < 40")"
+    else
+        row "windowed start-up under Xvfb" "no frame" "< 250 ms" fail
+    fi
+else
+    row "windowed start-up" "skipped" "" "skip (no Xvfb)"
 fi
 
 printf '\n%-78s %-14s %-12s %s\n' "figure" "measured" "budget" "result"

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -522,11 +523,20 @@ TEST(ContentCheck, CheckContentAndStartUpListEveryProblemAndExitTwo) {
     EXPECT_EQ(check.status, 2);
     EXPECT_EQ(check.lines, expectedLines);
     EXPECT_EQ(check.out, "");
-    // Start-up runs the very same pass before any frame.
+    // The game's start-up runs the very same pass before any frame (and before its window).
     ProgramRun start =
-        Farelane("--headless --frames 1 --prefs " + copy.root() + "/p.db --content " + copy.root());
+        Farelane("--frames 1 --prefs " + copy.root() + "/p.db --content " + copy.root());
     EXPECT_EQ(start.status, 2);
     EXPECT_EQ(start.lines, expectedLines);
+    // A headless run parses scenes and levels as it builds them and leaves their cross-checks to
+    // --check-content; the rest it checks alike, so it stops here too, naming faults of the pass.
+    ProgramRun headless =
+        Farelane("--headless --frames 1 --prefs " + copy.root() + "/p.db --content " + copy.root());
+    EXPECT_EQ(headless.status, 2);
+    EXPECT_FALSE(headless.lines.empty());
+    for (const auto& line : headless.lines)
+        EXPECT_NE(std::find(expectedLines.begin(), expectedLines.end(), line), expectedLines.end())
+            << line;
 }
 
 }  // namespace

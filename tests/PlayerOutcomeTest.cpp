@@ -15,6 +15,7 @@
 #include "engine/input/Input.h"
 #include "engine/languages/Localization.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/platform/RunSummary.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/store/PlayerPrefs.h"
@@ -95,7 +96,9 @@ class PlayerOutcome : public testing::Test {
         return n;
     }
     // A traffic car on the car's spot: it touches the car in the next physics step.
-    GameObject* Obstacle(const std::string& tag, GameObject* parent = nullptr) {
+    // A trigger area there with trigger set (the finish line).
+    GameObject* Obstacle(const std::string& tag, GameObject* parent = nullptr,
+                         bool trigger = false) {
         GameObject* o =
             engine.scene().CreateObject(tag + "Car", parent ? &parent->transform() : nullptr);
         o->tag = tag;
@@ -103,6 +106,7 @@ class PlayerOutcome : public testing::Test {
         o->AddComponent<SpriteRenderer>()->sprite = "traffic_1";
         auto* box = o->AddComponent<BoxCollider2D>();
         box->size = {1, 1};
+        box->isTrigger = trigger;
         box->SetEnabled(false);
         box->SetEnabled(true);
         return o;
@@ -137,6 +141,7 @@ TEST_F(PlayerOutcome, CrashIntoAStreamCarEndsTheRunWithTheGameOverScreen) {
     Seconds(1.2);
     EXPECT_NEAR(At("screen", "GameOver", t0) - crash, 0.15, 1.0 / 60 + 1e-6);
     EXPECT_EQ(At("screen", "GameOver_Video", t0), -1);  // no video is ever ready yet
+    EXPECT_EQ(RunSummary::result, "gameover");
     EXPECT_FLOAT_EQ(hit->GetComponent<SpriteRenderer>()->color.a, 0);
     EXPECT_TRUE(hit->GetComponent<SpriteRenderer>() != nullptr);  // the stream car glides on
     UIController* ui = UIController::instance.get();
@@ -186,13 +191,7 @@ TEST_F(PlayerOutcome, UntaggedBodiesDoNotCrash) {
 TEST_F(PlayerOutcome, TheFinishLineShowsVictoryWithACountUpOfTheEarnings) {
     Load(1);
     GameData::instance->SumMoneyLevel(64);
-    GameObject* finish = engine.scene().CreateObject("Finish");
-    finish->tag = "Finish_Point";
-    finish->transform().SetPosition(car->transform().position());
-    auto* box = finish->AddComponent<BoxCollider2D>();
-    box->isTrigger = true;
-    box->SetEnabled(false);
-    box->SetEnabled(true);
+    GameObject* finish = Obstacle("Finish_Point", nullptr, /*trigger=*/true);
     double t0 = now();
     Frames(2);
     double victory = At("sound", "victory", t0);
@@ -207,6 +206,7 @@ TEST_F(PlayerOutcome, TheFinishLineShowsVictoryWithACountUpOfTheEarnings) {
     EXPECT_NEAR(At("screen", "Victory", t0) - victory, 1.5, 1.0 / 60 + 1e-6);
     UIController* ui = UIController::instance.get();
     EXPECT_EQ(TextOf(ui->levelText), "1");
+    EXPECT_EQ(RunSummary::result, "victory");
     Seconds(1.2);
     EXPECT_NEAR(At("sound", "money_counter", t0) - victory, 2.0, 1.0 / 60 + 1e-6);
     EXPECT_EQ(TextOf(ui->moneyText), "$64");
@@ -217,13 +217,7 @@ TEST_F(PlayerOutcome, TheLastLevelEndsWithFireworksEveryOneAndAHalfSeconds) {
     const int last = 5;  // the scene lists levels 0 to 5
     Load(last);
     ASSERT_EQ(static_cast<int>(LevelController::instance->listLevels.size()) - 1, last);
-    GameObject* finish = engine.scene().CreateObject("Finish");
-    finish->tag = "Finish_Point";
-    finish->transform().SetPosition(car->transform().position());
-    auto* box = finish->AddComponent<BoxCollider2D>();
-    box->isTrigger = true;
-    box->SetEnabled(false);
-    box->SetEnabled(true);
+    GameObject* finish = Obstacle("Finish_Point", nullptr, /*trigger=*/true);
     double t0 = now();
     Frames(2);
     Destroy(finish);
@@ -237,6 +231,7 @@ TEST_F(PlayerOutcome, TheLastLevelEndsWithFireworksEveryOneAndAHalfSeconds) {
     Seconds(1.6);
     EXPECT_GE(At("screen", "EndGame", t0), 0);
     EXPECT_EQ(At("screen", "Victory", t0), -1);
+    EXPECT_EQ(RunSummary::result, "endgame");
     EXPECT_EQ(fireworks(), 0);
     Seconds(1.5);
     EXPECT_EQ(fireworks(), 1);
@@ -281,6 +276,7 @@ TEST_F(PlayerOutcome, AWatchedVideoPutsTheCarBackForOneContinue) {
     Input::QueueUp({360, 640});
     Frames(1);
     EXPECT_TRUE(move->enabled());
+    EXPECT_EQ(RunSummary::result, "running");
     EXPECT_TRUE(car->GetComponent<BoxCollider2D>()->enabled());
     EXPECT_EQ(move->iPath, iPath);
     EXPECT_NEAR(move->distance, distance, 0.05f);

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/store/PrefStore.h"
@@ -470,6 +471,86 @@ TEST_F(PrefStoreTest, CloseCommitsAnOpenBatch) {
     PrefStore store;
     OpenStore(store);
     EXPECT_EQ(store.GetInt("Money"), 7);
+}
+
+// Commits on the writer thread: the game's thread hands writes over and reads its own writes at
+// once; the disk has them after Flush, in order, and the listener hears of them only then, on
+// the game's thread, once another connection can see them.
+TEST_F(PrefStoreTest, WriterThreadCommitsInOrderAndTellsOnlyAfterTheCommit) {
+    PrefStore store;
+    OpenStore(store);
+    RawDb reader(path_);
+    std::vector<std::string> heard;
+    const auto game = std::this_thread::get_id();
+    store.SetWriteListener([&](const std::string& key, const nlohmann::json& value, bool) {
+        EXPECT_EQ(std::this_thread::get_id(), game);
+        heard.push_back(
+            key + "=" + value.dump() + " seen " +
+            std::to_string(reader.Query("SELECT 1 FROM prefs WHERE key = '" + key + "'").size()));
+    });
+    store.SetCommitOffThread(true);
+    ASSERT_TRUE(store.commitsOffThread());
+    for (int i = 1; i <= 50; ++i) store.SetInt("Money", i);
+    store.BeginBatch();
+    store.SetInt("Money", 400);
+    store.SetString("ADD_CAR", "[4]");
+    store.EndBatch();
+    store.DeleteKey("Level");
+    EXPECT_EQ(store.GetInt("Money"), 400) << "reads answer at once";
+    store.Flush();
+    EXPECT_EQ(reader.Query("SELECT key, value FROM prefs ORDER BY key"),
+              (Rows{{"ADD_CAR", "[4]"}, {"Money", "400"}}));
+    ASSERT_EQ(heard.size(), 53u);
+    EXPECT_EQ(heard[49], "Money=50 seen 1");
+    EXPECT_EQ(heard[50], "Money=400 seen 1");
+    EXPECT_EQ(heard[51], "ADD_CAR=\"[4]\" seen 1");
+    EXPECT_EQ(heard[52], "Level=null seen 0");
+}
+
+// A process killed while the writer works keeps a prefix of its writes and never half a batch:
+// the two keys of each purchase agree, whenever the kill came.
+TEST_F(PrefStoreTest, AKillDuringWriterCommitsNeverSplitsABatch) {
+    for (int run = 0; run < 6; ++run) {
+        fs::remove(path_);
+        fs::remove(path_ + "-wal");
+        fs::remove(path_ + "-shm");
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            PrefStore store;
+            std::string error;
+            if (!store.Open(path_, &error)) _exit(3);
+            store.SetCommitOffThread(true);
+            for (int i = 1; i <= 200 + run * 150; ++i) {
+                store.BeginBatch();
+                store.SetInt("Money", i);
+                store.SetInt("Bought", i);
+                store.EndBatch();
+            }
+            _exit(0);  // no Flush, no destructor: the writer is cut off wherever it was
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        PrefStore store;
+        OpenStore(store);
+        EXPECT_EQ(store.GetInt("Money", -1), store.GetInt("Bought", -1)) << "run " << run;
+    }
+}
+
+TEST_F(PrefStoreTest, CloseCommitsWhatTheWriterHolds) {
+    {
+        PrefStore store;
+        OpenStore(store);
+        store.SetCommitOffThread(true);
+        store.BeginBatch();
+        store.SetInt("Money", 7);
+        for (int i = 0; i < 100; ++i) store.SetInt("Level", i);
+    }  // the batch is still open here
+    PrefStore store;
+    OpenStore(store);
+    EXPECT_EQ(store.GetInt("Money"), 7);
+    EXPECT_EQ(store.GetInt("Level"), 99);
 }
 
 TEST(PrefStoreMemoryTest, InMemoryStoreWorksWithoutAFile) {

@@ -1,5 +1,6 @@
 // The shipped traffic: the car templates have the tags and colliders the crash and catch rules
-// look for, and the spawners placed on level 2 keep their traffic going in the real scene.
+// look for, and the spawners placed on level 5 (every kind of them) keep their traffic going in the
+// real scene.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -109,9 +110,9 @@ TEST_F(TrafficContent, PathCarsCarryObstacleAITwoLevelsBelowTheirObstacleMove) {
     EXPECT_GE(n, 6);
 }
 
-TEST_F(TrafficContent, Level2TrafficRunsInTheRealScene) {
+TEST_F(TrafficContent, Level5TrafficRunsInTheRealScene) {
     PlayerPrefs::SetInt("IsGameStartedFirstTime", 0);
-    PlayerPrefs::SetInt(GameData::LEVEL, 2);
+    PlayerPrefs::SetInt(GameData::LEVEL, 5);
     engine.LoadSceneNow("Gameplay");
     engine.Frame(1.0 / 60);
     GameObject* layout = LevelController::instance->cloneLevel.get();
@@ -124,7 +125,10 @@ TEST_F(TrafficContent, Level2TrafficRunsInTheRealScene) {
     layout->GetComponentsInChildren(trains);
     layout->GetComponentsInChildren(rings3);
     layout->GetComponentsInChildren(rings5);
-    ASSERT_EQ(streams.size() + trains.size() + rings3.size() + rings5.size(), 4u);
+    ASSERT_EQ(streams.size(), 2u);
+    ASSERT_EQ(trains.size(), 1u);
+    ASSERT_EQ(rings3.size(), 1u);
+    ASSERT_EQ(rings5.size(), 2u);
     int recycles = 0;
     ObjectId last{};
     for (int f = 0; f < 60 * 30; ++f) {
@@ -132,7 +136,7 @@ TEST_F(TrafficContent, Level2TrafficRunsInTheRealScene) {
         int under = 0;
         for (GameObject* o : engine.scene().roots())
             if (!o->destroyRequested() && o->CompareTag("Obstacle")) ++under;
-        ASSERT_EQ(under, 2) << "frame " << f;
+        ASSERT_EQ(under, 3) << "frame " << f;  // one car of each stream, and the train
         if (!(streams[0]->cloneObstacle->id() == last)) ++recycles;
         last = streams[0]->cloneObstacle->id();
     }
@@ -144,6 +148,7 @@ TEST_F(TrafficContent, Level2TrafficRunsInTheRealScene) {
     };
     EXPECT_EQ(cars(rings3[0]), 3u);
     EXPECT_EQ(cars(rings5[0]), 5u);
+    EXPECT_EQ(cars(rings5[1]), 5u);
 }
 
 }  // namespace

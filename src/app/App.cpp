@@ -15,6 +15,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/platform/RunSummary.h"
+#include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"
 #include "gameplay/AppFlags.h"
 #include "gameplay/GameData.h"
@@ -121,13 +122,21 @@ int App::Run() {
         });
     }
     stop_.Watch(runtime_.trace());
-    engine.LoadSceneNow(o_.scene);
-    return RunFrames();
+    try {
+        engine.LoadSceneNow(o_.scene);
+        return RunFrames();
+    } catch (const ContentError& e) {
+        // Only a headless run gets here: it parses a unit file when it first builds from it.
+        return Fail(std::string("bad content: ") + e.what());
+    }
 }
 
 bool App::LoadContent() {
-    // Parsed once, checked in full before anything runs; every problem is listed.
-    std::vector<ContentError> problems = runtime_.LoadContent(ContentRoot());
+    // Parsed once; checked in full before anything runs, every problem listed, except in a
+    // headless run: it plays one level of many, parses each file when it first builds from it
+    // and stops at the first fault it meets. The full check is --check-content's (and CI's).
+    bool full = !o_.headless || o_.checkContent;
+    std::vector<ContentError> problems = runtime_.LoadContent(ContentRoot(), full);
     for (const ContentError& e : problems) Fail(std::string("bad content: ") + e.what());
     return problems.empty();
 }
@@ -146,9 +155,17 @@ int App::RunFrames() {
     wo.screenshotPath = o_.screenshotPath;
     wo.screenshotFrame = o_.screenshotFrame;
     wo.shouldQuit = [this, &frames] { return stop_.Done(frames); };
-    wo.onFrame = [&frames] { ++frames; };
-    // Every store write is committed when it is made, so going away loses nothing.
-    wo.onPause = [&engine](bool paused) {
+    // A commit with its fsync can outlast a frame on a phone: the store commits on its writer
+    // thread, tells of its commits once a frame and is flushed when the game is paused or goes
+    // to the background (and at quit, when it closes).
+    PrefStore* store = PlayerPrefs::store();
+    if (store) store->SetCommitOffThread(true);
+    wo.onFrame = [&frames, store] {
+        ++frames;
+        if (store) store->Poll();
+    };
+    wo.onPause = [&engine, store](bool paused) {
+        if (paused && store) store->WaitUntilCommitted();  // may come from another thread
         engine.SetPaused(paused);
         if (paused)
             AudioBackend::Get().PauseAll();

@@ -13,6 +13,9 @@ class App {
     App(Options options, std::string argv0);
     // The exit status: 0 for a completed run, 2 for bad arguments, input script or content.
     int Run();
+    // Closes everything that reaches outside the process (store, trace, sound, SDL) after the
+    // scene's last hooks; the content stays for the destructor, or for the system to reclaim.
+    void Close() { runtime_.Close(); }
 
   private:
     int Fail(const std::string& message) const;

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 #include "app/Window.h"
 #include "engine/core/Engine.h"
@@ -19,6 +22,16 @@ void DrawFrame(Window& window, RenderSystem& rs, Engine& engine) {
     rs.SetPixelScale(window.pixelScale());
     rs.Draw(engine.scene(), engine.ui());
     SDL_RenderPresent(r);
+}
+
+// FARELANE_FIRST_FRAME_STAMP=1 prints when the first frame was presented, on the monotonic clock
+// that a start-up benchmark reads before it starts the program.
+void StampFirstFrame() {
+    const char* wanted = std::getenv("FARELANE_FIRST_FRAME_STAMP");
+    if (!wanted || std::string_view(wanted) != "1") return;
+    auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::fprintf(stderr, "farelane: first frame presented at %.6f s\n",
+                 std::chrono::duration<double>(now).count());
 }
 
 }  // namespace
@@ -46,6 +59,7 @@ int RunWindowed(Engine& engine, const WindowOptions& opts) {
     };
 
     DrawFrame(window, rs, engine);
+    StampFirstFrame();
     bool shoot = !opts.screenshotPath.empty();
     if (shoot && opts.screenshotFrame == 0) {
         screenshot();

@@ -1,5 +1,6 @@
 // build/farelane: the windowed game, and the same game headless for tests, tools and bots.
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/App.h"
 #include "app/CommandLine.h"
@@ -20,5 +21,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     App app(std::move(options), argv[0]);
-    return app.Run();
+    int status = app.Run();
+    // The store is committed and closed and the trace flushed; the rest is memory (the parsed
+    // content), which the system takes back at once, faster than freeing it piece by piece.
+    app.Close();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
 }

@@ -5,6 +5,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/AppServices.h"
+#include "engine/platform/RunSummary.h"
 
 REGISTER_COMPONENT(GameController);
 
@@ -37,8 +38,10 @@ void GameController::SetState(state s) {
 
 void GameController::Awake() {
     RegisterInstance();
-    // Every load starts over in START; the trace shows it so a reload reads as a new phase.
+    // Every load starts over in START; the trace shows it so a reload reads as a new phase, and
+    // a headless run's summary reads as running again.
     TraceState(stateGame);
+    RunSummary::result = "running";
 }
 
 void GameController::Start() {

@@ -43,6 +43,8 @@ void HardObstacle::OnValidate() {
 }
 
 void HardObstacle::Start() {
+    // Its cars are made over the first seconds of play.
+    Prewarm(listObstaclesAI, kCars);
     InitObstacleMove();
     StartCoroutine(waitForObstacleMove());
 }

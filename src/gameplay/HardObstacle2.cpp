@@ -44,6 +44,8 @@ void HardObstacle2::OnValidate() {
 }
 
 void HardObstacle2::Start() {
+    // Its cars are made over the first seconds of play.
+    Prewarm(listObstaclesAI, kCars);
     InitObstacleMove();
     StartCoroutine(waitForObstacleMove());
 }

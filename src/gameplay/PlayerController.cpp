@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/languages/LocalizedText.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/platform/RunSummary.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
@@ -73,6 +74,11 @@ void PlayerController::Awake() {
 
 void PlayerController::Start() {
     if (GameData::instance) GameData::instance->ResetMoneyLevel();
+    countdowns.reserve(kCountdownsKept);  // the victory screen's count-up joins it mid-level
+    // The crash, the finish line and the last level's fireworks are cloned during play.
+    Prewarm(impactEffect);
+    Prewarm(endLevelEffect);
+    if (GameUi* ui = GameUi::Get()) Prewarm(ui->endScreens().fireworkEffect, kFireworksAlive);
 }
 
 void PlayerController::Fields(FieldReader& r) {
@@ -177,11 +183,13 @@ void PlayerController::ShowVideoReward() {
         isDeath = true;
         isImpact = true;
         UIScreens::Show("GameOver_Video", "Uncategorized");
+        RunSummary::result = "gameover";
         if (ui) ui->GetMoneyGameOverVideoText();
         WriteText(earnings, Dollars(LevelEarnings()));
         return;
     }
     UIScreens::Show("GameOver", "Uncategorized");
+    RunSummary::result = "gameover";
     if (ui) ui->GetMoneyGameOverText();
     WriteText(earnings, Dollars(LevelEarnings()));
     // The engine loop falls silent.
@@ -230,10 +238,12 @@ Routine PlayerController::CheckEndLevel() {
                           : 0;
     if (level >= count - 1) {
         UIScreens::Show("EndGame", "Uncategorized");
+        RunSummary::result = "endgame";
         InvokeRepeating([this] { InitEndGameEffect(); }, kFireworkRate, kFireworkRate);
         co_return;
     }
     UIScreens::Show("Victory", "Uncategorized");
+    RunSummary::result = "victory";
     if (GameUi* ui = GameUi::Get()) {
         ui->GetMoneyVictoryText();
         WriteText(ui->endScreens().levelText, std::to_string(level));
@@ -302,6 +312,7 @@ void PlayerController::SetImpactPosition() {
 }
 
 void PlayerController::EnablePlayerControll() {
+    RunSummary::result = "running";
     if (PlayerMove::instance) {
         PlayerMove::instance->SetEnabled(true);
         PlayerMove::instance->realSpeed = kContinueSpeed;

@@ -26,6 +26,10 @@ class PlayerController : public Component, public Singleton<PlayerController> {
     static constexpr float kContinueSpeed = 0.7f;
     static constexpr int kVibrateMs = 40;
 
+    // Fireworks in the air at once at the end of the game (each lives a few seconds).
+    static constexpr int kFireworksAlive = 4;
+    static constexpr size_t kCountdownsKept = 4;
+
     Template impactEffect = nullptr;
     Template endLevelEffect = nullptr;
     bool isDeath = false;

@@ -53,6 +53,8 @@ void SpawningPoint::Awake() {
 }
 
 void SpawningPoint::Start() {
+    // A car is made as the last one goes: two of a kind are alive for a moment.
+    Prewarm(listObstacles, 2);
     InitObstacles();
 }
 

@@ -1,5 +1,6 @@
 #include "gameplay/SpawningPoint2.h"
 
+#include "engine/content/ContentDb.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
@@ -29,7 +30,7 @@ void SpawningPoint2::OnValidate() {
     // the layout is checked when it is read. Only the first template is ever sent.
     if (listObstacles.empty() || !listObstacles.front())
         throw ContentError(file_, pointer_ + "/listObstacles", "at least one car template");
-    const UnitDef* car = listObstacles.front();
+    const UnitDef* car = &ContentDb::Ready(*listObstacles.front());
     bool catchable = false;
     for (const ObjectDef& child : car->roots.front().children)
         catchable = catchable || (child.tag == "Car_Destroy" && HasCollider(child));
@@ -50,6 +51,8 @@ void SpawningPoint2::Awake() {
 }
 
 void SpawningPoint2::Start() {
+    // A car is made as the last one goes: two of a kind are alive for a moment.
+    Prewarm(listObstacles, 2);
     InitObstacles();
 }
 

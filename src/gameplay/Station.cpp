@@ -37,6 +37,12 @@ void Station::Awake() {
     instance = this;
 }
 
+void Station::Start() {
+    // The passenger and the speech bubble are cloned when the car stops here.
+    Prewarm(listPassengers);
+    Prewarm(startPanel);
+}
+
 void Station::Fields(FieldReader& r) {
     r.Field("listPassengers", listPassengers);
     r.Field("startPanel", startPanel);

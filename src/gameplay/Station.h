@@ -41,6 +41,7 @@ class Station : public Component {
     Ref<GameObject> clonePassenger;
 
     void Awake() override;
+    void Start() override;
     void OnTriggerEnter2D(Collider2D& other) override;
     void Fields(FieldReader& r) override;
     void OnValidate() override;

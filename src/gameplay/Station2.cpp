@@ -68,6 +68,14 @@ void Station2::Awake() {
     instance = this;
 }
 
+void Station2::Start() {
+    // The passenger, the fare label and the bubbles are cloned when the car stops here.
+    Prewarm(listPassengers);
+    Prewarm(endPanel);
+    Prewarm(nextCallPanel);
+    Prewarm(moneyValue);
+}
+
 void Station2::Fields(FieldReader& r) {
     r.Field("listPassengers", listPassengers);
     r.Field("listEmoji", listEmoji);

@@ -4,7 +4,7 @@
 
 AndroidBridge& AndroidBridge::Get() {
     if (current_) return *current_;
-    static RecordingAndroidBridge desktop;
+    static RecordingAndroidBridge desktop(true, false);
     return desktop;
 }
 

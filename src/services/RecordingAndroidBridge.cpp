@@ -17,7 +17,7 @@ class RecordedObject : public AndroidJavaObject {
         : bridge_(bridge), role_(std::move(role)) {}
 
     void Call(const std::string& method, const std::vector<AndroidArg>& args) override {
-        bridge_.Record({role_, method, args});
+        if (bridge_.keepsCalls()) bridge_.Record({role_, method, args});
         if (role_ != "vibrator") return;
         if (method == "vibrate") {
             if (args.size() == 1 && std::holds_alternative<std::int64_t>(args[0]))

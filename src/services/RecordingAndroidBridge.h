@@ -17,14 +17,20 @@ class RecordingAndroidBridge : public AndroidBridge {
     };
 
     // hasVibrator false: the activity answers no vibrator service, as a tablet without one.
-    explicit RecordingAndroidBridge(bool hasVibrator = true) : hasVibrator_(hasVibrator) {}
+    // keepCalls false: the calls are not recorded (the desktop game's own bridge, which would
+    // otherwise grow its record with every pulse of a long session).
+    explicit RecordingAndroidBridge(bool hasVibrator = true, bool keepCalls = true)
+        : hasVibrator_(hasVibrator), keepCalls_(keepCalls) {}
 
     std::unique_ptr<AndroidJavaClass> FindClass(const std::string& name) override;
 
     const std::vector<Call>& calls() const { return calls_; }
     void ClearCalls() { calls_.clear(); }
     bool hasVibrator() const { return hasVibrator_; }
-    void Record(Call c) { calls_.push_back(std::move(c)); }
+    void Record(Call c) {
+        if (keepCalls_) calls_.push_back(std::move(c));
+    }
+    bool keepsCalls() const { return keepCalls_; }
 
     // The pulse on desktop: trace line and controller rumble.
     static void Pulse(std::int64_t ms);
@@ -32,5 +38,6 @@ class RecordingAndroidBridge : public AndroidBridge {
 
   private:
     bool hasVibrator_;
+    bool keepCalls_;
     std::vector<Call> calls_;
 };

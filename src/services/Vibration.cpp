@@ -24,7 +24,11 @@ void Vibration::Vibrate() {
 }
 
 void Vibration::Vibrate(std::int64_t milliseconds) {
-    CallVibrator("vibrate", {milliseconds});
+    // Pulses come from collisions and stops during play: their argument list is kept.
+    static std::vector<AndroidArg> args(1);
+    args[0] = milliseconds;
+    Init();
+    if (vibrator) vibrator->Call("vibrate", args);
 }
 
 void Vibration::Vibrate(const std::vector<std::int64_t>& pattern, std::int32_t repeat) {

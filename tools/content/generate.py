@@ -6,7 +6,7 @@ every route starts at the origin heading +x, where the scene parks the car. Each
 object whose RoadRenderer draws it along its chain of paths; buildings and trees keep clear of it.
 Run from anywhere: python3 content/levels/generate.py
 """
-import json, math, os, random
+import bisect, json, math, os, random
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.join(HERE, "..", "..", "content")
@@ -108,14 +108,62 @@ LEVELS = {
 # Entry 0 is never played; it still has to be a sound layout.
 LEVELS[0] = [(0, 0), (8, 0), (8, 8), (-8, 8), (-8, 0)]
 
-
+# What each level puts along its route, by distance along it (the car starts at 0):
+#   trips    (pickup, drop-off) pairs in driving order; every drop-off but the last of a level with
+#            more trips is tagged "Destination_Point" (the next customer calls); stations stand
+#            on the outside of the loop unless listed in "inside"
+#   streams  straight traffic crossing the route at a distance: heading of travel in degrees,
+#            where the cars come from (before) and go to (after) in units from the crossing;
+#            kind "cars", "train" or "overpass" (on a bridge over the route, never a crash);
+#            the traffic comes out from under a block of buildings and is caught under another
+#   loops    path traffic (5 cars with five=True): a closed chain through waypoints, a circle,
+#            or a ring "around" (distance, offset to the left, radius) a point of the route
+#   horns    (distance, train) horn areas
+#   finish   the finish line (after the last drop-off)
+# The number of trips is the number of segments of the level's progress bar.
+LAYOUTS = {
+    0: {},
+    1: {"trips": [(11.5, 40)],
+        "streams": [dict(name="Skyway", d=60.5, heading=0, before=7, after=7, kind="overpass")],
+        "loops": [dict(name="Roundabout", circle=((3, 7.5), 3.3))],
+        "horns": [(55, False)],
+        "finish": 72.5},
+    2: {"trips": [(9, 36), (48, 78)],
+        "streams": [dict(name="Avenue", d=19, heading=143, before=6, after=6),
+                    dict(name="Lane", d=71, heading=20, before=8, after=6)],
+        "loops": [dict(name="Ring", around=(61, 0, 3.6))],
+        "horns": [(14, False), (52, False), (68, False)],
+        "finish": 83},
+    3: {"trips": [(6, 38), (52, 82)],
+        "streams": [dict(name="Railway", d=33, heading=180, before=7, after=12, kind="train"),
+                    dict(name="Avenue", d=58, heading=270, before=6, after=6)],
+        "loops": [dict(name="Ring", around=(71, 0, 4.3), five=True)],
+        "horns": [(27, True), (54, False), (64, False)],
+        "finish": 90},
+    4: {"trips": [(6, 42), (50, 92)],
+        "streams": [dict(name="Avenue", d=17, heading=135, before=6, after=6),
+                    dict(name="Railway", d=37, heading=0, before=7, after=13, kind="train"),
+                    dict(name="Lane", d=88, heading=330, before=6, after=6)],
+        "loops": [dict(name="Ring", around=(64, 0, 4.3), five=True)],
+        "horns": [(12, False), (31, True), (56, False), (84, False)],
+        "finish": 101},
+    5: {"trips": [(5, 33), (44, 76), (86, 114)],
+        "streams": [dict(name="Avenue", d=10, heading=90, before=6, after=6),
+                    dict(name="Railway", d=40, heading=180, before=7, after=12, kind="train"),
+                    dict(name="Lane", d=96, heading=326, before=6, after=6)],
+        "loops": [dict(name="Ring", around=(24, 0, 4.3), five=True),
+                  dict(name="BigRing", around=(62, 0, 4.4), five=True),
+                  dict(name="SmallRing", around=(106, 0, 3.6))],
+        "horns": [(6.5, False), (36, True), (54, False), (90, False), (100, False)],
+        "finish": 121},
+}
 ROAD_STYLE = {"width": 1.5, "color": ROAD, "border": 0.09, "borderColor": [0.2, 0.21, 0.23, 1],
               "feather": 0.04, "markings": True, "markingColor": [0.93, 0.92, 0.84, 1],
               "markingWidth": 0.08, "dashLength": 0.6, "dashGap": 0.5}
 
 
 # Loops that path traffic drives, each with a road of its own crossing the route.
-CROSSINGS = {3: [[(8, -9), (8.5, 7), (13, 7), (15, -11)]]}
+CROSSINGS = {}
 
 
 def road(name, path_names, order=-10, split=False):
@@ -161,9 +209,164 @@ def add_traffic_roads(level_doc):
                 kids[i] = road("Road", [r["ref"] for r in o["components"][0]["paths"]], split=True)
 
 
-def level(number, waypoints):
+class Route:
+    """Distances along a level's closed chain of paths, where stations, horns and crossings go."""
+
+    def __init__(self, paths, steps=400):
+        self.d, self.p = [0.0], [tuple(paths[0][0])]
+        for path in paths:
+            for k in range(1, steps + 1):
+                q = bezier(*path, k / steps)
+                self.d.append(self.d[-1] + math.dist(self.p[-1], q))
+                self.p.append(q)
+        self.length = self.d[-1]
+
+    def at(self, dist):
+        """(point, unit heading, unit left normal) at a distance along the route."""
+        dist %= self.length
+        i = min(max(bisect.bisect_right(self.d, dist), 1), len(self.d) - 1)
+        a, b = self.p[i - 1], self.p[i]
+        f = (dist - self.d[i - 1]) / ((self.d[i] - self.d[i - 1]) or 1)
+        n = math.dist(a, b) or 1
+        fw = ((b[0] - a[0]) / n, (b[1] - a[1]) / n)
+        return (a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f), fw, (-fw[1], fw[0])
+
+    def heading(self, dist):
+        _, fw, _ = self.at(dist)
+        return math.degrees(math.atan2(fw[1], fw[0]))
+
+
+COVER_ORDER = 7  # a street's covered end: above its traffic (6), below the player's car (10)
+BRIDGE_ORDER = 14  # an overpass: above the player's car (10), below its own traffic (15)
+RAIL_STYLE = {"width": 1.2, "color": [0.55, 0.5, 0.44, 1], "border": 0.14,
+              "borderColor": [0.36, 0.37, 0.42, 1], "feather": 0.04, "markings": True,
+              "markingColor": [0.42, 0.3, 0.2, 1], "markingWidth": 0.95, "dashLength": 0.14,
+              "dashGap": 0.3}
+
+
+def straight(a, b):
+    """One straight cubic from a to b."""
+    return [a, (a[0] + (b[0] - a[0]) / 3, a[1] + (b[1] - a[1]) / 3),
+            (a[0] + 2 * (b[0] - a[0]) / 3, a[1] + 2 * (b[1] - a[1]) / 3), b]
+
+
+def path_object(name, points):
+    return {"name": name, "components": [
+        {"type": "PathCreator", "points": [[round(x, 3), round(y, 3)] for x, y in points]}]}
+
+
+def dress(number, route, design):
+    """The level's stations, traffic, streets and horn areas: (objects, points their roads cover,
+    covers that buildings keep clear of, whether a street crosses the route)."""
+    import stations
+    import traffic
+    objects, points, covers, crossing = [], [], [], False
+    for k, (pick, drop) in enumerate(design.get("trips", [])):
+        inside = design.get("inside", ())
+        for kind, d in (("pickup", pick), ("dropoff", drop)):
+            p, _, left = route.at(d)
+            side = left if (kind, k) in inside else (-left[0], -left[1])
+            if kind == "pickup":
+                objects.append(stations.pickup(f"PickupStation{k + 1}", p, side))
+            else:
+                # After the last trip of a level nobody is left to pick up.
+                trips = len(design["trips"])
+                objects.append(stations.dropoff(f"DropoffStation{k + 1}", p, side,
+                                                call=trips == 1 or k < trips - 1))
+    for k, (d, train) in enumerate(design.get("horns", [])):
+        p, _, _ = route.at(d)
+        objects.append(traffic.horn(f"{'Train' if train else 'Car'}Horn{k + 1}", p,
+                                    route.heading(d), train=train))
+    for s in design.get("streams", []):
+        name, kind = s["name"], s.get("kind", "cars")
+        p, _, _ = route.at(s["d"])
+        h = math.radians(s["heading"])
+        u = (math.cos(h), math.sin(h))
+
+        def along(t):
+            return (p[0] + u[0] * t, p[1] + u[1] * t)
+        spawn, end = along(-s["before"]), along(s["after"])
+        rng = random.Random(f"{number}{name}")
+        # Traffic comes out from under a city block and is caught under another, out of sight:
+        # one building over a car, three in a row over a train.
+        if kind == "train":
+            objects.append(traffic.stream(name, spawn, end, kind="train"))
+            blocks = [-s["before"] - 6, -s["before"] - 3, -s["before"],
+                      s["after"] - 7.1, s["after"] - 4.1, s["after"] - 1.1]
+            street = straight(along(-s["before"] - 7.4), along(s["after"] - 0.2))
+        else:
+            cars = traffic.OVERPASS_TEMPLATES if kind == "overpass" else traffic.CAR_TEMPLATES
+            objects.append(traffic.stream(name, spawn, end, cars=cars))
+            blocks = [-s["before"], s["after"] - 1.3]
+            street = straight(along(-s["before"] - 0.9), along(s["after"] - 0.4))
+        order = traffic.OVERPASS_ORDER + 1 if kind == "overpass" else COVER_ORDER
+        for i, t in enumerate(blocks):
+            q = along(t)
+            near = min(math.dist(q, r) for r in route.p[::4])
+            if near < 3.4:
+                print(f"level {number}: {name}'s cover {i} is {near:.1f} from the route")
+            # Square to the map like every building: a turned picture this size costs a
+            # software-rendered frame several milliseconds.
+            objects.append(sprite(f"{name}_Cover{i}", f"building_{rng.randint(1, 6)}", q, (3, 3),
+                                  order=order))
+            covers.append(q)
+        objects.append(path_object(f"{name}_Street", street))
+        points += [q for q, _ in samples(street, 1.0)[0]]
+        style = {**ROAD_STYLE, "paths": [{"ref": f"{name}_Street"}]}
+        if kind == "overpass":
+            # The bridge's shadow falls down and to the right, over the road and the car below.
+            objects.append(path_object(f"{name}_Shade",
+                                       [(x + 0.25, y - 0.3) for x, y in street]))
+            objects.append({"name": f"{name}_Shadow", "components": [
+                {"type": "RoadRenderer", "paths": [{"ref": f"{name}_Shade"}], "width": 1.5,
+                 "color": [0, 0, 0, 0.22], "border": 0, "feather": 0.1, "markings": False,
+                 "sortingOrder": BRIDGE_ORDER - 1}]})
+            objects.append({"name": f"{name}_Bridge", "components": [
+                {"type": "RoadRenderer", **style, "sortingOrder": BRIDGE_ORDER}]})
+            continue
+        crossing = True
+        if kind == "train":
+            style.update(RAIL_STYLE)
+        objects.append({"name": f"{name}_Road", "components": [
+            {"type": "RoadRenderer", **style, "sortingOrder": -12, "pass": "Edges"},
+            {"type": "RoadRenderer", **style, "sortingOrder": -11, "pass": "Surface"}]})
+    crossings = [s["d"] for s in design.get("streams", []) if s.get("kind") != "overpass"]
+    for loop in design.get("loops", []):
+        if "around" in loop:
+            # A ring through the route: its cars cross it twice a lap, one way then the other.
+            d, offset, radius = loop["around"]
+            p, _, left = route.at(d)
+            centre = (p[0] + left[0] * offset, p[1] + left[1] * offset)
+            paths = traffic.circle(centre, radius, clockwise=loop.get("clockwise", False))
+        elif "circle" in loop:
+            paths = traffic.circle(*loop["circle"], clockwise=loop.get("clockwise", False))
+        else:
+            paths = chain(loop["points"])
+        objects.append(traffic.path_loop(loop["name"], paths, five=loop.get("five", False)))
+        ring = [q for path in paths for q, _ in samples(path, 0.1)[0]]
+        points += ring[::10]
+        # Where the loop crosses the route: runs of route points on the loop's centre line.
+        near = [route.d[i] for i, r in enumerate(route.p)
+                if min(math.dist(r, q) for q in ring) < 0.08]
+        for d in near:
+            if not crossings or abs(d - crossings[-1]) > 1:
+                crossings.append(d)
+    for k, (pick, drop) in enumerate(design.get("trips", [])):
+        for d in (pick, drop):
+            for c in crossings:
+                if abs(d - c) < 3.5:
+                    print(f"level {number}: a station at {d} is {abs(d - c):.1f} from a crossing")
+    if crossings:
+        print(f"level {number}: route {route.length:.1f} long, crossings at "
+              + ", ".join(f"{c:.1f}" for c in sorted(crossings)))
+    return objects, points, covers, crossing
+
+
+def level(number, waypoints, design=None):
+    design = design or {}
     rng = random.Random(1000 + number)
     paths = chain(waypoints)
+    route = Route(paths)
     children, road_points = [], []
     xs = [p[0] for p in waypoints]
     ys = [p[1] for p in waypoints]
@@ -175,8 +378,11 @@ def level(number, waypoints):
         children.append({"name": f"Path{i}", "components": [
             {"type": "PathCreator", "points": [[round(x, 3), round(y, 3)] for x, y in p]}]})
         road_points += [q for q, _ in samples(p, 1.0)[0]]
+    dressing, dressed_points, covers, crossed = dress(number, route, design)
+    road_points += dressed_points
     crossings = CROSSINGS.get(number, [])
-    children.append(road("Road", [f"Path{i}" for i in range(len(paths))], split=bool(crossings)))
+    children.append(road("Road", [f"Path{i}" for i in range(len(paths))],
+                         split=bool(crossings) or crossed))
     for k, loop in enumerate(crossings):
         names = []
         for i, p in enumerate(chain(loop)):
@@ -186,19 +392,25 @@ def level(number, waypoints):
             road_points += [q for q, _ in samples(p, 1.0)[0]]
         # The route keeps its markings across the junction: this surface lies under it.
         children.append(road(f"CrossRoad{k}", names, order=-11, split=True))
-    first, _ = samples(paths[0], 3.0)
-    last, _ = samples(paths[-1], 1.0)
-    (sp, sh), (fp, fh) = first[1], last[len(last) // 2]
-    children.append(line("StartLine", "Start_Point", "line_start", "START", sp, sh, "StartText"))
+    start = design.get("start", 4.5)
+    finish = design.get("finish")
+    if finish is None:
+        last, _ = samples(paths[-1], 1.0)
+        fp, fh = last[len(last) // 2]
+    else:
+        fp, fh = route.at(finish)[0], route.heading(finish)
+    children.append(line("StartLine", "Start_Point", "line_start", "START", route.at(start)[0],
+                         route.heading(start), "StartText"))
     children.append(line("FinishLine", "Finish_Point", "line_finish", "FINISH", fp, fh,
                          "FinishText"))
+    children += dressing
     city = {"name": "City", "children": []}
-    placed = []
+    placed = [(q, 1.7) for q in covers]
     tries = 0
-    while len(placed) < 26 and tries < 4000:
+    while len(placed) < 26 + len(covers) and tries < 4000:
         tries += 1
         p = (rng.uniform(lo[0] + 2, hi[0] - 2), rng.uniform(lo[1] + 2, hi[1] - 2))
-        big = len(placed) < 16
+        big = len(placed) < 16 + len(covers)
         r = 1.7 if big else 0.7
         if min(math.dist(p, q) for q in road_points) < r + 1.2:
             continue
@@ -280,11 +492,7 @@ if __name__ == "__main__":
     import stations
     import traffic
     for n in range(6):
-        doc = level(n, LEVELS[n])
-        if n == 1:
-            stations.add_demo(doc)
-        if n == 2:
-            traffic.add_demo(doc)
+        doc = level(n, LEVELS[n], LAYOUTS.get(n))
         add_traffic_roads(doc)
         write(f"levels/level_{n:02d}.json", doc)
     write("templates/progress_bars.json", progress_bars())

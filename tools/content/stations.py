@@ -63,11 +63,12 @@ def passengers():
 
 
 def speech_bubble():
-    """Cloned on the camera anchor after boarding: the destination, just above the car."""
+    """Cloned on the camera anchor after boarding: the destination, just above the car. Wide
+    enough for the longest line ("HOSPITAL, PLEASE!") with a margin."""
     return {"name": "SpeechBubble", "components": [{"type": "DestroyByTime", "time": 2.2},
                                                    _pop()],
-            "children": [_text("TalkText", (0.9, -2.18), 0.34, ORDER_PANEL + 1),
-                         _sprite("Bubble", "speech_bubble", (3.2, 2.0), ORDER_PANEL,
+            "children": [_text("TalkText", (0.9, -2.18), 0.3, ORDER_PANEL + 1),
+                         _sprite("Bubble", "speech_bubble", (4.4, 2.0), ORDER_PANEL,
                                  pos=(0.9, -2.3))]}
 
 
@@ -200,15 +201,3 @@ def route(level_doc):
     by_name = {o["name"]: o for o in root["children"]}
     return [next(c for c in by_name[r]["components"] if c["type"] == "PathCreator")["points"]
             for r in refs]
-
-
-def add_demo(level_doc):
-    """One trip on level 1: a pickup on the second path, a calling drop-off on the fourth, both on
-    the outside of the loop."""
-    paths = route(level_doc)
-    root = level_doc["templates"][0]
-    p, n = on_path(paths[1], 0.5)
-    root["children"].append(pickup("PickupStation1", p, (-n[0], -n[1])))
-    p, n = on_path(paths[3], 0.5)
-    root["children"].append(dropoff("DropoffStation1", p, (-n[0], -n[1])))
-    return level_doc

@@ -5,6 +5,9 @@ Stream traffic (SpawningPoint + EndPoint, SpawningPoint2 + EndPoint2) crosses th
 straight line: each spawner sends one car at a time from its spawn point to itself, where its
 own trigger catches the car and sends the next. Path traffic (HardObstacle, HardObstacle2)
 creates 3 or 5 cars 1.55 s apart that drive a closed chain of Bezier paths at 3.4 units a second.
+Overpass cars (OVERPASS_TEMPLATES) are a stream drawn above the player's car and tagged
+"Obstacle_Inv": recycled like the others, never a crash. Horn areas sound a horn as the player's
+car drives in.
 
 In a level generator:
     import traffic
@@ -12,6 +15,7 @@ In a level generator:
     children.append(traffic.stream("TrainA", start=(32, 10), end=(10, 10), kind="train"))
     children.append(traffic.path_loop("RingA", traffic.circle((-12, 10), 5)))
     children.append(traffic.path_loop("RingB", traffic.circle((6, 20), 5), five=True))
+    children.append(traffic.horn("HornA", (4, 0), 0))
 Every name must be unique within the level (ids are made from it).
 """
 import math
@@ -23,6 +27,7 @@ PATH_CARS = [f"traffic_{n}" for n in range(1, 7)]
 SIZES = {"bus": (2.56, 0.8), "train_engine": (2.56, 0.72), "train_wagon": (2.56, 0.72)}
 CAR_SIZE = (1.28, 0.64)
 WAGONS = 2
+OVERPASS_ORDER = 15  # overpass traffic: above the player's car and its bridge (14)
 # Stream end triggers: big enough that a gliding car cannot pass it between two steps.
 TRIGGER = (1.5, 1.5)
 
@@ -69,6 +74,14 @@ def train():
             "children": kids}
 
 
+def overpass_car(pic):
+    """A car of an overpass stream: drawn above the player's car and tagged "Obstacle_Inv", so
+    its EndPoint recycles it and the player's car passes underneath it without a crash."""
+    w, h = SIZES.get(pic, CAR_SIZE)
+    return {"name": "Overpass" + _name(pic), "tag": "Obstacle_Inv",
+            "components": [_sprite(pic, OVERPASS_ORDER), _box((w - 0.08, h - 0.08))]}
+
+
 def path_car(pic):
     """A car of HardObstacle / HardObstacle2: ObstacleMove on the root, the picture turning
     with the road one level down, and the collider tagged "Obstacle_AI" with the sprite two
@@ -82,12 +95,16 @@ def path_car(pic):
 
 
 def templates():
-    cars = [stream_car(p) for p in STREAM_CARS] + [train()] + [path_car(p) for p in PATH_CARS]
+    cars = ([stream_car(p) for p in STREAM_CARS] + [train()] + [path_car(p) for p in PATH_CARS]
+            + [overpass_car(p) for p in PATH_CARS])
     return {"version": 1, "templates": cars}
 
 
 STREAM_TEMPLATES = ["Stream" + _name(p) for p in STREAM_CARS]
 PATH_TEMPLATES = ["Path" + _name(p) for p in PATH_CARS]
+# Cars only, no bus: a short street's covered ends hide a car-sized body.
+CAR_TEMPLATES = ["Stream" + _name(p) for p in PATH_CARS]
+OVERPASS_TEMPLATES = ["Overpass" + _name(p) for p in PATH_CARS]
 
 
 def _r(v):
@@ -157,12 +174,9 @@ def path_loop(name, paths, five=False, cars=None):
     }
 
 
-def add_demo(level_doc):
-    """One spawner of each kind on level 2, crossing its route."""
-    root = level_doc["templates"][0]
-    root["children"] += [
-        stream("DemoCars", start=(9, -9), end=(9, 6)),
-        stream("DemoTrain", start=(32, 10), end=(10, 10), kind="train"),
-        path_loop("DemoRing3", circle((-12, 10), 5)),
-        path_loop("DemoRing5", circle((6, 20), 5), five=True),
-    ]
+def horn(name, point, heading, train=False):
+    """A horn area across the road at point (heading in degrees along the road): the player's car
+    sounds "car_horn" (tag "Car_Horn") or "train_horn" (train=True, "Train_Horn") on entering."""
+    return {"name": name, "tag": "Train_Horn" if train else "Car_Horn",
+            "position": [_r(point[0]), _r(point[1])], "rotation": _r(heading),
+            "components": [_box((0.5, 1.8), trigger=True)]}

@@ -2,6 +2,7 @@
 
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/platform/MediaLibraries.h"
 #include "engine/platform/Trace.h"
 
 namespace {
@@ -30,8 +31,13 @@ void AudioBackend::StartDefault(bool headless) {
         Set(std::make_unique<RecordingAudioBackend>(false));
         return;
     }
-    auto mixer = std::make_unique<MixerAudioBackend>();
     std::string error;
+    if (!MediaLibraries::Load(MediaLibraries::Library::kSound, &error)) {
+        Debug::Log("Audio: no sound library (" + error + "); playing silently");
+        Set(std::make_unique<RecordingAudioBackend>(false));
+        return;
+    }
+    auto mixer = std::make_unique<MixerAudioBackend>();
     if (mixer->Open(&error)) {
         Set(std::move(mixer));
         return;

@@ -3,21 +3,54 @@
 #include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/content/FieldReader.h"
+#include "engine/core/CapacityPool.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 
 REGISTER_COMPONENT(AudioSource);
 
 namespace {
-const char* const kSoundTable = "sounds/sounds.json";
+const std::string kSoundTable = "sounds/sounds.json";
 
 bool LooksLikeFile(const std::string& clip) {
     return clip.find('/') != std::string::npos || clip.find('.') != std::string::npos;
 }
+
+// The string member of a table entry, or empty.
+std::string_view Member(const nlohmann::json& entry, const char* key) {
+    auto it = entry.find(key);
+    return it != entry.end() && it->is_string()
+               ? std::string_view(it->get_ref<const std::string&>())
+               : std::string_view();
+}
+
+// The file name without its last extension, as std::filesystem's stem() has it.
+std::string_view Stem(std::string_view file) {
+    auto slash = file.find_last_of('/');
+    std::string_view name = slash == std::string_view::npos ? file : file.substr(slash + 1);
+    if (name == "." || name == "..") return name;
+    auto dot = name.find_last_of('.');
+    return dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot);
+}
 }  // namespace
+
+// The strings keep the room of a source gone before: clones of templates with sounds allocate
+// nothing when they resolve.
+AudioSource::AudioSource() {
+    CapacityPool<std::string>::Take(resolvedFor_);
+    CapacityPool<std::string>::Take(name_);
+    CapacityPool<std::string>::Take(path_);
+}
+
+AudioSource::~AudioSource() {
+    CapacityPool<std::string>::Give(resolvedFor_);
+    CapacityPool<std::string>::Give(name_);
+    CapacityPool<std::string>::Give(path_);
+}
 
 void AudioSource::Resolve() {
     if (resolved_ && resolvedFor_ == clip) return;
@@ -25,16 +58,18 @@ void AudioSource::Resolve() {
     resolvedFor_ = clip;
     name_ = clip;
     path_.clear();
-    std::string file;
+    std::string_view file;
     const ContentDb* db = Engine::Current() ? Engine::Get().content() : nullptr;
     const nlohmann::json* table = db ? db->Document(kSoundTable) : nullptr;
-    if (table && table->contains("sounds") && (*table)["sounds"].is_array()) {
-        for (const auto& s : (*table)["sounds"]) {
+    auto sounds =
+        table && table->is_object() ? table->find("sounds") : nlohmann::json::const_iterator();
+    if (table && table->is_object() && sounds != table->end() && sounds->is_array()) {
+        for (const auto& s : *sounds) {
             if (!s.is_object()) continue;
-            std::string n = s.value("name", ""), f = s.value("file", "");
+            std::string_view n = Member(s, "name"), f = Member(s, "file");
             // A table name, or a file the table knows (then the name is the table's).
             if (n == clip || (!f.empty() && f == clip)) {
-                name_ = n;
+                name_.assign(n);
                 file = f;
                 break;
             }
@@ -42,11 +77,19 @@ void AudioSource::Resolve() {
     }
     if (file.empty() && LooksLikeFile(clip)) {
         file = clip;
-        name_ = std::filesystem::path(clip).stem().string();
+        name_.assign(Stem(clip));
     }
-    if (!file.empty())
-        path_ =
-            db && !db->root().empty() ? (std::filesystem::path(db->root()) / file).string() : file;
+    if (file.empty()) return;
+    if (db && !db->root().empty()) {
+        // root/file, as std::filesystem would join them, into the room path_ has.
+        path_.assign(db->root());
+        if (file.front() == '/') {
+            path_.assign(file);
+            return;
+        }
+        if (path_.back() != '/') path_ += '/';
+    }
+    path_.append(file);
 }
 
 const std::string& AudioSource::soundName() {
@@ -121,6 +164,14 @@ void AudioSource::SetMute(bool m) {
 
 void AudioSource::Awake() {
     if (playOnAwake) Play();
+}
+
+void AudioSource::Start() {
+    // At load, so that the first play during the game has nothing left to work out.
+    if (!clip.empty()) {
+        Resolve();
+        Voice();
+    }
 }
 
 void AudioSource::OnDisable() {

@@ -14,6 +14,11 @@ class AudioSource : public Component {
     bool mute = false;
     bool playOnAwake = false;
 
+    AudioSource();
+    ~AudioSource() override;
+
+    // Allocates nothing: the clip's name and file are worked out once, when the source starts
+    // (or at its first play, if that comes sooner), and its voice is taken then too.
     void Play();
     void Stop();
     bool isPlaying() const;
@@ -25,6 +30,7 @@ class AudioSource : public Component {
     const std::string& soundPath();
 
     void Awake() override;
+    void Start() override;
     void OnDisable() override;
     void OnDestroy() override;
     void Fields(FieldReader& r) override;

@@ -10,7 +10,11 @@
 
 MixerAudioBackend::~MixerAudioBackend() {
     if (!open_) return;
+    Mix_HaltMusic();
     Mix_HaltChannel(-1);
+    for (auto& [name, music] : streams_)
+        if (music) Mix_FreeMusic(music);
+    streams_.clear();
     for (auto& [name, chunk] : chunks_)
         if (chunk) Mix_FreeChunk(chunk);
     chunks_.clear();
@@ -53,6 +57,7 @@ int MixerAudioBackend::CreateVoice() {
 
 void MixerAudioBackend::ReleaseVoice(int voice) {
     if (!Valid(voice)) return;
+    if (voice == streamVoice_) StopStream();
     Mix_HaltChannel(voice);
     freeVoices_.push_back(voice);
 }
@@ -73,9 +78,49 @@ Mix_Chunk* MixerAudioBackend::Load(const std::string& name, const std::string& p
     return chunk;
 }
 
+Mix_Music* MixerAudioBackend::Stream(int voice, const std::string& name, const std::string& path) {
+    auto known = long_.find(name);
+    if (known == long_.end()) {
+        long long size = 0;
+        if (SDL_RWops* rw = path.empty() ? nullptr : SDL_RWFromFile(path.c_str(), "rb")) {
+            size = SDL_RWsize(rw);
+            SDL_RWclose(rw);
+        }
+        known = long_.emplace(name, size > kStreamBytes).first;
+    }
+    if (!known->second) return nullptr;
+    // The one stream: taken over from a voice that has stopped, shared with none that sounds.
+    if (streamVoice_ >= 0 && streamVoice_ != voice && Mix_PlayingMusic()) return nullptr;
+    auto it = streams_.find(name);
+    if (it == streams_.end()) {
+        Mix_Music* music = nullptr;
+        if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
+            music = Mix_LoadMUS_RW(rw, 1);  // keeps the file open to read as it plays
+            if (!music) Debug::Log("Audio: cannot stream " + path + ": " + Mix_GetError());
+        }
+        // Not streamed after all: decoded whole, as short sounds are.
+        if (!music) long_[name] = false;
+        it = streams_.emplace(name, music).first;
+    }
+    return it->second;
+}
+
+void MixerAudioBackend::StopStream() {
+    Mix_HaltMusic();
+    streamVoice_ = -1;
+}
+
 bool MixerAudioBackend::Play(int voice, const std::string& name, const std::string& path, bool loop,
                              float volume) {
     if (!Valid(voice)) return false;
+    if (Mix_Music* music = Stream(voice, name, path)) {
+        Mix_HaltChannel(voice);
+        streamVoice_ = voice;
+        SetVolume(voice, volume);
+        // Restarts from the beginning when it was playing already, as a channel does.
+        return Mix_PlayMusic(music, loop ? -1 : 1) == 0;
+    }
+    if (voice == streamVoice_) StopStream();
     Mix_Chunk* chunk = Load(name, path);
     if (!chunk) return false;
     SetVolume(voice, volume);
@@ -84,25 +129,36 @@ bool MixerAudioBackend::Play(int voice, const std::string& name, const std::stri
 }
 
 void MixerAudioBackend::Stop(int voice) {
-    if (Valid(voice)) Mix_HaltChannel(voice);
+    if (!Valid(voice)) return;
+    if (voice == streamVoice_) StopStream();
+    Mix_HaltChannel(voice);
 }
 
 void MixerAudioBackend::SetVolume(int voice, float volume) {
     if (!Valid(voice)) return;
     float v = std::clamp(volume, 0.0f, 1.0f);
-    Mix_Volume(voice, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+    int level = static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
+    // The channel keeps the voice's volume even while the stream plays for it.
+    Mix_Volume(voice, level);
+    if (voice == streamVoice_) Mix_VolumeMusic(level);
 }
 
 bool MixerAudioBackend::IsPlaying(int voice) const {
-    return Valid(voice) && Mix_Playing(voice) != 0;
+    if (!Valid(voice)) return false;
+    if (voice == streamVoice_) return Mix_PlayingMusic() != 0;
+    return Mix_Playing(voice) != 0;
 }
 
 void MixerAudioBackend::PauseAll() {
-    if (open_) Mix_Pause(-1);
+    if (!open_) return;
+    Mix_Pause(-1);
+    Mix_PauseMusic();
 }
 
 void MixerAudioBackend::ResumeAll() {
-    if (open_) Mix_Resume(-1);
+    if (!open_) return;
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
 }
 
 int MixerAudioBackend::channels() const {
@@ -110,5 +166,6 @@ int MixerAudioBackend::channels() const {
 }
 
 int MixerAudioBackend::channelsPlaying() const {
-    return open_ ? Mix_Playing(-1) : 0;
+    if (!open_) return 0;
+    return Mix_Playing(-1) + (streamVoice_ >= 0 && Mix_PlayingMusic() ? 1 : 0);
 }

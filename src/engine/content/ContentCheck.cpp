@@ -94,3 +94,18 @@ std::vector<ContentError> LoadAndCheckContent(ContentDb& db, const std::string& 
     Tidy(problems);
     return problems;
 }
+
+std::vector<ContentError> LoadContentForRun(ContentDb& db, const std::string& root) {
+    std::vector<ContentError> problems;
+    try {
+        db.LoadOnDemand(root, problems);
+        CheckVersions(db, problems);
+        SoundTable::Check(db, problems);
+        LoadLanguages(db, problems);
+    } catch (const std::exception& e) {
+        problems.emplace_back(
+            root, "", std::string("expected content the check can read (") + e.what() + ")");
+    }
+    Tidy(problems);
+    return problems;
+}

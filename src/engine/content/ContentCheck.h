@@ -15,3 +15,9 @@ std::vector<ContentError> LoadAndCheckContent(ContentDb& db, const std::string& 
 // Part of the check: every sprite a component names ("sprite") has its picture,
 // sprites/NAME.svg or .png, spelt exactly so.
 void CheckSprites(const ContentDb& db, std::vector<ContentError>& problems);
+
+// What a run needs before its first frame, for runs that build few of the units (headless):
+// the units are listed and parsed when first built (ContentDb::LoadOnDemand), the other files
+// and the language tables loaded and checked; the cross-checks of the units are left to
+// --check-content. A fault in a unit file shows when that file is parsed.
+std::vector<ContentError> LoadContentForRun(ContentDb& db, const std::string& root);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string_view>
 
 #include "engine/content/FieldReader.h"
 #include "engine/core/Scene.h"
@@ -262,6 +263,116 @@ std::string ParseProblem(const std::string& text, const std::exception& e) {
     return "expected valid JSON (" + Where(text, last) + "): " + fault.reason;
 }
 
+// The names a unit file gives its units, read from the text without building anything: the
+// "name" of a scene file, or the "name" of each object of a template file's "templates". False
+// when the file is not that simple (a name that is missing, empty, no plain string or given
+// twice, text that does not nest up): it is then parsed at once, which says what is wrong.
+bool UnitNames(const std::string& text, bool scene, std::vector<std::string>& names) {
+    enum Role { kOther, kTop, kTemplates, kTemplate };
+    struct Level {
+        bool object;
+        Role role;
+        bool expectKey = false;
+        bool named = false;
+        std::string_view key;
+    };
+    std::vector<Level> stack;
+    bool sawTop = false, sawTemplates = false;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        char c = *p++;
+        switch (c) {
+            case '"': {
+                const char* start = p;
+                bool escaped = false;
+                while (p < end && *p != '"') {
+                    if (*p == '\\') {
+                        escaped = true;
+                        ++p;
+                    }
+                    ++p;
+                }
+                if (p >= end || stack.empty()) return false;
+                std::string_view token(start, static_cast<size_t>(p - start));
+                ++p;
+                Level& top = stack.back();
+                if (top.object && top.expectKey) {
+                    top.key = token;
+                    top.expectKey = false;
+                    break;
+                }
+                bool wanted = top.object && top.key == "name" &&
+                              ((scene && top.role == kTop) || (!scene && top.role == kTemplate));
+                if (!wanted) break;
+                if (top.named || token.empty()) return false;
+                top.named = true;
+                if (!escaped) {
+                    names.emplace_back(token);
+                    break;
+                }
+                nlohmann::json decoded = nlohmann::json::parse(
+                    std::string_view(start - 1, token.size() + 2), nullptr, false);
+                if (!decoded.is_string()) return false;
+                names.push_back(decoded.get<std::string>());
+                break;
+            }
+            case '{':
+            case '[': {
+                if (stack.size() >= static_cast<size_t>(ContentLimits::kMaxJsonDepth)) return false;
+                Role role = kOther;
+                if (stack.empty()) {
+                    if (c != '{' || sawTop) return false;
+                    sawTop = true;
+                    role = kTop;
+                } else {
+                    const Level& top = stack.back();
+                    if (c == '[' && !scene && top.role == kTop && top.key == "templates") {
+                        sawTemplates = true;
+                        role = kTemplates;
+                    } else if (c == '{' && top.role == kTemplates) {
+                        role = kTemplate;
+                    }
+                }
+                stack.push_back({c == '{', role, c == '{', false, {}});
+                break;
+            }
+            case '}':
+            case ']':
+                if (stack.empty() || stack.back().object != (c == '}')) return false;
+                if (stack.back().role == kTemplate && !stack.back().named) return false;
+                if (stack.back().role == kTop && scene && !stack.back().named) return false;
+                stack.pop_back();
+                break;
+            case ',':
+                if (stack.empty()) return false;
+                if (stack.back().object) stack.back().expectKey = true;
+                break;
+            default:
+                break;
+        }
+    }
+    if (!sawTop || !stack.empty() || (!scene && !sawTemplates)) return false;
+    // Two units of one name are an error the parser words.
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+}
+
+// Takes a parsed unit into units: as new, or in place of the listing of it that was waiting for
+// this file (fields already point at the listing). False when another file has the name.
+bool Adopt(std::map<std::string, std::unique_ptr<UnitDef>>& units, std::unique_ptr<UnitDef>& unit) {
+    auto it = units.find(unit->name);
+    if (it == units.end()) {
+        units.emplace(unit->name, std::move(unit));
+        return true;
+    }
+    UnitDef& listed = *it->second;
+    if (!listed.pendingIn || listed.file != unit->file) return false;
+    listed = std::move(*unit);
+    return true;
+}
+
 }  // namespace
 
 ContentDb::ContentDb() = default;
@@ -358,11 +469,8 @@ void ContentDb::ParseUnitFile(const std::string& rel, const json& doc,
             }
         }
         if (unit->name.empty()) return;
-        if (scenes_.count(unit->name)) {
+        if (!Adopt(scenes_, unit))
             Add(problems, rel, "/name", "a scene \"" + unit->name + "\" exists already");
-            return;
-        }
-        scenes_[unit->name] = std::move(unit);
         return;
     }
     auto list = doc.find("templates");
@@ -380,13 +488,10 @@ void ContentDb::ParseUnitFile(const std::string& rel, const json& doc,
         unit->roots.push_back(std::move(root));
         unit->name = unit->roots[0].name;
         if (unit->name.empty()) continue;
-        if (templates_.count(unit->name)) {
+        if (!Adopt(templates_, unit))
             Add(problems, rel, ptr + "/name",
                 "a template \"" + unit->name + "\" exists already (in " +
                     templates_[unit->name]->file + ")");
-            continue;
-        }
-        templates_[unit->name] = std::move(unit);
     }
 }
 
@@ -396,30 +501,96 @@ void ContentDb::Load(const std::string& root) {
     if (!problems.empty()) throw problems.front();
 }
 
-void ContentDb::Load(const std::string& root, std::vector<ContentError>& problems) {
-    root_ = root;
+namespace {
+
+// Every .json file under root, relative to it, in a stable order of loading and of messages.
+std::vector<std::string> JsonFiles(const std::string& root, std::vector<ContentError>& problems) {
+    std::vector<std::string> files;
     std::error_code ec;
     if (!fs::is_directory(root, ec)) {
         Add(problems, root, "", "expected a content folder");
-        return;
+        return files;
     }
-    std::vector<std::string> files;
     fs::recursive_directory_iterator it(root, ec), end;
     for (; !ec && it != end; it.increment(ec))
         if (it->is_regular_file(ec) && it->path().extension() == ".json")
             files.push_back(fs::relative(it->path(), root, ec).generic_string());
     if (ec) Add(problems, root, "", "expected a folder that can be read (" + ec.message() + ")");
-    std::sort(files.begin(), files.end());  // a stable order of loading and of messages
-    for (const auto& rel : files) {
-        std::ifstream in(fs::path(root) / rel, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        if (!in) {
-            Add(problems, rel, "", "expected a file that can be read");
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+bool ReadText(const std::string& root, const std::string& rel, std::string& text,
+              std::vector<ContentError>& problems) {
+    std::ifstream in(fs::path(root) / rel, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (!in) {
+        Add(problems, rel, "", "expected a file that can be read");
+        return false;
+    }
+    text = ss.str();
+    return true;
+}
+
+}  // namespace
+
+void ContentDb::Load(const std::string& root, std::vector<ContentError>& problems) {
+    root_ = root;
+    for (const auto& rel : JsonFiles(root, problems)) {
+        std::string text;
+        if (ReadText(root, rel, text, problems)) AddFile(rel, text, problems);
+    }
+}
+
+void ContentDb::LoadOnDemand(const std::string& root, std::vector<ContentError>& problems) {
+    root_ = root;
+    for (const auto& rel : JsonFiles(root, problems)) {
+        std::string text;
+        if (!ReadText(root, rel, text, problems)) continue;
+        // Scenes and levels are the big units a run builds one or two of; the shared templates
+        // are parsed at once, since the checks of other units look into them.
+        bool scene = rel.rfind("scenes/", 0) == 0;
+        bool level = rel.rfind("levels/", 0) == 0;
+        std::vector<std::string> names;
+        auto& units = scene ? scenes_ : templates_;
+        bool listed = (scene || level) && UnitNames(text, scene, names) &&
+                      std::none_of(names.begin(), names.end(),
+                                   [&](const std::string& n) { return units.count(n) != 0; });
+        if (!listed) {
+            AddFile(rel, text, problems);
             continue;
         }
-        AddFile(rel, ss.str(), problems);
+        for (std::string& name : names) {
+            auto unit = std::make_unique<UnitDef>();
+            unit->file = rel;
+            unit->isScene = scene;
+            unit->pendingIn = this;
+            unit->name = std::move(name);
+            std::string key = unit->name;
+            units.emplace(std::move(key), std::move(unit));
+        }
+        pending_.emplace(rel, std::move(text));
     }
+}
+
+const UnitDef& ContentDb::Ready(const UnitDef& unit) {
+    if (unit.pendingIn) unit.pendingIn->ReadPending(unit.file);
+    return unit;
+}
+
+void ContentDb::ReadPending(const std::string& rel) {
+    auto it = pending_.find(rel);
+    if (it == pending_.end()) return;
+    std::string text = std::move(it->second);
+    pending_.erase(it);
+    std::vector<ContentError> problems;
+    AddFile(rel, text, problems);
+    // A listed unit that the file did not give (it is faulty there) stays empty.
+    for (auto* units : {&scenes_, &templates_})
+        for (auto& [name, unit] : *units)
+            if (unit->pendingIn && unit->file == rel) unit->pendingIn = nullptr;
+    if (!problems.empty()) throw problems.front();
 }
 
 const UnitDef* ContentDb::FindScene(const std::string& name) const {

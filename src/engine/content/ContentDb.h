@@ -10,6 +10,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/MathTypes.h"
 
+class ContentDb;
 class GameObject;
 class Scene;
 class Transform;
@@ -43,6 +44,8 @@ struct UnitDef {
     int objectCount = 0;
     // Instantiated once without a fault: its fields need no check for unknown keys again.
     mutable bool fieldsChecked = false;
+    // Listed but not read yet (ContentDb::LoadOnDemand): the database that reads it on Ready.
+    ContentDb* pendingIn = nullptr;
 };
 
 // A template reference in a component field.
@@ -65,6 +68,15 @@ class ContentDb {
     void Load(const std::string& root, std::vector<ContentError>& problems);
     // The same, throwing the first problem.
     void Load(const std::string& root);
+    // Like Load, but the scenes and levels are only listed by their names, read from the text;
+    // each such file is parsed when one of its units is first built (Ready), or at once when its
+    // names can't be read so. The templates/ files are parsed at once: other units' checks look
+    // into them. For runs that build few of the units (a headless run plays one level); the
+    // full check is Load and Validate.
+    void LoadOnDemand(const std::string& root, std::vector<ContentError>& problems);
+    // The unit with its objects read: one that was only listed has its file parsed now, and a
+    // problem in that file is thrown.
+    static const UnitDef& Ready(const UnitDef& unit);
     // Builds every scene and template once without running a hook, so every field, reference and
     // component type is checked; every problem goes to problems.
     void Validate(std::vector<ContentError>& problems);
@@ -98,7 +110,9 @@ class ContentDb {
   private:
     void ParseUnitFile(const std::string& rel, const nlohmann::json& doc,
                        std::vector<ContentError>& problems);
+    void ReadPending(const std::string& rel);
     std::string root_;
+    std::map<std::string, std::string> pending_;  // file -> text, of units listed but not read
     std::map<std::string, std::unique_ptr<nlohmann::json>> docs_;
     std::map<std::string, std::unique_ptr<UnitDef>> scenes_, templates_;
 };

@@ -26,20 +26,28 @@ FieldReader::FieldReader(const nlohmann::json& obj, const std::string* pointer, 
       instances_(instances),
       problems_(problems) {}
 
-FieldReader::FieldReader(const FieldReader& parent, const nlohmann::json& obj, std::string pointer)
+FieldReader::FieldReader(const FieldReader& parent, const nlohmann::json& obj, const char* key,
+                         size_t index, bool valueMode)
     : obj_(obj),
-      ownPointer_(std::move(pointer)),
-      pointer_(&ownPointer_),
+      parent_(&parent),
+      key_(key),
+      index_(index),
+      pointer_(nullptr),
       unit_(parent.unit_),
       db_(parent.db_),
       instances_(parent.instances_),
       problems_(parent.problems_),
+      valueMode_(valueMode),
       checkKeys_(parent.checkKeys_) {}
 
-FieldReader::FieldReader(const FieldReader& parent, const nlohmann::json& array, const char* name,
-                         size_t i)
-    : FieldReader(parent, array[i], parent.Child(name) + "/" + std::to_string(i)) {
-    valueMode_ = true;
+const std::string& FieldReader::pointer() const {
+    if (!pointer_) {
+        ownPointer_ = parent_->pointer();
+        if (key_) (ownPointer_ += '/') += key_;
+        if (index_ != kNoIndex) (ownPointer_ += '/') += std::to_string(index_);
+        pointer_ = &ownPointer_;
+    }
+    return *pointer_;
 }
 
 std::string FieldReader::NumberProblem(const nlohmann::json& j, double limit, float* out) {
@@ -82,7 +90,7 @@ void FieldReader::Report(const std::string& pointer, const std::string& expected
 }
 
 const nlohmann::json* FieldReader::Take(const char* name) {
-    if (valueMode_) return &obj_;
+    if (valueMode_) return &obj_;  // the element is the value, whatever the field's name
     auto it = obj_.find(name);
     if (it == obj_.end()) return nullptr;
     if (checkKeys_) taken_.insert(name);
@@ -98,9 +106,13 @@ bool FieldReader::ArraySize(const nlohmann::json& j, const char* name, size_t& n
     return true;
 }
 
-bool FieldReader::IsObject(const nlohmann::json& j, const std::string& ptr) const {
+const nlohmann::json& FieldReader::Element(const nlohmann::json& array, size_t i) {
+    return array[i];
+}
+
+bool FieldReader::IsObject(const nlohmann::json& j, const char* name) const {
     if (j.is_object()) return true;
-    Report(ptr, "expected an object");
+    Report(Child(name), "expected an object");
     return false;
 }
 
@@ -108,7 +120,7 @@ void FieldReader::Finish() {
     if (!checkKeys_) return;
     for (auto it = obj_.begin(); it != obj_.end(); ++it) {
         if (it.key() == "type" || taken_.count(it.key())) continue;
-        std::string at = *pointer_;
+        std::string at = pointer();
         AppendStep(at, it.key());
         Report(at, "unknown field \"" + it.key() + "\"");
     }
@@ -147,7 +159,7 @@ void FieldReader::Field(const char* name, float& v) {
 void FieldReader::Field(const char* name, std::string& v) {
     if (const auto* j = Take(name)) {
         if (!j->is_string()) return Report(Child(name), "expected a string");
-        v = j->get<std::string>();
+        v = j->get_ref<const std::string&>();  // a copy into the room v has
     }
 }
 
@@ -200,7 +212,7 @@ void FieldReader::Field(const char* name, Template& v) {
         if (!j->is_object() || !j->contains("template") || !(*j)["template"].is_string() ||
             j->size() != 1)
             return Report(Child(name), "expected a template reference {\"template\": NAME}");
-        std::string t = (*j)["template"].get<std::string>();
+        const std::string& t = (*j)["template"].get_ref<const std::string&>();
         const UnitDef* found = db_.FindTemplate(t);
         if (!found) return Report(Child(name) + "/template", "unknown template \"" + t + "\"");
         v = found;
@@ -244,7 +256,7 @@ void FieldReader::Enum(const char* name, int& v, std::initializer_list<const cha
     } else if (j->is_string()) {
         int i = 0;
         for (const char* n : names) {
-            if (j->get<std::string>() == n) {
+            if (j->get_ref<const std::string&>() == n) {
                 v = i;
                 return;
             }

@@ -80,17 +80,18 @@ class FieldReader {
         if (!j) return;
         size_t n = 0;
         if (!ArraySize(*j, name, n)) return;
-        v.clear();
+        v.clear();  // a vector that had room keeps it
         v.resize(n);
         for (size_t i = 0; i < n; ++i) {
-            FieldReader element(*this, *j, name, i);
-            element.Field(name, v[i]);
+            // Each element through the named readers, in value mode.
+            FieldReader sub(*this, Element(*j, i), valueMode_ ? nullptr : name, i, true);
+            sub.Field(name, v[i]);
         }
     }
     template <FieldRecord T>
     void Field(const char* name, T& v) {
         const auto* j = Take(name);
-        if (j) ReadRecord(*j, Child(name), v);
+        if (j) ReadRecord(*j, name, v);
     }
     // An integer that content writes as one of the given names (or as its number).
     void Enum(const char* name, int& v, std::initializer_list<const char*> names);
@@ -102,22 +103,24 @@ class FieldReader {
     // A fault after which reading can go on: added to the problems, or thrown when there is no
     // list of them.
     void Report(const std::string& pointer, const std::string& expected) const;
-    const std::string& pointer() const { return *pointer_; }
+    const std::string& pointer() const;
     const std::string& file() const { return unit_.file; }
     const ContentDb& db() const { return db_; }
 
   private:
-    FieldReader(const FieldReader& parent, const nlohmann::json& obj, std::string pointer);
-    // Reads element i of the array field name as if it were the reader's one field: whatever
-    // name is asked for next, the element is the value, and its pointer is the element's.
-    FieldReader(const FieldReader& parent, const nlohmann::json& array, const char* name, size_t i);
+    // A reader below parent: at key (none: the parent's own place) and, with index given, at
+    // that element of it. Its pointer is spelt out only when something asks for it.
+    FieldReader(const FieldReader& parent, const nlohmann::json& obj, const char* key, size_t index,
+                bool valueMode);
     const nlohmann::json* Take(const char* name);
+    // The JSON type is only declared here: the templates reach into it through these.
     // The array's length in n; false, with the fault reported, if j is no array.
     bool ArraySize(const nlohmann::json& j, const char* name, size_t& n) const;
+    static const nlohmann::json& Element(const nlohmann::json& array, size_t i);
     // Whether j is an object; if not, the fault is reported.
-    bool IsObject(const nlohmann::json& j, const std::string& ptr) const;
+    bool IsObject(const nlohmann::json& j, const char* name) const;
     std::string Child(const char* name) const {
-        return valueMode_ ? *pointer_ : *pointer_ + "/" + name;
+        return valueMode_ ? pointer() : pointer() + "/" + name;
     }
     // name: the field; its pointer is only spelt out for a message.
     GameObject* ResolveObject(const nlohmann::json& j, const char* name) const;
@@ -136,21 +139,26 @@ class FieldReader {
         return c;
     }
     template <FieldRecord T>
-    void ReadRecord(const nlohmann::json& j, const std::string& ptr, T& out) {
-        if (!IsObject(j, ptr)) return;
-        FieldReader sub(*this, j, ptr);
+    void ReadRecord(const nlohmann::json& j, const char* name, T& out) {
+        if (!IsObject(j, name)) return;
+        FieldReader sub(*this, j, valueMode_ ? nullptr : name, kNoIndex, false);
         out.Fields(sub);
         sub.Finish();
     }
 
+    static constexpr size_t kNoIndex = static_cast<size_t>(-1);
     const nlohmann::json& obj_;
-    std::string ownPointer_;      // a nested reader's pointer, or one given by value
-    const std::string* pointer_;  // ownPointer_ or the caller's
+    // A nested reader's place, spelt out into ownPointer_ on demand.
+    const FieldReader* parent_ = nullptr;
+    const char* key_ = nullptr;
+    size_t index_ = kNoIndex;
+    mutable std::string ownPointer_;      // a nested reader's pointer, or one given by value
+    mutable const std::string* pointer_;  // ownPointer_ or the caller's; null until spelt out
     const UnitDef& unit_;
     const ContentDb& db_;
     const std::vector<GameObject*>& instances_;
     std::vector<ContentError>* problems_;
     std::unordered_set<std::string> taken_;
-    bool valueMode_ = false;  // obj_ is the value of any field asked for, pointer_ names it
+    bool valueMode_ = false;  // an element of an array: the reader's place is the value itself
     bool checkKeys_ = true;
 };

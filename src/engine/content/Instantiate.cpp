@@ -95,6 +95,7 @@ std::vector<GameObject*> InstantiateUnit(Scene& scene, const ContentDb& db, cons
                                          Transform* parent, const Vec3* position,
                                          const float* rotation, bool build,
                                          std::vector<ContentError>* problems) {
+    ContentDb::Ready(unit);
     ObjectLists objs(static_cast<size_t>(unit.objectCount));
     Create(scene, db, unit, parent, objs.list, problems);
     std::vector<GameObject*> roots;
@@ -110,7 +111,7 @@ std::vector<GameObject*> InstantiateUnit(Scene& scene, const ContentDb& db, cons
 
 GameObject* InstantiateTemplate(Scene& scene, const ContentDb& db, const UnitDef& unit,
                                 Transform* parent, Vec3 position, float rotation) {
-    if (unit.roots.empty()) return nullptr;
+    if (ContentDb::Ready(unit).roots.empty()) return nullptr;
     GameObject* root;
     {
         ObjectLists objs(static_cast<size_t>(unit.objectCount));
@@ -124,7 +125,7 @@ GameObject* InstantiateTemplate(Scene& scene, const ContentDb& db, const UnitDef
 }
 
 void PrewarmTemplate(Scene& scene, const ContentDb& db, const UnitDef& unit, int count) {
-    if (unit.roots.empty() || count <= 0) return;
+    if (ContentDb::Ready(unit).roots.empty() || count <= 0) return;
     ObjectLists roots(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         ObjectLists objs(static_cast<size_t>(unit.objectCount));

@@ -94,6 +94,21 @@ GameObject* Engine::Instantiate(Template t, Vec3 position, float rotation, Trans
     return InstantiateTemplate(*scene_, *content_, *t, parent, position, rotation);
 }
 
+void Engine::Prewarm(Template t, int count) {
+    if (t && content_ && count > 0) prewarm_.emplace_back(t, count);
+}
+
+void Engine::WarmPools() {
+    std::vector<GameObject*> held;
+    for (auto [t, count] : prewarm_)
+        for (int i = 0; i < count; ++i)
+            for (GameObject* root :
+                 InstantiateUnit(*scene_, *content_, *t, nullptr, nullptr, nullptr, false))
+                held.push_back(root);
+    prewarm_.clear();
+    for (GameObject* root : held) scene_->Discard(root);
+}
+
 void Engine::EndOfFrame() {
     for (;;) {
         scene_->Flush(Time::timeAsDouble());
@@ -102,6 +117,7 @@ void Engine::EndOfFrame() {
         pendingScene_.clear();
         DoLoad(name);
     }
+    if (!prewarm_.empty()) WarmPools();
 }
 
 void Engine::Frame(double realDelta) {
@@ -151,4 +167,12 @@ void DontDestroyOnLoad(GameObject* obj) {
 
 GameObject* Instantiate(Template t, Vec3 position, float rotation, Transform* parent) {
     return Engine::Get().Instantiate(t, position, rotation, parent);
+}
+
+void Prewarm(Template t, int count) {
+    Engine::Get().Prewarm(t, count);
+}
+
+void Prewarm(const std::vector<Template>& templates, int count) {
+    for (Template t : templates) Prewarm(t, count);
 }

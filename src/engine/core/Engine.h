@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -73,6 +75,10 @@ class Engine {
 
     GameObject* Instantiate(Template t, Vec3 position, float rotation = 0,
                             Transform* parent = nullptr);
+    // Asks for the pools to hold count clones of t besides everything alive. The clones of all
+    // the requests of a frame are made together at its end (so the pools cover them all alive
+    // at once: a passenger, its bubbles and the crash effect) and discarded without hooks.
+    void Prewarm(Template t, int count);
 
     // Runs one frame. realDelta is the time since the last frame; with virtual clocks (headless)
     // every frame is exactly 1/60 s of both game and real time.
@@ -93,6 +99,7 @@ class Engine {
     [[noreturn]] static void NoEngine();
     void EndOfFrame();
     void DoLoad(const std::string& name);
+    void WarmPools();
 
     static inline Engine* current_ = nullptr;
     Engine* previous_ = nullptr;
@@ -112,6 +119,7 @@ class Engine {
     bool virtualClock_ = false;
     std::atomic<bool> paused_{false};  // set from the platform's lifecycle callback
     int fixedStepsThisFrame_ = 0;
+    std::vector<std::pair<Template, int>> prewarm_;
 };
 
 // Shorthands for game code.
@@ -119,6 +127,10 @@ void Destroy(GameObject* obj, float delay = 0);
 void Destroy(Component* c);
 void DontDestroyOnLoad(GameObject* obj);
 GameObject* Instantiate(Template t, Vec3 position, float rotation = 0, Transform* parent = nullptr);
+// Readies count clones of each template (objects, components, their checked fields) at the end
+// of this frame, so that cloning them during play allocates nothing: call it at load.
+void Prewarm(Template t, int count = 1);
+void Prewarm(const std::vector<Template>& templates, int count = 1);
 inline TweenManager& Tweens() {
     return Engine::Get().tweens();
 }

@@ -5,7 +5,14 @@
 #include "engine/ui/RectTransform.h"
 
 GameObject::GameObject(Scene* scene, std::string n)
-    : name(std::move(n)), scene_(scene), transform_(this) {}
+    : name(std::move(n)), scene_(scene), transform_(this) {
+    // Objects are reused in whatever role comes next (a leaf now, a car's root later): room for
+    // what a template's object has (a long name, a few components and children) from the start,
+    // so that a reused one seldom grows.
+    name.reserve(kNameRoom);
+    components_.reserve(kComponentRoom);
+    transform_.children_.reserve(kChildRoom);
+}
 
 GameObject::~GameObject() {
     for (Transform* c : transform_.children_) c->parent_ = nullptr;

@@ -57,6 +57,7 @@ class GameObject : public Object {
     bool persistent() const { return persistent_; }
 
   private:
+    static constexpr size_t kNameRoom = 31, kComponentRoom = 4, kChildRoom = 8;
     friend class Scene;
     friend class RectTransform;
     // The scene keeps destroyed objects for reuse: Retire ends this life (handles read null, the

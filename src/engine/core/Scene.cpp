@@ -281,6 +281,8 @@ bool Scene::Flush(double now) {
         any = true;
         destroying_.swap(destroyQueue_);
         destroyQueue_.clear();
+        if (destroyQueue_.capacity() < destroying_.capacity())
+            destroyQueue_.reserve(destroying_.capacity());
         for (auto& ref : destroying_) {
             Object* o = ref.get();
             if (!o) continue;
@@ -292,6 +294,10 @@ bool Scene::Flush(double now) {
         destroying_.clear();
         starting_.swap(startQueue_);
         startQueue_.clear();
+        // The two lists trade places every pass: each keeps the room of the longest, so a
+        // burst of new components during play (a clone) finds room in either.
+        if (startQueue_.capacity() < starting_.capacity())
+            startQueue_.reserve(starting_.capacity());
         for (auto& ref : starting_) {
             Component* c = ref.get();
             if (!c) continue;

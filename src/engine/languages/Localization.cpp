@@ -1,5 +1,6 @@
 #include "engine/languages/Localization.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ContentDb.h"
@@ -105,20 +106,30 @@ std::string Localization::GetTerm(const std::string& term) {
 
 Localization::ListenerId Localization::AddListener(std::function<void()> fn) {
     ListenerId id = nextListener_++;
-    listeners_.emplace(id, std::move(fn));
+    listeners_.emplace_back(id, std::move(fn));
     return id;
 }
 
+namespace {
+// The first listener whose id is at least id.
+template <class List>
+auto FirstFrom(List& list, Localization::ListenerId id) {
+    return std::lower_bound(list.begin(), list.end(), id,
+                            [](const auto& l, Localization::ListenerId v) { return l.first < v; });
+}
+}  // namespace
+
 void Localization::RemoveListener(ListenerId id) {
-    listeners_.erase(id);
+    auto it = FirstFrom(listeners_, id);
+    if (it != listeners_.end() && it->first == id) listeners_.erase(it);
 }
 
 void Localization::Notify() {
     // A listener may add or remove listeners (a text enabled or destroyed by another's change):
     // step through the ids in order, looking each next one up afresh.
     ListenerId last = 0;
-    for (auto it = listeners_.upper_bound(last); it != listeners_.end();
-         it = listeners_.upper_bound(last)) {
+    for (auto it = FirstFrom(listeners_, last + 1); it != listeners_.end();
+         it = FirstFrom(listeners_, last + 1)) {
         last = it->first;
         auto fn = it->second;  // the listener may remove itself while it runs
         fn();

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class ContentDb;
@@ -47,6 +48,8 @@ class Localization {
     static inline bool loaded_ = false;
     static inline std::unordered_map<std::string, Table> tables_;
     static inline std::unordered_set<std::string> reported_;
-    static inline std::map<ListenerId, std::function<void()>> listeners_;
+    // In id order (ids only grow); a vector, so that a text enabled during play (a clone's
+    // caption) adds its listener into room the list already has.
+    static inline std::vector<std::pair<ListenerId, std::function<void()>>> listeners_;
     static inline ListenerId nextListener_ = 1;
 };

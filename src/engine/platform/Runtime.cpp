@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/languages/Localization.h"
 #include "engine/platform/AppServices.h"
+#include "engine/platform/MediaLibraries.h"
 #include "engine/platform/Trace.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"
@@ -17,26 +18,32 @@
 Runtime::Runtime() : content_(std::make_unique<ContentDb>()) {}
 
 Runtime::~Runtime() {
-    // The reverse order of the steps; the ones that never ran are skipped.
+    Close();
+    if (languagesLoaded_) Localization::Reset();
+    content_.reset();
+}
+
+void Runtime::Close() {
+    // The reverse order of the steps; the ones that never ran (or ran down already) are skipped.
     engine_.reset();
     if (audioStarted_) AudioBackend::Shutdown();
+    audioStarted_ = false;
     AppServices::SetDeviceLanguageOverride("");
     AppServices::SetHeadless(false);
     if (sdlStarted_) SDL_Quit();
+    sdlStarted_ = false;
     if (store_) {
         PlayerPrefs::Attach(nullptr);
         store_->Close();
         store_.reset();
     }
     trace_.reset();
-    if (languagesLoaded_) Localization::Reset();
-    content_.reset();
 }
 
-std::vector<ContentError> Runtime::LoadContent(const std::string& root) {
+std::vector<ContentError> Runtime::LoadContent(const std::string& root, bool full) {
     // The check loads the language tables too (their terms are part of it).
     languagesLoaded_ = true;
-    return LoadAndCheckContent(*content_, root);
+    return full ? LoadAndCheckContent(*content_, root) : LoadContentForRun(*content_, root);
 }
 
 bool Runtime::Start(const RuntimeOptions& o, std::string* error) {
@@ -64,6 +71,7 @@ bool Runtime::Start(const RuntimeOptions& o, std::string* error) {
     AppServices::SetHeadless(o.headless);
     AppServices::SetDeviceLanguageOverride(o.language);
     if (!o.headless) {
+        if (!MediaLibraries::Load(MediaLibraries::Library::kSdl, error)) return false;
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) !=
             0) {
             *error = std::string("cannot start SDL: ") + SDL_GetError();

@@ -36,11 +36,17 @@ class Runtime {
     Runtime& operator=(const Runtime&) = delete;
 
     // Step 1: loads everything under root and checks it in one pass. Returns every problem
-    // found (none: the content is fine).
-    std::vector<ContentError> LoadContent(const std::string& root);
+    // found (none: the content is fine). With full false, the scenes and templates are parsed
+    // when first built and their cross-checks are left out (LoadContentForRun).
+    std::vector<ContentError> LoadContent(const std::string& root, bool full = true);
     // Steps 2 to 5. False, with a one-line reason in *error, when a service cannot start (the
     // trace file or the store cannot be written, SDL cannot start).
     bool Start(const RuntimeOptions& options, std::string* error);
+
+    // Steps 5 to 2 in reverse: the engine (the scene's last hooks run), sound, SDL, the store
+    // (committed and closed) and the trace (flushed and closed). What is left is memory only:
+    // the content and the language tables, which the destructor frees. Safe to call again.
+    void Close();
 
     ContentDb& content() { return *content_; }
     Trace& trace() { return *trace_; }

@@ -31,38 +31,94 @@ void Trace::Close() {
 namespace {
 // Game values are 32-bit floats: write them as the shortest text of the float (0.4, not
 // 0.4000000059604645).
-nlohmann::json Short(const nlohmann::json& v) {
-    if (!v.is_number_float()) return v;
-    double d = v.get<double>();
+double Short(double d) {
     float f = static_cast<float>(d);
-    if (static_cast<double>(f) != d) return v;
+    if (static_cast<double>(f) != d) return d;
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, f);
     *r.ptr = '\0';
     return std::strtod(buf, nullptr);
 }
+
+nlohmann::json Short(const nlohmann::json& v) {
+    return v.is_number_float() ? nlohmann::json(Short(v.get<double>())) : v;
+}
+
+// Lines are written into one buffer that keeps its room, through one serializer that writes
+// into it: a line costs no allocation once the buffer has grown to the longest line.
+struct LineWriter {
+    std::string text;
+    nlohmann::detail::serializer<nlohmann::json> out{nlohmann::detail::output_adapter<char>(text),
+                                                     ' ', nlohmann::json::error_handler_t::replace};
+
+    // A key or a kind: plain names, so only quotes and backslashes need escaping.
+    void Quoted(const char* name) {
+        text += '"';
+        for (const char* c = name; *c; ++c) {
+            if (*c == '"' || *c == '\\') text += '\\';
+            text += *c;
+        }
+        text += '"';
+    }
+    void Key(const char* key) {
+        Quoted(key);
+        text += ':';
+    }
+    void Number(double d) {
+        // The same text the library writes for a number, without a json value around it.
+        out.dump(nlohmann::json(d), false, false, 0);
+    }
+};
+
+LineWriter& Writer() {
+    static LineWriter w;
+    return w;
+}
 }  // namespace
 
 void Trace::Emit(const char* kind, nlohmann::json fields) {
     if (!wanted()) return;
-    // Ordered: frame, clocks and kind first, as readers expect.
-    nlohmann::ordered_json line;
-    line["f"] = Time::frameCount();
-    line["t"] = Short(Time::time());
-    line["rt"] = Short(Time::realtimeSinceStartup());
-    line["kind"] = kind;
-    for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = Short(it.value());
+    const double t = Short(static_cast<double>(Time::time()));
+    const double rt = Short(static_cast<double>(Time::realtimeSinceStartup()));
     if (file_) {
-        std::string s = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        s.push_back('\n');
-        std::fwrite(s.data(), 1, s.size(), file_);
+        // Frame, clocks and kind first, as readers expect; then the fields in key order.
+        LineWriter& w = Writer();
+        w.text.clear();
+        w.text += "{\"f\":";
+        char num[24];
+        auto r = std::to_chars(num, num + sizeof num, Time::frameCount());
+        w.text.append(num, r.ptr);
+        w.text += ',';
+        w.Key("t");
+        w.Number(t);
+        w.text += ',';
+        w.Key("rt");
+        w.Number(rt);
+        w.text += ',';
+        w.Key("kind");
+        w.Quoted(kind);
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            w.text += ',';
+            w.Key(it.key().c_str());
+            if (it->is_number_float())
+                w.Number(Short(it->get<double>()));
+            else
+                w.out.dump(*it, false, false, 0);
+        }
+        w.text += "}\n";
+        std::fwrite(w.text.data(), 1, w.text.size(), file_);
         std::fflush(file_);
     }
     if (listeners_.empty()) return;
+    nlohmann::json line = nlohmann::json::object();
+    line["f"] = Time::frameCount();
+    line["t"] = t;
+    line["rt"] = rt;
+    line["kind"] = kind;
+    for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = Short(it.value());
     std::string k = kind;
-    nlohmann::json plain = line;
     // Listeners may add listeners: index loop.
-    for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i](k, plain);
+    for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i](k, line);
 }
 
 const char* Trace::MatchField(const std::string& kind) {
@@ -109,7 +165,7 @@ void Debug::SetEcho(bool echo) {
     g_echo = echo;
 }
 
-void Debug::Log(const std::string& text) {
+void Debug::Log(std::string_view text) {
     if (g_echo) std::cerr << text << '\n';
     if (Trace* t = Trace::Current(); t && t->wanted()) t->Emit("log", {{"text", text}});
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Every observable event as one JSON line: {"f":FRAME,"t":GAME_S,"rt":REAL_S,"kind":K,...}.
@@ -46,7 +47,7 @@ class Trace {
 
 // The debug log: stderr and "log" trace lines.
 namespace Debug {
-void Log(const std::string& text);
+void Log(std::string_view text);
 // Tests silence stderr; the trace still gets the lines.
 void SetEcho(bool echo);
 }  // namespace Debug

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/content/FieldReader.h"
+#include "engine/core/CapacityPool.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -13,6 +14,18 @@ REGISTER_COMPONENT(ParticleSystem);
 
 namespace {
 constexpr size_t kMaxParticles = 2000;
+}
+
+// Effects are cloned during play (a crash, the finish line): each takes the room of one gone
+// before for its colours and its particles.
+ParticleSystem::ParticleSystem() {
+    CapacityPool<std::vector<Color>>::Take(colors);
+    CapacityPool<std::vector<Particle>>::Take(particles_);
+}
+
+ParticleSystem::~ParticleSystem() {
+    CapacityPool<std::vector<Color>>::Give(colors);
+    CapacityPool<std::vector<Particle>>::Give(particles_);
 }
 
 void ParticleSystem::Burst(float at) {
@@ -120,4 +133,9 @@ void ParticleSystem::Fields(FieldReader& r) {
     r.Field("duration", duration);
     r.Field("playOnAwake", playOnAwake);
     r.Enum("simulationSpace", simulationSpace, {"local", "world"});
+    // Room for the most particles in the air at once, made when the effect is read (at load for
+    // a readied template), so that a burst during play allocates nothing.
+    size_t bursts =
+        loop && duration > 0 ? static_cast<size_t>(std::ceil(lifetime / duration)) + 1 : 1;
+    particles_.reserve(std::min(kMaxParticles, static_cast<size_t>(std::max(count, 0)) * bursts));
 }

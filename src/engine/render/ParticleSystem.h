@@ -30,6 +30,9 @@ class ParticleSystem : public Renderer {
     int simulationSpace = Local;
     bool emitting = false;
 
+    ParticleSystem();
+    ~ParticleSystem() override;
+
     void Play();
     // Stops emitting; particles in the air live out their time.
     void Stop();

@@ -3,13 +3,26 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/FieldReader.h"
+#include "engine/core/CapacityPool.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Painter.h"
 
 REGISTER_COMPONENT(TextMesh);
 
-void TextMesh::SetText(const std::string& value) {
+// Clones (passengers' lines, speech bubbles) take the room of a text gone before.
+TextMesh::TextMesh() {
+    CapacityPool<std::string>::Take(text_);
+    // Room for a passenger's line or a caption from the first life on.
+    if (text_.capacity() < kTextRoom) text_.reserve(kTextRoom);
+}
+
+TextMesh::~TextMesh() {
+    CapacityPool<std::string>::Give(text_);
+}
+
+void TextMesh::SetText(std::string_view value) {
+    if (gameWroteLast_ && value == text_) return;
     text_ = value;
     gameWroteLast_ = true;
     Engine* engine = Engine::Current();

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/MathTypes.h"
@@ -33,9 +34,14 @@ class TextMesh : public Component, public ColorTarget {
     // Authored mark: game code writes this text, so it is bound to no term.
     bool writtenByGame = false;
 
+    TextMesh();
+    ~TextMesh() override;
+
     const std::string& text() const { return text_; }
-    // Game code writes texts through here: each write is a "text" trace line.
-    void SetText(const std::string& value);
+    // Game code writes texts through here: each write is a "text" trace line. Writing the text
+    // it already shows (money written every frame) is no news: no line, no work, unless the
+    // last text came from a term, in which case the game takes it over.
+    void SetText(std::string_view value);
     // The text of a term, written by the LocalizedText on this object: not traced as a game write.
     void SetTermText(const std::string& value);
     // True when the last write came from game code rather than from a term.
@@ -48,6 +54,7 @@ class TextMesh : public Component, public ColorTarget {
     void Fields(FieldReader& r) override;
 
   private:
+    static constexpr size_t kTextRoom = 47;
     std::string text_;
     bool gameWroteLast_ = false;
 };

@@ -17,6 +17,9 @@ RoutineId RoutineScheduler::Start(Component* owner, Routine routine) {
         h.destroy();
         return id;
     }
+    // Room for more routines than the game has waiting at once, so starting one during play
+    // (a trigger's reaction) never grows the list.
+    if (entries_.capacity() == 0) entries_.reserve(kEntriesKept);
     entries_.push_back({id, owner, owner, h, Time::frameCount()});
     return id;
 }

@@ -27,6 +27,7 @@ class RoutineScheduler {
         std::int64_t frame;  // started in this frame: first resume on the next one
     };
     void Kill(Entry& e);
+    static constexpr size_t kEntriesKept = 128;
     std::vector<Entry> entries_;
     RoutineId nextId_ = 1;
     Routine::Handle running_{};  // the routine being resumed: stopping it is deferred

@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/store/SqliteMemory.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -21,6 +23,9 @@ constexpr const char* kUpsert =
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK "
     "(kind IN ('int','string')), value NOT NULL)";
+
+// Room of the writer thread's lists: more writes than a frame makes.
+constexpr size_t kListRoom = 32;
 
 // How long to wait for another program (the sqlite3 tool, a test) holding the file's lock.
 constexpr int kBusyTimeoutMs = 250;
@@ -134,6 +139,8 @@ void PrefStore::OpenInMemory() {
 
 PrefStore::Outcome PrefStore::OpenDb(const std::string& file, std::string* why) {
     cache_.clear();
+    // Before SQLite's first use: a write in steady state then reuses SQLite's own freed memory.
+    SqliteMemory::Install();
     int rc =
         sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -347,6 +354,7 @@ void PrefStore::Close() {
         batchDepth_ = 1;
         EndBatch();
     }
+    SetCommitOffThread(false);
     CloseDb();
     cache_.clear();
     pending_.clear();
@@ -368,6 +376,98 @@ std::string PrefStore::GetString(const std::string& key, const std::string& def)
 
 bool PrefStore::HasKey(const std::string& key) const {
     return cache_.count(key) > 0;
+}
+
+void PrefStore::SetCommitOffThread(bool on) {
+    if (on == commitsOffThread()) return;
+    if (on) {
+        if (!db_ || batchDepth_ > 0) return;  // nothing to commit to, or a batch under way
+        for (auto* list : {&queue_, &taken_, &told_, &telling_, &batch_}) list->reserve(kListRoom);
+        stop_ = false;
+        writer_ = std::thread([this] { WriterLoop(); });
+        return;
+    }
+    Flush();
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_one();
+    writer_.join();
+}
+
+void PrefStore::WriterLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+        if (queue_.empty()) return;  // stopping, with everything committed
+        taken_.swap(queue_);
+        writing_ = true;
+        lock.unlock();
+        CommitTaken();
+        lock.lock();
+        for (Write& w : taken_) told_.push_back(std::move(w));
+        taken_.clear();
+        writing_ = false;
+        idle_.notify_all();
+    }
+}
+
+void PrefStore::CommitTaken() {
+    // Everything taken at once in one transaction: one fsync however many writes arrived.
+    bool ok = Run(begin_);
+    for (const Write& w : taken_) ok = ok && Execute(w);
+    ok = ok && Run(commit_);
+    if (ok) {
+        for (Write& w : taken_) w.saved = true;
+        return;
+    }
+    if (sqlite3_get_autocommit(db_) == 0) Run(rollback_);
+    // One batch at a time, so that one that cannot be saved does not sink the others.
+    size_t first = 0;
+    for (size_t i = 0; i < taken_.size(); ++i) {
+        if (!taken_[i].groupEnd) continue;
+        bool saved = Run(begin_);
+        for (size_t j = first; j <= i; ++j) saved = saved && Execute(taken_[j]);
+        saved = saved && Run(commit_);
+        if (!saved) {
+            std::string reason = sqlite3_errmsg(db_);
+            if (sqlite3_get_autocommit(db_) == 0) Run(rollback_);
+            std::lock_guard lock(mutex_);
+            notes_.push_back("Could not save " + std::to_string(i + 1 - first) +
+                             " changes to the preference store " + path_ + ": " + reason);
+        }
+        for (size_t j = first; j <= i; ++j) taken_[j].saved = saved;
+        first = i + 1;
+    }
+}
+
+void PrefStore::WaitUntilCommitted() {
+    if (!commitsOffThread()) return;
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return queue_.empty() && !writing_; });
+}
+
+void PrefStore::Flush() {
+    WaitUntilCommitted();
+    Poll();
+}
+
+void PrefStore::Poll() {
+    if (!commitsOffThread()) return;
+    {
+        std::lock_guard lock(mutex_);
+        if (told_.empty() && notes_.empty()) return;
+        telling_.swap(told_);
+        noting_.swap(notes_);
+    }
+    for (const std::string& line : noting_) Log(line);
+    noting_.clear();
+    // The memory copy keeps a write the disk refused (logged above); the listener hears of
+    // the writes that are on disk.
+    for (Write& w : telling_)
+        if (w.saved) Committed(std::move(w));
+    telling_.clear();
 }
 
 void PrefStore::SetInt(const std::string& key, int32_t v) {
@@ -397,11 +497,7 @@ bool PrefStore::Run(sqlite3_stmt* st) {
     return rc == SQLITE_DONE;
 }
 
-void PrefStore::Persist(Write w) {
-    if (!db_) {
-        Committed(std::move(w));  // nothing to commit to: the write lives in memory only
-        return;
-    }
+bool PrefStore::Execute(const Write& w) {
     sqlite3_stmt* st = nullptr;
     if (w.deleteAll) {
         st = eraseAll_;
@@ -420,7 +516,29 @@ void PrefStore::Persist(Write w) {
             sqlite3_bind_text(st, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
         }
     }
-    if (!Run(st)) {
+    return Run(st);
+}
+
+void PrefStore::Persist(Write w) {
+    if (!db_) {
+        Committed(std::move(w));  // nothing to commit to: the write lives in memory only
+        return;
+    }
+    if (commitsOffThread()) {
+        Poll();
+        if (batchDepth_ > 0) {
+            w.groupEnd = false;
+            batch_.push_back(std::move(w));  // handed over whole at the batch's end
+            return;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(w));
+        }
+        wake_.notify_one();
+        return;
+    }
+    if (!Execute(w)) {
         // The game goes on with the value in memory; the log says it was not saved.
         Log("Could not save " + (w.deleteAll ? std::string("the wipe") : "\"" + w.key + "\"") +
             " to the preference store " + path_ + ": " + sqlite3_errmsg(db_));
@@ -448,7 +566,7 @@ void PrefStore::Committed(Write w) {
 }
 
 void PrefStore::BeginBatch() {
-    if (batchDepth_++ > 0 || !db_) return;
+    if (batchDepth_++ > 0 || !db_ || commitsOffThread()) return;
     batchFailed_ = false;
     inTransaction_ = Run(begin_);
     if (!inTransaction_) {
@@ -463,11 +581,32 @@ void PrefStore::EndBatch() {
         Log("Preference store: EndBatch without BeginBatch");
         return;
     }
-    if (--batchDepth_ > 0 || !inTransaction_) return;
+    if (--batchDepth_ > 0) return;
+    if (commitsOffThread()) {
+        if (batch_.empty()) return;
+        batch_.back().groupEnd = true;
+        {
+            std::lock_guard lock(mutex_);
+            for (Write& w : batch_) queue_.push_back(std::move(w));
+        }
+        batch_.clear();
+        wake_.notify_one();
+        return;
+    }
+    if (!inTransaction_) return;
     inTransaction_ = false;
     bool ok = !batchFailed_ && Run(commit_);
+    // The list is handed over and given back, so its room is kept for the next batch.
     std::vector<Write> done;
     done.swap(pending_);
+    struct GiveBack {
+        std::vector<Write>& from;
+        std::vector<Write>& to;
+        ~GiveBack() {
+            from.clear();
+            if (to.empty()) to.swap(from);
+        }
+    } giveBack{done, pending_};
     if (!ok) {
         std::string reason = sqlite3_errmsg(db_);
         if (sqlite3_get_autocommit(db_) == 0) Run(rollback_);

@@ -1,8 +1,11 @@
 #pragma once
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -12,8 +15,17 @@ struct sqlite3_stmt;
 
 // The player's stored data: integer and string values under case-sensitive keys, in one SQLite
 // file in the user's data folder. Reads come from a memory copy, so a frame never waits on the
-// disk; every write is committed (WAL journal, synchronous=FULL) before the call returns, so
-// progress survives a kill or a power cut.
+// disk. By default every write is committed (WAL journal, synchronous=FULL) before the call
+// returns, so progress survives a kill or a power cut.
+//
+// With commits off the frame loop (SetCommitOffThread), a write returns at once and a writer
+// thread commits what has been handed to it, in order, each batch whole in one transaction
+// (several writes that arrive together share one). A commit with its fsync takes 0.1 to 1 ms on
+// a desktop disk and far longer on a phone's flash, more than a frame has. What a killed process
+// keeps: every write whose commit had returned, that is everything but the writes handed over
+// in about the last commit's time (normally the last frame's); never half a batch. Flush waits
+// until everything handed over is committed: the game calls it when it is paused or goes to the
+// background, and Close does it too.
 class PrefStore {
   public:
     // Told of every write once it is committed. value is the int or string written, null for a
@@ -39,6 +51,19 @@ class PrefStore {
     void Close();
     bool isOpen() const { return db_ != nullptr; }
 
+    // Moves commits to a writer thread (true) or back to the caller (false, after a Flush).
+    // Turned on after Open, by the frame loop's owner.
+    void SetCommitOffThread(bool on);
+    bool commitsOffThread() const { return writer_.joinable(); }
+    // Waits until every write handed to the writer is committed, then tells the listener.
+    void Flush();
+    // The waiting part of Flush, safe from any thread (the platform's lifecycle callback going
+    // to the background); the listener hears at the next Poll.
+    void WaitUntilCommitted();
+    // Tells the listener (and the logger) of what the writer has committed since; the frame
+    // loop calls it once a frame. Nothing to do without a writer thread.
+    void Poll();
+
     int32_t GetInt(const std::string& key, int32_t def = 0) const;
     std::string GetString(const std::string& key, const std::string& def = "") const;
     bool HasKey(const std::string& key) const;
@@ -53,7 +78,8 @@ class PrefStore {
     void BeginBatch();
     void EndBatch();
 
-    // Called after each write is committed; inside a batch, after EndBatch, in write order.
+    // Called after each write is committed; inside a batch, after EndBatch, in write order; on
+    // the game's thread (with a writer thread, from Poll or Flush).
     void SetWriteListener(WriteListener l) { listener_ = std::move(l); }
     // Where the store says what went wrong (damage found, a write that failed). Defaults to
     // stderr.
@@ -75,6 +101,8 @@ class PrefStore {
         bool erased;  // a deleted key, or the wipe when deleteAll
         bool deleteAll;
         Value value;
+        bool groupEnd = true;  // the last write of its batch (a lone write is a batch of one)
+        bool saved = false;    // committed by the writer thread
     };
 
     Outcome OpenDb(const std::string& file, std::string* why);
@@ -86,6 +114,9 @@ class PrefStore {
     void Persist(Write w);
     void Committed(Write w);
     bool Run(sqlite3_stmt* st);
+    bool Execute(const Write& w);  // runs the write's statement; false if it failed
+    void WriterLoop();
+    void CommitTaken();  // the writer's commit of taken_
     void Log(const std::string& line) const;
 
     sqlite3* db_ = nullptr;
@@ -103,6 +134,16 @@ class PrefStore {
     bool inTransaction_ = false;
     bool batchFailed_ = false;
     std::vector<Write> pending_;
+
+    // Commits off the frame loop. queue_, told_ and notes_ are shared with the writer under
+    // mutex_; taken_ is the writer's own. Each list keeps its room across swaps.
+    std::thread writer_;
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::vector<Write> queue_, taken_, told_, telling_, batch_;
+    std::vector<std::string> notes_, noting_;  // log lines of the writer, for the game's thread
+    bool stop_ = false;
+    bool writing_ = false;
     WriteListener listener_;
     std::function<void(const std::string&)> log_;
 };

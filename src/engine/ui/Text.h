@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIDrawable.h"
@@ -22,13 +23,18 @@ class Text : public Graphic, public UIDrawable {
     float outlineWidth = 0;  // canvas units; 0: no outline
     Color outlineColor{0, 0, 0, 1};
 
+    Text();
+    ~Text() override;
+
     const std::string& text() const { return text_; }
     // Authored mark: game code writes this text (a number, a name), so it is bound to no term;
     // what the content holds is a placeholder.
     bool writtenByGame = false;
 
-    // Game code writes texts through here: each write is a "text" trace line.
-    void SetText(const std::string& value);
+    // Game code writes texts through here: each write is a "text" trace line. Writing the text
+    // it already shows (money written every frame) is no news: no line, no work, unless the
+    // last text came from a term, in which case the game takes it over.
+    void SetText(std::string_view value);
     // The text of a term, written by the LocalizedText on this object: not traced as a game write.
     void SetTermText(const std::string& value);
     // True when the last write came from game code rather than from a term.
@@ -39,6 +45,7 @@ class Text : public Graphic, public UIDrawable {
     void Fields(FieldReader& r) override;
 
   private:
+    static constexpr size_t kTextRoom = 47;
     std::string text_;
     bool gameWroteLast_ = false;
 };

@@ -37,6 +37,9 @@ UIScreens::State& UIScreens::StateOf(GameObject* screen) {
     for (State& s : states_)
         if (s.screen == screen) return s;
     // Its size as authored; a screen that is mid-animation is never met here for the first time.
+    // Room for every screen of the scene, kept, so that the first show during play allocates
+    // nothing.
+    if (states_.capacity() == 0) states_.reserve(kScreensKept);
     states_.push_back({screen, screen->transform().localScale});
     return states_.back();
 }

@@ -38,5 +38,6 @@ class UIScreens {
     static State& StateOf(GameObject* screen);
 
     static inline Engine* engine_ = nullptr;  // the states belong to this engine's scene
+    static constexpr size_t kScreensKept = 32;
     static inline std::vector<State> states_;
 };

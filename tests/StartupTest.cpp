@@ -1,0 +1,254 @@
+// What a run loads before its first frame: headless runs leave the media libraries and the
+// scenes and levels they do not build alone, and still end on bad content they meet.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/content/ContentDb.h"
+#include "engine/content/ContentError.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path TempDir(const std::string& name) {
+    fs::path dir =
+        fs::temp_directory_path() / ("farelane-startup-" + std::to_string(::getpid()) + "-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string out, err;
+};
+
+// build/farelane with args; env is put before the command ("LD_DEBUG=files ").
+ProgramRun Farelane(const std::string& args, const fs::path& dir, const std::string& env = "") {
+    fs::path err = dir / "stderr.txt";
+    std::string cmd = env + std::string(FARELANE_BINARY) + " " + args + " 2>" + err.string();
+    ProgramRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.err = ReadFile(err);
+    return r;
+}
+
+// The libraries the dynamic loader brought in during a run, from its own account (LD_DEBUG).
+std::string LoaderLog(const std::string& args, const fs::path& dir, int* status) {
+    fs::path log = dir / "ld";
+    ProgramRun r = Farelane(args, dir, "LD_DEBUG=files LD_DEBUG_OUTPUT=" + log.string() + " ");
+    *status = r.status;
+    std::string all;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind("ld.", 0) == 0) {
+            all += ReadFile(e.path());
+            fs::remove(e.path());
+        }
+    return all;
+}
+
+bool Loaded(const std::string& log, const std::string& soname) {
+    return log.find("file=" + soname + " ") != std::string::npos;
+}
+
+TEST(Startup, AHeadlessRunLoadsNoMediaLibraryAndAScreenshotOnlyWhatDrawing) {
+    fs::path dir = TempDir("libs");
+    std::string prefs = " --prefs " + (dir / "p.db").string();
+    int status = -1;
+    std::string log = LoaderLog("--headless --frames 1" + prefs, dir, &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_NE(log.find("file="), std::string::npos) << "no loader log";
+    if (log.find("file=libSDL2-2.0.so.0 [0];  needed by") != std::string::npos)
+        GTEST_SKIP() << "this build links the media libraries (FARELANE_MEDIA_ON_DEMAND off)";
+    for (const char* lib : {"libSDL2-2.0.so.0", "libSDL2_image-2.0.so.0", "libSDL2_ttf-2.0.so.0",
+                            "libSDL2_mixer-2.0.so.0"})
+        EXPECT_FALSE(Loaded(log, lib)) << lib;
+
+    std::string shot = (dir / "shot.png").string();
+    log = LoaderLog("--headless --frames 2 --screenshot " + shot + " --at-frame 1" + prefs, dir,
+                    &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(fs::file_size(shot) > 0);
+    for (const char* lib : {"libSDL2-2.0.so.0", "libSDL2_image-2.0.so.0", "libSDL2_ttf-2.0.so.0"})
+        EXPECT_TRUE(Loaded(log, lib)) << lib;
+    EXPECT_FALSE(Loaded(log, "libSDL2_mixer-2.0.so.0"));
+    fs::remove_all(dir);
+}
+
+TEST(Startup, TheStoreIsClosedAndTheTraceWholeWhenTheProgramEnds) {
+    fs::path dir = TempDir("store");
+    fs::path db = dir / "p.db", trace = dir / "t.jsonl";
+    ProgramRun r = Farelane("--headless --frames 3 --prefs " + db.string() +
+                                " --set-string Probe=done" + " --trace " + trace.string(),
+                            dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["frames"], 3);
+    // A store left open (not closed before the program went) keeps its write-ahead log beside it.
+    EXPECT_FALSE(fs::exists(dir / "p.db-wal"));
+    EXPECT_FALSE(fs::exists(dir / "p.db-shm"));
+    std::string lines = ReadFile(trace);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), '\n');
+    EXPECT_NE(lines.find("\"key\":\"Probe\""), std::string::npos);
+    fs::remove_all(dir);
+}
+
+// A copy of the shipped content with one level's text broken inside (an array that starts with
+// a comma), where only the parser looks.
+fs::path ContentWithBrokenLevel(const fs::path& dir, const std::string& level) {
+    fs::path content = dir / "content";
+    fs::copy(FARELANE_SOURCE_CONTENT, content, fs::copy_options::recursive);
+    fs::path file = content / "levels" / level;
+    std::string text = ReadFile(file);
+    const std::string key = "\"children\":[";
+    size_t at = text.find(key);
+    if (at != std::string::npos)
+        text = text.substr(0, at + key.size()) + "," + text.substr(at + key.size());
+    std::ofstream(file, std::ios::binary) << text;
+    return content;
+}
+
+TEST(Startup, ALevelTheHeadlessRunNeverBuildsIsLeftToTheFullCheck) {
+    fs::path dir = TempDir("unused-level");
+    fs::path content = ContentWithBrokenLevel(dir, "level_05.json");
+    std::string args =
+        "--frames 1 --prefs " + (dir / "p.db").string() + " --content " + content.string();
+    ProgramRun headless = Farelane("--headless " + args, dir);
+    EXPECT_EQ(headless.status, 0) << headless.err;
+    ProgramRun check = Farelane("--check-content --content " + content.string(), dir);
+    EXPECT_EQ(check.status, 2);
+    EXPECT_NE(check.err.find("bad content: levels/level_05.json: "), std::string::npos);
+    // The windowed start-up checks everything before its window opens.
+    ProgramRun windowed = Farelane(args, dir);
+    EXPECT_EQ(windowed.status, 2);
+    EXPECT_EQ(windowed.err, check.err);
+    fs::remove_all(dir);
+}
+
+TEST(Startup, ABrokenLevelTheHeadlessRunBuildsEndsItWithStatusTwo) {
+    fs::path dir = TempDir("used-level");
+    fs::path content = ContentWithBrokenLevel(dir, "level_01.json");
+    ProgramRun r = Farelane("--headless --frames 1 --prefs " + (dir / "p.db").string() +
+                                " --content " + content.string(),
+                            dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    // Its last words (the game may have logged before the level was built).
+    std::string last = r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1);
+    EXPECT_EQ(last.rfind("farelane: bad content: levels/level_01.json: /: expected valid JSON", 0),
+              0u)
+        << r.err;
+    fs::remove_all(dir);
+}
+
+// The shipped content listed on demand names the same units in the same files as a full load,
+// and each, once ready, is the unit the full load parsed.
+TEST(ContentOnDemand, ListsEveryUnitOfTheFullLoadAndReadsItAlike) {
+    ContentDb full, lazy;
+    std::vector<ContentError> fullProblems, lazyProblems;
+    full.Load(FARELANE_SOURCE_CONTENT, fullProblems);
+    lazy.LoadOnDemand(FARELANE_SOURCE_CONTENT, lazyProblems);
+    ASSERT_TRUE(fullProblems.empty());
+    ASSERT_TRUE(lazyProblems.empty());
+    EXPECT_EQ(lazy.Document("levels/level_01.json"), nullptr);  // not parsed yet
+    EXPECT_NE(lazy.Document("templates/traffic.json"), nullptr);
+    for (const auto* pair : {&full.scenes(), &full.templates()}) {
+        for (const auto& [name, unit] : *pair) {
+            const UnitDef* listed = unit->isScene ? lazy.FindScene(name) : lazy.FindTemplate(name);
+            ASSERT_NE(listed, nullptr) << name;
+            EXPECT_EQ(listed->file, unit->file);
+            const UnitDef& ready = ContentDb::Ready(*listed);
+            EXPECT_EQ(&ready, listed);  // in place: fields that point at it stay valid
+            EXPECT_EQ(ready.pendingIn, nullptr);
+            EXPECT_EQ(ready.objectCount, unit->objectCount) << name;
+            ASSERT_EQ(ready.roots.size(), unit->roots.size()) << name;
+            for (size_t i = 0; i < ready.roots.size(); ++i)
+                EXPECT_EQ(ready.roots[i].name, unit->roots[i].name);
+        }
+    }
+    EXPECT_EQ(lazy.scenes().size(), full.scenes().size());
+    EXPECT_EQ(lazy.templates().size(), full.templates().size());
+}
+
+// Level files whose names can't be read off the text simply are parsed at once, so they say
+// what is wrong exactly as a full load does; the ones that can are listed under the right name.
+TEST(ContentOnDemand, LevelsItCannotListAreParsedAtOnceAndReportedAsByAFullLoad) {
+    const char* box = R"({"name":"Box","components":[]})";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* listedAs;  // the one template's name when it can be listed, else null
+    };
+    std::vector<Case> cases = {
+        {"a plain level", std::string(R"({"version":1,"templates":[)") + box + "]}", "Box"},
+        {"an escaped name", R"({"version":1,"templates":[{"name":"B\u006fx","components":[]}]})",
+         "Box"},
+        {"no name", R"({"version":1,"templates":[{"components":[]}]})", nullptr},
+        {"a name that is no string", R"({"version":1,"templates":[{"name":3}]})", nullptr},
+        {"an empty name", R"({"version":1,"templates":[{"name":""}]})", nullptr},
+        {"one name twice", std::string(R"({"version":1,"templates":[)") + box + "," + box + "]}",
+         nullptr},
+        {"no templates", R"({"version":1})", nullptr},
+        {"no version", std::string(R"({"templates":[)") + box + "]}", "Box"},
+        {"text that breaks off", std::string(R"({"version":1,"templates":[)") + box, nullptr},
+    };
+    for (const Case& c : cases) {
+        fs::path dir = TempDir("names");
+        fs::create_directories(dir / "levels");
+        std::ofstream(dir / "levels" / "level_01.json", std::ios::binary) << c.text;
+        ContentDb full, lazy;
+        std::vector<ContentError> fullProblems, lazyProblems;
+        full.Load(dir.string(), fullProblems);
+        lazy.LoadOnDemand(dir.string(), lazyProblems);
+        const UnitDef* box = lazy.FindTemplate("Box");
+        if (c.listedAs) {
+            ASSERT_NE(box, nullptr) << c.what;
+            EXPECT_NE(box->pendingIn, nullptr) << c.what;
+            EXPECT_TRUE(lazyProblems.empty()) << c.what;
+            // Whatever the full load found comes out when the file is read.
+            if (fullProblems.empty()) {
+                EXPECT_EQ(ContentDb::Ready(*box).roots.size(), 1u) << c.what;
+            } else {
+                try {
+                    ContentDb::Ready(*box);
+                    ADD_FAILURE() << c.what << ": no problem thrown";
+                } catch (const ContentError& e) {
+                    EXPECT_EQ(std::string(e.what()), fullProblems.front().what()) << c.what;
+                }
+            }
+        } else {
+            if (box) {
+                EXPECT_EQ(box->pendingIn, nullptr) << c.what;
+            }
+            ASSERT_EQ(lazyProblems.size(), fullProblems.size()) << c.what;
+            for (size_t i = 0; i < fullProblems.size(); ++i)
+                EXPECT_EQ(std::string(lazyProblems[i].what()), fullProblems[i].what()) << c.what;
+        }
+        fs::remove_all(dir);
+    }
+}
+
+}  // namespace
