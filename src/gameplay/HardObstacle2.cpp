@@ -1,70 +1,12 @@
 #include "gameplay/HardObstacle2.h"
 
-#include "engine/content/ContentError.h"
-#include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Random.h"
-#include "engine/paths/PathCreator.h"
 #include "gameplay/ObstacleMove.h"
 
 REGISTER_COMPONENT(HardObstacle2);
 
-namespace {
-bool Carries(const ObjectDef& o, const char* type) {
-    for (const ComponentDef& c : o.components)
-        if (c.type == type) return true;
-    return false;
-}
-}  // namespace
-
-void HardObstacle2::Fields(FieldReader& r) {
-    r.Field("listObstaclesAI", listObstaclesAI);
-    r.Field("spawnPoint", spawnPoint);
-    r.Field("pathCreatorObstacle", pathCreatorObstacle);
-    file_ = r.file();
-    pointer_ = r.pointer();
-}
-
-void HardObstacle2::OnValidate() {
-    // Cars that cannot drive stand where they were made, on the road, for the whole level.
-    if (listObstaclesAI.empty())
-        throw ContentError(file_, pointer_ + "/listObstaclesAI", "at least one car template");
-    for (size_t i = 0; i < listObstaclesAI.size(); ++i)
-        if (!listObstaclesAI[i] || !Carries(listObstaclesAI[i]->roots.front(), "ObstacleMove"))
-            throw ContentError(file_, pointer_ + "/listObstaclesAI/" + std::to_string(i),
-                               "a car template with an ObstacleMove");
-    if (pathCreatorObstacle.empty())
-        throw ContentError(file_, pointer_ + "/pathCreatorObstacle", "at least one path");
-    for (size_t i = 0; i < pathCreatorObstacle.size(); ++i)
-        if (!pathCreatorObstacle[i] || !(pathCreatorObstacle[i]->length() > 0))
-            throw ContentError(file_, pointer_ + "/pathCreatorObstacle/" + std::to_string(i),
-                               "a path of positive length");
-    if (!spawnPoint) throw ContentError(file_, pointer_ + "/spawnPoint", "a spawn point object");
-}
-
-void HardObstacle2::Start() {
-    // Its cars are made over the first seconds of play.
-    Prewarm(listObstaclesAI, kCars);
-    InitObstacleMove();
-    StartCoroutine(waitForObstacleMove());
-}
-
-Routine HardObstacle2::waitForObstacleMove() {
-    for (int made = 1; made < kCars; ++made) {
-        co_await Wait(kInterval);
-        InitObstacleMove();
-    }
-}
-
-void HardObstacle2::InitObstacleMove() {
-    if (listObstaclesAI.empty() || !spawnPoint) return;
-    int pick = Random::Range(0, static_cast<int>(listObstaclesAI.size()));
-    GameObject* car =
-        Instantiate(listObstaclesAI[static_cast<size_t>(pick)], spawnPoint->transform().position());
-    cloneObstacle = car;
-    if (!car) return;
-    car->transform().SetParent(&transform(), true);
+void HardObstacle2::OnCarMade(GameObject& car) {
     // The car drives this spawner's chain, even beside a HardObstacle on the same object.
-    if (auto* move = car->GetComponent<ObstacleMove>()) move->DriveChainOf(*this);
+    if (auto* move = car.GetComponent<ObstacleMove>()) move->DriveChainOf(*this);
 }

@@ -17,7 +17,6 @@ class ProgressBar : public Component, public Singleton<ProgressBar> {
     static constexpr float kEndFontSize = 80;
     static constexpr float kSegmentTween = 0.5f;
 
-
     Ref<TextMesh> curLevelText;
     Ref<TextMesh> NextLevelText;
     Ref<GameObject> curLevelBox;

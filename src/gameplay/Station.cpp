@@ -13,25 +13,14 @@
 #include "gameplay/GameData.h"
 #include "gameplay/LevelController.h"
 #include "gameplay/PlayerController.h"
-#include "gameplay/PlayerMove.h"
 #include "gameplay/ProgressBar.h"
+#include "gameplay/StationSteps.h"
 #include "gameplay/TemplateShape.h"
-#include "services/Vibration.h"
-#include "toolkit/AudioController.h"
+
+using StationSteps::PlaySound;
+using StationSteps::SpriteOf;
 
 REGISTER_COMPONENT(Station);
-
-namespace {
-
-SpriteRenderer* SpriteOf(GameObject* obj) {
-    return obj ? obj->GetComponent<SpriteRenderer>() : nullptr;
-}
-
-void PlaySound(const char* name) {
-    if (AudioController::instance) AudioController::instance->PlaySound(name);
-}
-
-}  // namespace
 
 void Station::Awake() {
     instance = this;
@@ -52,12 +41,7 @@ void Station::Fields(FieldReader& r) {
 
 void Station::OnValidate() {
     // Any figure number 0 to 9 can come out of the store.
-    if (listPassengers.size() < kPassengerFigures)
-        throw ContentError(file_, pointer_ + "/listPassengers", "10 passenger figures");
-    for (size_t i = 0; i < listPassengers.size(); ++i)
-        if (!listPassengers[i])
-            throw ContentError(file_, pointer_ + "/listPassengers/" + std::to_string(i),
-                               "a passenger figure");
+    StationSteps::CheckPassengerFigures(listPassengers, kPassengerFigures, file_, pointer_);
     if (!TemplateShape::Has(startPanel, 0, "TextMesh"))
         throw ContentError(file_, pointer_ + "/startPanel",
                            "a speech bubble whose child 0 has a TextMesh");
@@ -72,9 +56,7 @@ void Station::OnValidate() {
 void Station::OnTriggerEnter2D(Collider2D& other) {
     if (!other.gameObject()->CompareTag("Player")) return;
     PlaySound(Random::Range(0, 2) == 0 ? "pickup" : "pickup_2");
-    GameData* data = GameData::instance.get();
-    if (data && data->GetVibrate() == 0) Vibration::Vibrate(40);
-    if (PlayerMove::instance) PlayerMove::instance->realSpeed = 0;
+    StationSteps::StopCar();
     if (GameController::instance) GameController::instance->isPickUp = true;
     if (ProgressBar::instance) ProgressBar::instance->CheckPickUpProgress();
     ImpactPickUpPoint();

@@ -15,27 +15,20 @@
 #include "gameplay/GameData.h"
 #include "gameplay/LevelController.h"
 #include "gameplay/PlayerController.h"
-#include "gameplay/PlayerMove.h"
 #include "gameplay/ProgressBar.h"
+#include "gameplay/StationSteps.h"
 #include "gameplay/TemplateShape.h"
-#include "services/Vibration.h"
-#include "toolkit/AudioController.h"
+
+using StationSteps::PlaySound;
+using StationSteps::SpriteOf;
 
 REGISTER_COMPONENT(Station2);
 
 namespace {
 
-SpriteRenderer* SpriteOf(GameObject* obj) {
-    return obj ? obj->GetComponent<SpriteRenderer>() : nullptr;
-}
-
 GameObject* ChildOf(GameObject* obj, int i) {
     return obj && obj->transform().childCount() > i ? obj->transform().GetChild(i)->gameObject()
                                                     : nullptr;
-}
-
-void PlaySound(const char* name) {
-    if (AudioController::instance) AudioController::instance->PlaySound(name);
 }
 
 template <size_t N>
@@ -90,12 +83,7 @@ void Station2::Fields(FieldReader& r) {
 
 void Station2::OnValidate() {
     // Any figure number 0 to 9 can come out of the store.
-    if (listPassengers.size() < kPassengerFigures)
-        throw ContentError(file_, pointer_ + "/listPassengers", "10 passenger figures");
-    for (size_t i = 0; i < listPassengers.size(); ++i)
-        if (!listPassengers[i])
-            throw ContentError(file_, pointer_ + "/listPassengers/" + std::to_string(i),
-                               "a passenger figure");
+    StationSteps::CheckPassengerFigures(listPassengers, kPassengerFigures, file_, pointer_);
     if (avatarsImg.size() < kPassengerFigures)
         throw ContentError(file_, pointer_ + "/avatarsImg", "10 caller portraits");
     if (listEmoji.empty()) throw ContentError(file_, pointer_ + "/listEmoji", "at least one face");
@@ -113,9 +101,7 @@ void Station2::OnValidate() {
 void Station2::OnTriggerEnter2D(Collider2D& other) {
     if (!other.gameObject()->CompareTag("Player")) return;
     PlaySound("drop");
-    GameData* data = GameData::instance.get();
-    if (data && data->GetVibrate() == 0) Vibration::Vibrate(40);
-    if (PlayerMove::instance) PlayerMove::instance->realSpeed = 0;
+    StationSteps::StopCar();
     if (GameController::instance) GameController::instance->isDestination = true;
     if (ProgressBar::instance) ProgressBar::instance->CheckDestinationProgress();
     PayMoney();

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/Viewport.h"
+
 unsigned char Painter::Byte(float f) {
     return static_cast<unsigned char>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255));
 }
@@ -25,34 +27,67 @@ Vec2 Painter::OutputSize(const RenderAffine& m, Vec2 local) const {
     return {std::hypot(ax.x, ax.y) * pixelScale_, std::hypot(ay.x, ay.y) * pixelScale_};
 }
 
+bool Painter::OnPicture(const RenderAffine& m, const UIRect& local) {
+    Vec2 c[4] = {m.Apply({local.x, local.y}), m.Apply({local.x + local.w, local.y}),
+                 m.Apply({local.x + local.w, local.y + local.h}),
+                 m.Apply({local.x, local.y + local.h})};
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vec2& p : c) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return x1 > 0 && y1 > 0 && x0 < Viewport::kWidth && y0 < Viewport::kHeight;
+}
+
 void Painter::DrawTexture(SDL_Texture* t, const SDL_Rect* src, const RenderAffine& m,
                           const UIRect& local, Color color, bool flipX) {
     if (!t || color.a <= 0) return;
-    Vec2 centre = m.Apply({local.x + local.w / 2, local.y + local.h / 2});
     Vec2 ax = m.ApplyVector({local.w, 0});
     Vec2 up = m.ApplyVector({0, local.h});
-    float w = std::hypot(ax.x, ax.y), h = std::hypot(up.x, up.y);
-    if (w < 1e-3f || h < 1e-3f) return;
-    // Picture rows go down, so an unmirrored map turns local up into picture up (-y): the
-    // texture's rows then run along -up. A mirrored map is drawn as a horizontal flip.
-    bool mirrored = ax.x * -up.y - ax.y * -up.x < 0;
-    Vec2 dir = mirrored ? Vec2{-ax.x, -ax.y} : ax;
-    double angle = std::atan2(dir.y, dir.x) * 57.29577951308232;
-    if (std::fabs(angle) < 1e-3) angle = 0;
-    bool flip = mirrored != flipX;
-    SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
-    Tint(t, color);
-    // The software renderer rotates through a slow path: only ask for it when needed.
-    if (angle == 0 && !flip)
+    if (std::hypot(ax.x, ax.y) < 1e-3f || std::hypot(up.x, up.y) < 1e-3f) return;
+    if (!OnPicture(m, local)) return;
+    // Picture rows go down, so the texture's top row lies on the local top edge and its columns
+    // run along local x; flipX swaps the columns. A mirrored map needs nothing more.
+    constexpr float kEps = 1e-3f;
+    bool upright = std::fabs(ax.y) < kEps && std::fabs(up.x) < kEps && ax.x > 0 && up.y < 0;
+    if (upright && !flipX) {
+        Vec2 p = m.Apply({local.x, local.y + local.h});
+        SDL_FRect dst{p.x, p.y, ax.x, -up.y};
+        Tint(t, color);
         SDL_RenderCopyF(renderer_, t, src, &dst);
-    else
-        SDL_RenderCopyExF(renderer_, t, src, &dst, angle, nullptr,
-                          flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        return;
+    }
+    // Anything turned or flipped becomes a textured quad: the software renderer's rotated copy
+    // turns the whole texture into a fresh surface for every sprite.
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (src) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+        if (tw <= 0 || th <= 0) return;
+        u0 = static_cast<float>(src->x) / tw;
+        v0 = static_cast<float>(src->y) / th;
+        u1 = static_cast<float>(src->x + src->w) / tw;
+        v1 = static_cast<float>(src->y + src->h) / th;
+    }
+    if (flipX) std::swap(u0, u1);
+    SDL_Color c = ToSdl(color);
+    Vec2 tl = m.Apply({local.x, local.y + local.h});
+    SDL_Vertex v[4] = {{{tl.x, tl.y}, c, {u0, v0}},
+                       {{tl.x + ax.x, tl.y + ax.y}, c, {u1, v0}},
+                       {{tl.x + ax.x - up.x, tl.y + ax.y - up.y}, c, {u1, v1}},
+                       {{tl.x - up.x, tl.y - up.y}, c, {u0, v1}}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    Tint(t, {1, 1, 1, 1});
+    SDL_RenderGeometry(renderer_, t, v, 4, idx, 6);
 }
 
 bool Painter::DrawSprite(const std::string& name, const RenderAffine& m, const UIRect& local,
                          Color color, bool flipX) {
     if (color.a <= 0) return true;
+    // Off the picture: nothing to rasterise or copy.
+    if (!OnPicture(m, local)) return true;
     Vec2 px = OutputSize(m, {local.w, local.h});
     SDL_Texture* t = sprites_.Get(name, px.x, px.y);
     if (!t) return false;

@@ -28,7 +28,8 @@ class Painter {
 
     // Size in output pixels of a local width and height once mapped.
     Vec2 OutputSize(const RenderAffine& m, Vec2 local) const;
-    // A texture (or the src part of it) stretched over the local rectangle.
+    // A texture (or the src part of it) stretched over the local rectangle; nothing when that
+    // lies wholly off the picture.
     void DrawTexture(SDL_Texture* t, const SDL_Rect* src, const RenderAffine& m,
                      const UIRect& local, Color color, bool flipX = false);
     // A sprite by name, rasterised for its size on screen. False when it has no picture.
@@ -42,6 +43,8 @@ class Painter {
     // Raw triangles in picture pixels.
     void Geometry(SDL_Texture* t, const SDL_Vertex* v, int n, const int* idx, int ni);
 
+    // Whether the mapped local rectangle overlaps the 720 x 1280 picture at all.
+    static bool OnPicture(const RenderAffine& m, const UIRect& local);
     static unsigned char Byte(float f);
     static Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
     static Color WithAlpha(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }

@@ -1,0 +1,38 @@
+#include "gameplay/StationSteps.h"
+
+#include "engine/content/ContentError.h"
+#include "engine/core/Engine.h"
+#include "engine/render/SpriteRenderer.h"
+#include "gameplay/GameData.h"
+#include "gameplay/PlayerMove.h"
+#include "services/Vibration.h"
+#include "toolkit/AudioController.h"
+
+namespace StationSteps {
+
+void CheckPassengerFigures(const std::vector<Template>& listPassengers, size_t count,
+                           const std::string& file, const std::string& pointer) {
+    if (listPassengers.size() < count)
+        throw ContentError(file, pointer + "/listPassengers",
+                           std::to_string(count) + " passenger figures");
+    for (size_t i = 0; i < listPassengers.size(); ++i)
+        if (!listPassengers[i])
+            throw ContentError(file, pointer + "/listPassengers/" + std::to_string(i),
+                               "a passenger figure");
+}
+
+void StopCar() {
+    GameData* data = GameData::instance.get();
+    if (data && data->GetVibrate() == 0) Vibration::Vibrate(40);
+    if (PlayerMove::instance) PlayerMove::instance->realSpeed = 0;
+}
+
+void PlaySound(const char* name) {
+    if (AudioController::instance) AudioController::instance->PlaySound(name);
+}
+
+SpriteRenderer* SpriteOf(GameObject* obj) {
+    return obj ? obj->GetComponent<SpriteRenderer>() : nullptr;
+}
+
+}  // namespace StationSteps
