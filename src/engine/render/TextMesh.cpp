@@ -1,42 +1,22 @@
 #include "engine/render/TextMesh.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/content/FieldReader.h"
-#include "engine/core/CapacityPool.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Painter.h"
 
 REGISTER_COMPONENT(TextMesh);
 
-// Clones (passengers' lines, speech bubbles) take the room of a text gone before.
-TextMesh::TextMesh() {
-    CapacityPool<std::string>::Take(text_);
-    // Room for a passenger's line or a caption from the first life on.
-    if (text_.capacity() < kTextRoom) text_.reserve(kTextRoom);
-}
-
-TextMesh::~TextMesh() {
-    CapacityPool<std::string>::Give(text_);
-}
-
 void TextMesh::SetText(std::string_view value) {
-    if (gameWroteLast_ && value == text_) return;
-    text_ = value;
-    gameWroteLast_ = true;
-    Engine* engine = Engine::Current();
-    if (engine && engine->trace().wanted())
-        engine->trace().Emit("text", {{"object", gameObject()->name}, {"value", value}});
+    text_.SetByGame(gameObject(), value);
 }
 
 void TextMesh::SetTermText(const std::string& value) {
-    text_ = value;
-    gameWroteLast_ = false;
+    text_.SetByTerm(value);
 }
 
 void TextMesh::Draw(Painter& painter, const RenderAffine& local, float alpha) {
-    if (text_.empty() || fontSize <= 0) return;
+    if (text_.str().empty() || fontSize <= 0) return;
     float wanted = fontSize * local.ScaleY() * painter.pixelScale();
     int px = FontCache::PixelStep(wanted);
     if (px <= 0) return;
@@ -45,7 +25,7 @@ void TextMesh::Draw(Painter& painter, const RenderAffine& local, float alpha) {
     style.bold = bold;
     style.color = color;
     style.align = alignment;
-    FontCache::Rendered r = painter.fonts().Get(text_, style);
+    FontCache::Rendered r = painter.fonts().Get(text_.str(), style);
     if (!r.texture) return;
     float k = fontSize / static_cast<float>(px);  // world units per rendered pixel
     float w = static_cast<float>(r.w) * k, h = static_cast<float>(r.h) * k;
@@ -57,7 +37,7 @@ void TextMesh::Draw(Painter& painter, const RenderAffine& local, float alpha) {
 }
 
 void TextMesh::Fields(FieldReader& r) {
-    r.Field("text", text_);
+    r.Field("text", text_.authored());
     r.Field("fontSize", fontSize);
     r.Field("color", color);
     r.Enum("anchor", anchor,

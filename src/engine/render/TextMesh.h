@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/MathTypes.h"
 #include "engine/render/RenderAffine.h"
+#include "engine/render/WrittenText.h"
 #include "engine/routines/ColorTarget.h"
 
 class Painter;
@@ -34,10 +35,7 @@ class TextMesh : public Component, public ColorTarget {
     // Authored mark: game code writes this text, so it is bound to no term.
     bool writtenByGame = false;
 
-    TextMesh();
-    ~TextMesh() override;
-
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return text_.str(); }
     // Game code writes texts through here: each write is a "text" trace line. Writing the text
     // it already shows (money written every frame) is no news: no line, no work, unless the
     // last text came from a term, in which case the game takes it over.
@@ -45,7 +43,7 @@ class TextMesh : public Component, public ColorTarget {
     // The text of a term, written by the LocalizedText on this object: not traced as a game write.
     void SetTermText(const std::string& value);
     // True when the last write came from game code rather than from a term.
-    bool gameWroteLast() const { return gameWroteLast_; }
+    bool gameWroteLast() const { return text_.gameWroteLast(); }
 
     Color GetColor() const override { return color; }
     void SetColor(Color c) override { color = c; }
@@ -54,7 +52,5 @@ class TextMesh : public Component, public ColorTarget {
     void Fields(FieldReader& r) override;
 
   private:
-    static constexpr size_t kTextRoom = 47;
-    std::string text_;
-    bool gameWroteLast_ = false;
+    WrittenText text_;
 };

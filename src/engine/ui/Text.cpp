@@ -2,44 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "engine/content/FieldReader.h"
-#include "engine/core/CapacityPool.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Painter.h"
 
 REGISTER_COMPONENT(Text);
 
-// Clones (passengers' lines, speech bubbles) take the room of a text gone before.
-Text::Text() {
-    CapacityPool<std::string>::Take(text_);
-    // Room for a passenger's line or a caption from the first life on.
-    if (text_.capacity() < kTextRoom) text_.reserve(kTextRoom);
-}
-
-Text::~Text() {
-    CapacityPool<std::string>::Give(text_);
-}
-
 void Text::SetText(std::string_view value) {
-    if (gameWroteLast_ && value == text_) return;
-    text_ = value;
-    gameWroteLast_ = true;
-    Engine* engine = Engine::Current();
-    if (engine && engine->trace().wanted())
-        engine->trace().Emit("text", {{"object", gameObject()->name}, {"value", value}});
+    text_.SetByGame(gameObject(), value);
 }
 
 void Text::SetTermText(const std::string& value) {
-    text_ = value;
-    gameWroteLast_ = false;
+    text_.SetByTerm(value);
 }
 
 void Text::DrawUI(Painter& painter, const UIRect& rect, const RenderAffine& m, Color tint) {
     Color col = Painter::Multiply(color, tint);
-    if (text_.empty() || fontSize <= 0 || col.a <= 0) return;
+    if (text_.str().empty() || fontSize <= 0 || col.a <= 0) return;
     // The element's own scale and its parents' scale the letters as they scale the rectangle.
     float scale = std::fabs(gameObject()->transform().lossyScale().y);
     float canvasPx = fontSize * scale;  // em in canvas units
@@ -60,9 +41,9 @@ void Text::DrawUI(Painter& painter, const UIRect& rect, const RenderAffine& m, C
     style.outlineColor = outlineColor;
     if (bestFit) {
         int minPx = std::max(1, static_cast<int>(std::lround(minFontSize * scale * k)));
-        style.pixels = painter.fonts().FitPixels(text_, style, minPx, boxW, boxH);
+        style.pixels = painter.fonts().FitPixels(text_.str(), style, minPx, boxW, boxH);
     }
-    FontCache::Rendered r = painter.fonts().Get(text_, style);
+    FontCache::Rendered r = painter.fonts().Get(text_.str(), style);
     if (!r.texture) return;
     float w = static_cast<float>(r.w) / k, h = static_cast<float>(r.h) / k;
     float x = alignment == Left    ? rect.x
@@ -76,7 +57,7 @@ void Text::DrawUI(Painter& painter, const UIRect& rect, const RenderAffine& m, C
 
 void Text::Fields(FieldReader& r) {
     Graphic::Fields(r);
-    r.Field("text", text_);
+    r.Field("text", text_.authored());
     r.Field("fontSize", fontSize);
     r.Enum("alignment", alignment, {"left", "center", "right"});
     r.Enum("verticalAlignment", verticalAlignment, {"top", "middle", "bottom"});

@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/render/WrittenText.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIDrawable.h"
 
@@ -23,10 +24,7 @@ class Text : public Graphic, public UIDrawable {
     float outlineWidth = 0;  // canvas units; 0: no outline
     Color outlineColor{0, 0, 0, 1};
 
-    Text();
-    ~Text() override;
-
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return text_.str(); }
     // Authored mark: game code writes this text (a number, a name), so it is bound to no term;
     // what the content holds is a placeholder.
     bool writtenByGame = false;
@@ -38,14 +36,12 @@ class Text : public Graphic, public UIDrawable {
     // The text of a term, written by the LocalizedText on this object: not traced as a game write.
     void SetTermText(const std::string& value);
     // True when the last write came from game code rather than from a term.
-    bool gameWroteLast() const { return gameWroteLast_; }
+    bool gameWroteLast() const { return text_.gameWroteLast(); }
 
     void DrawUI(Painter& painter, const UIRect& rect, const RenderAffine& canvasToPicture,
                 Color tint) override;
     void Fields(FieldReader& r) override;
 
   private:
-    static constexpr size_t kTextRoom = 47;
-    std::string text_;
-    bool gameWroteLast_ = false;
+    WrittenText text_;
 };
