@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "RealContent.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -19,18 +20,10 @@
 
 namespace {
 
-class GameplayCar : public testing::Test {
+class GameplayCar : public RealContentTest {
   protected:
     void SetUp() override {
-        Debug::SetEcho(false);
-        engine.SetVirtualClock(true);
-        db.Load(FARELANE_SOURCE_CONTENT);
-        Localization::Load(db);
-        engine.SetContent(&db);
-        store.OpenInMemory();
-        PlayerPrefs::Attach(&store);
-        AudioBackend::Set(std::make_unique<RecordingAudioBackend>());
-        Input::Reset();
+        RealContentTest::SetUp();
         engine.LoadSceneNow("Gameplay");
         Frames(60);  // past the blocking layer
         Input::QueueDown({360, 640});
@@ -38,22 +31,11 @@ class GameplayCar : public testing::Test {
         car = PlayerMove::instance.get();
         game = GameController::instance.get();
     }
-    void TearDown() override {
-        PlayerPrefs::Attach(nullptr);
-        AudioBackend::Set(nullptr);
-        Input::Reset();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(1.0 / 60);
-    }
     bool BrakeLightOn() const { return car->brakeLight->GetComponent<SpriteRenderer>()->visible; }
     float EngineVolume() const {
         return AudioController::instance->sound[AudioController::kEngineIndex].source->volume;
     }
 
-    Engine engine;
-    ContentDb db;
-    PrefStore store;
     PlayerMove* car = nullptr;
     GameController* game = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "RealContent.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -43,22 +44,13 @@ struct Event {
     std::string kind, what;
 };
 
-class PlayerOutcome : public testing::Test {
+class PlayerOutcome : public RealContentTest {
   protected:
     void Load(int level, int vibrate = 0) {
-        Debug::SetEcho(false);
-        engine.SetVirtualClock(true);
-        db.Load(FARELANE_SOURCE_CONTENT);
-        Localization::Load(db);
-        engine.SetContent(&db);
-        store.OpenInMemory();
-        PlayerPrefs::Attach(&store);
         store.SetInt("IsGameStartedFirstTime", 1);
         store.SetInt("Level", level);
         store.SetInt("Vibrate", vibrate);
         store.SetInt("Money", 500);
-        AudioBackend::Set(std::make_unique<RecordingAudioBackend>());
-        Input::Reset();
         engine.trace().AddListener([this](const std::string& kind, const json& l) {
             std::string what;
             if (kind == "sound" && l.value("op", "") == "play") what = l.value("name", "");
@@ -74,14 +66,6 @@ class PlayerOutcome : public testing::Test {
         Frames(30);
         car = PlayerController::instance.get();
         ASSERT_NE(car, nullptr);
-    }
-    void TearDown() override {
-        PlayerPrefs::Attach(nullptr);
-        AudioBackend::Set(nullptr);
-        Input::Reset();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(1.0 / 60);
     }
     void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
     // First time of an event after `after`, or -1.
@@ -114,9 +98,6 @@ class PlayerOutcome : public testing::Test {
     std::string TextOf(const Ref<Text>& t) const { return t ? t->text() : "<none>"; }
     double now() const { return Time::timeAsDouble(); }
 
-    Engine engine;
-    ContentDb db;
-    PrefStore store;
     PlayerController* car = nullptr;
     std::vector<Event> events;
 };

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "RealContent.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/content/ContentDb.h"
@@ -24,25 +25,8 @@ namespace {
 constexpr Color kOrange{1, 0.5f, 0, 1};
 constexpr Color kBananaGreen{0.75f, 1, 0, 1};
 
-class ProgressBarTest : public testing::Test {
+class ProgressBarTest : public RealContentTest {
   protected:
-    void SetUp() override {
-        Debug::SetEcho(false);
-        engine.SetVirtualClock(true);
-        db.Load(FARELANE_SOURCE_CONTENT);
-        Localization::Load(db);
-        engine.SetContent(&db);
-        store.OpenInMemory();
-        PlayerPrefs::Attach(&store);
-        AudioBackend::Set(std::make_unique<RecordingAudioBackend>());
-        Input::Reset();
-    }
-    void TearDown() override {
-        PlayerPrefs::Attach(nullptr);
-        AudioBackend::Set(nullptr);
-        Input::Reset();
-        Debug::SetEcho(true);
-    }
     // Loads the scene on a store that already holds this level.
     ProgressBar* Load(int level) {
         PlayerPrefs::SetInt("IsGameStartedFirstTime", 0);
@@ -54,10 +38,6 @@ class ProgressBarTest : public testing::Test {
     static Color ColorOf(const Ref<GameObject>& o) {
         return o->GetComponent<SpriteRenderer>()->color;
     }
-
-    Engine engine;
-    ContentDb db;
-    PrefStore store;
 };
 
 // The scene ships levels 0 to 5, so 5 is the last level.

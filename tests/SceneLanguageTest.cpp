@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "RealContent.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/content/ContentDb.h"
@@ -37,18 +38,10 @@ namespace {
 const char* const kScreens[] = {"Shop",    "Warning",  "Refund",         "UnlockCar",    "Victory",
                                 "EndGame", "GameOver", "GameOver_Video", "TapToContinue"};
 
-class SceneLanguage : public testing::Test {
+class SceneLanguage : public RealContentTest {
   protected:
     void SetUp() override {
-        Debug::SetEcho(false);
-        engine.SetVirtualClock(true);
-        db.Load(FARELANE_SOURCE_CONTENT);
-        Localization::Load(db);
-        engine.SetContent(&db);
-        store.OpenInMemory();
-        PlayerPrefs::Attach(&store);
-        AudioBackend::Set(std::make_unique<RecordingAudioBackend>());
-        Input::Reset();
+        RealContentTest::SetUp();
         // A first start on a Vietnamese phone picks Vietnamese.
         AppServices::SetDeviceLanguageOverride("vi");
         engine.LoadSceneNow("Gameplay");
@@ -56,13 +49,8 @@ class SceneLanguage : public testing::Test {
     }
     void TearDown() override {
         AppServices::SetDeviceLanguageOverride("");
-        PlayerPrefs::Attach(nullptr);
-        AudioBackend::Set(nullptr);
-        Input::Reset();
+        RealContentTest::TearDown();
         Localization::Reset();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(1.0 / 60);
     }
     void ShowEveryScreen() {
         for (const char* s : kScreens) UIScreens::Show(s);
@@ -106,10 +94,6 @@ class SceneLanguage : public testing::Test {
         }
         SDL_FreeSurface(s);
     }
-
-    Engine engine;
-    ContentDb db;
-    PrefStore store;
 };
 
 TEST_F(SceneLanguage, EveryFixedTextOfEveryScreenFollowsTheLanguage) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "RealContent.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/content/ContentDb.h"
@@ -27,25 +28,8 @@
 
 namespace {
 
-class TrafficContent : public testing::Test {
+class TrafficContent : public RealContentTest {
   protected:
-    void SetUp() override {
-        Debug::SetEcho(false);
-        engine.SetVirtualClock(true);
-        db.Load(FARELANE_SOURCE_CONTENT);
-        Localization::Load(db);
-        engine.SetContent(&db);
-        store.OpenInMemory();
-        PlayerPrefs::Attach(&store);
-        AudioBackend::Set(std::make_unique<RecordingAudioBackend>());
-        Input::Reset();
-    }
-    void TearDown() override {
-        PlayerPrefs::Attach(nullptr);
-        AudioBackend::Set(nullptr);
-        Input::Reset();
-        Debug::SetEcho(true);
-    }
     GameObject* Make(const std::string& name) {
         const UnitDef* t = db.FindTemplate(name);
         return t ? Instantiate(t, {100, 100, 0}) : nullptr;
@@ -54,10 +38,6 @@ class TrafficContent : public testing::Test {
         auto* c = o->GetComponent<Collider2D>();
         return c && !c->isTrigger && o->GetComponent<SpriteRenderer>();
     }
-
-    Engine engine;
-    ContentDb db;
-    PrefStore store;
 };
 
 TEST_F(TrafficContent, StreamCarsAreTaggedObstacleWithTheirColliderAndSpriteOnTheRoot) {
