@@ -75,6 +75,7 @@ void PlayerController::Awake() {
 void PlayerController::Start() {
     if (GameData::instance) GameData::instance->ResetMoneyLevel();
     countdowns.reserve(kCountdownsKept);  // the victory screen's count-up joins it mid-level
+    _Countdown::_Reserve();               // and its timer takes this room
     // The crash, the finish line and the last level's fireworks are cloned during play.
     Prewarm(impactEffect);
     Prewarm(endLevelEffect);
