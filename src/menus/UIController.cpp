@@ -207,7 +207,11 @@ void UIController::LiftLeavingControls() {
 }
 
 void UIController::ButtonStart() {
-    if (GameController::instance) GameController::instance->SetState(GameController::PLAY);
+    // Play begins once a load; a second touch while the start screen hides changes nothing.
+    if (GameController* game = GameController::instance.get()) {
+        if (game->stateGame != GameController::START) return;
+        game->SetState(GameController::PLAY);
+    }
     LiftLeavingControls();
     UIScreens::Hide("StartScreen");
     TweenManager& tw = Tweens();
@@ -226,6 +230,7 @@ void UIController::ButtonStart() {
 }
 
 void UIController::ButtonNextLevel() {
+    if (!LeaveOnce()) return;
     PlayClick();
     GameData* data = GameData::instance.get();
     if (data && data->GetLevel() < LevelCount() - 1) {
@@ -236,6 +241,7 @@ void UIController::ButtonNextLevel() {
 }
 
 void UIController::ButtonEndGame() {
+    if (!LeaveOnce()) return;
     PlayClick();
     GameData* data = GameData::instance.get();
     if (data && data->GetLevel() >= LevelCount() - 1) data->Resetevel();
@@ -243,8 +249,15 @@ void UIController::ButtonEndGame() {
 }
 
 void UIController::ButtonRestart() {
+    if (!LeaveOnce()) return;
     PlayClick();
     Engine::Get().LoadScene(kScene);
+}
+
+bool UIController::LeaveOnce() {
+    if (leaving_) return false;
+    leaving_ = true;
+    return true;
 }
 
 void UIController::GetMoneyShopText() {
