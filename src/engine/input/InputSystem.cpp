@@ -16,7 +16,7 @@ void InputSystem::RemoveSource(InputSource* source) {
 }
 
 void InputSystem::Reset() {
-    pointerDown_ = keyHeld_ = false;
+    pointerDown_ = keyHeld_ = pointerOnButton_ = false;
     position_ = {};
     std::vector<InputEvent> dropped;
     queue_.TakeInto(dropped);
@@ -38,6 +38,7 @@ void InputSystem::Apply(const InputEvent& e, UIEventSystem& ui) {
             pointerDown_ = true;
             position_ = e.position;
             ui.PointerDown(e.position);
+            pointerOnButton_ = ui.pressOnButton();
             break;
         case InputEvent::Up:
             if (!pointerDown_) break;

@@ -21,7 +21,8 @@ class InputSystem {
     void Run(double now, UIEventSystem& ui);
 
     InputQueue& queue() { return queue_; }
-    bool held() const { return pointerDown_ || keyHeld_; }
+    // A finger on a button presses the button, not the play area: it never holds the car.
+    bool held() const { return (pointerDown_ && !pointerOnButton_) || keyHeld_; }
     Vec2 position() const { return position_; }
     // Nothing held, nothing queued.
     void Reset();
@@ -33,6 +34,7 @@ class InputSystem {
     InputQueue queue_;
     std::vector<InputEvent> applying_;
     bool pointerDown_ = false;
+    bool pointerOnButton_ = false;
     bool keyHeld_ = false;
     Vec2 position_{};
 };
