@@ -38,6 +38,7 @@ void InputSystem::Apply(const InputEvent& e, UIEventSystem& ui) {
             pointerDown_ = true;
             position_ = e.position;
             ui.PointerDown(e.position);
+            if (!ui.pressOnButton()) ++presses_;
             break;
         case InputEvent::Up:
             if (!pointerDown_) break;
@@ -51,6 +52,7 @@ void InputSystem::Apply(const InputEvent& e, UIEventSystem& ui) {
             ui.PointerCancel();
             break;
         case InputEvent::HoldKey:
+            if (!keyHeld_) ++presses_;
             keyHeld_ = true;
             break;
         case InputEvent::ReleaseKey:
@@ -68,5 +70,8 @@ void InputSystem::Apply(const InputEvent& e, UIEventSystem& ui) {
             Apply({InputEvent::Up, c, {}}, ui);
             break;
         }
+        case InputEvent::Back:
+            ++backPresses_;
+            break;
     }
 }
