@@ -199,7 +199,7 @@ TEST_F(GameplayScene, IntroSlidesTheButtonsInAndTheTapSendsThemAway) {
     EXPECT_FLOAT_EQ(x(8), 240);
     EXPECT_FLOAT_EQ(ui->cityNamePanel->transform().localScale.x, 1);
     ui->ButtonStart();
-    ui->ButtonStart();  // a second touch repeats it all
+    ui->ButtonStart();  // a second touch changes nothing
     Frames(90);
     EXPECT_FLOAT_EQ(x(1), -500);
     EXPECT_FLOAT_EQ(x(2), -500);

@@ -24,6 +24,7 @@
 #include "gameplay/LevelController.h"
 #include "gameplay/PlayerController.h"
 #include "menus/ButtonUnlockCar.h"
+#include "services/AdConsent.h"
 #include "services/TaviSDK.h"
 #include "toolkit/AudioController.h"
 
@@ -233,7 +234,11 @@ void UIController::LiftLeavingControls() {
 }
 
 void UIController::ButtonStart() {
-    if (GameController::instance) GameController::instance->SetState(GameController::PLAY);
+    // Play begins once a load; a second touch while the start screen hides changes nothing.
+    if (GameController* game = GameController::instance.get()) {
+        if (game->stateGame != GameController::START) return;
+        game->SetState(GameController::PLAY);
+    }
     LiftLeavingControls();
     UIScreens::Hide("StartScreen");
     TweenManager& tw = Tweens();
@@ -252,6 +257,7 @@ void UIController::ButtonStart() {
 }
 
 void UIController::ButtonNextLevel() {
+    if (!LeaveOnce()) return;
     PlayClick();
     GameData* data = GameData::instance.get();
     if (data && data->GetLevel() < LevelCount() - 1) {
@@ -262,6 +268,7 @@ void UIController::ButtonNextLevel() {
 }
 
 void UIController::ButtonEndGame() {
+    if (!LeaveOnce()) return;
     PlayClick();
     GameData* data = GameData::instance.get();
     if (data && data->GetLevel() >= LevelCount() - 1) data->Resetevel();
@@ -269,8 +276,15 @@ void UIController::ButtonEndGame() {
 }
 
 void UIController::ButtonRestart() {
+    if (!LeaveOnce()) return;
     PlayClick();
     Engine::Get().LoadScene(kScene);
+}
+
+bool UIController::LeaveOnce() {
+    if (leaving_) return false;
+    leaving_ = true;
+    return true;
 }
 
 void UIController::GetMoneyShopText() {
@@ -428,14 +442,10 @@ void UIController::ButtonLanguage() {
 }
 
 void UIController::ButtonRate() {
-    PlayClick();
-    Debug::Log("Settings: rate the game");
     if (TaviSDK::instance) TaviSDK::instance->Rate();
 }
 
 void UIController::ButtonLeaderBoard() {
-    PlayClick();
-    Debug::Log("Settings: show the leaderboard");
     if (TaviSDK::instance) TaviSDK::instance->ShowLeaderboard();
 }
 
@@ -455,7 +465,7 @@ void UIController::ButtonTapToDrive() {
 
 void UIController::ButtonAdConsent() {
     PlayClick();
-    Debug::Log("Settings: ad privacy choice");
+    AdConsent::Open();
 }
 
 void UIController::ButtonContinue() {
@@ -472,7 +482,7 @@ void UIController::OnContinueVideo(bool onSucces) {
         if (PlayerController::instance) PlayerController::instance->ContinueAfterVideo();
         return;
     }
-    if (ui) ui->leaving_ = true;
+    if (ui && !ui->LeaveOnce()) return;
     // The level starts again; the fares paid stay in the balance.
     if (GameData::instance) GameData::instance->ResetMoneyLevel();
     Engine::Get().LoadScene(kScene);
@@ -485,9 +495,7 @@ void UIController::VideoRewardDoubleMoney() {
 }
 
 void UIController::OnDoubleMoneyVideo(bool onSucces) {
-    UIController* ui = instance.get();
-    if (ui && ui->leaving_) return;
-    if (ui) ui->leaving_ = true;
+    if (UIController* ui = instance.get(); ui && !ui->LeaveOnce()) return;
     GameData* data = GameData::instance.get();
     if (data) {
         // The level's earnings and the level advance are one reward: committed together.

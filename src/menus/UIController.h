@@ -144,6 +144,9 @@ class UIController : public Component, public Singleton<UIController>, public Ga
     void PlayClick();
     void ShowTapToDrive();
     std::uint64_t backSeen_ = 0;
-    // A reward video's answer has sent the player on: later answers and taps change nothing.
+    // True for the first of the buttons that reload the scene (next level, end game, restart):
+    // a second press handled before the reload, such as a bouncy touch that clicks twice in one
+    // frame, must not advance or reset the level again.
+    bool LeaveOnce();
     bool leaving_ = false;
 };
