@@ -180,6 +180,8 @@ void Window::Poll(double /*now*/, InputQueue& queue) {
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
                 if (e.key.keysym.sym == SDLK_SPACE) queue.Hold(true);
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                    queue.Back();
                 break;
             case SDL_KEYUP:
                 if (e.key.keysym.sym == SDLK_SPACE) queue.Hold(false);

@@ -39,6 +39,7 @@ void InputSystem::Apply(const InputEvent& e, UIEventSystem& ui) {
             position_ = e.position;
             ui.PointerDown(e.position);
             pointerOnButton_ = ui.pressOnButton();
+            if (!pointerOnButton_) ++presses_;
             break;
         case InputEvent::Up:
             if (!pointerDown_) break;
@@ -52,6 +53,7 @@ void InputSystem::Apply(const InputEvent& e, UIEventSystem& ui) {
             ui.PointerCancel();
             break;
         case InputEvent::HoldKey:
+            if (!keyHeld_) ++presses_;
             keyHeld_ = true;
             break;
         case InputEvent::ReleaseKey:
@@ -69,5 +71,8 @@ void InputSystem::Apply(const InputEvent& e, UIEventSystem& ui) {
             Apply({InputEvent::Up, c, {}}, ui);
             break;
         }
+        case InputEvent::Back:
+            ++backPresses_;
+            break;
     }
 }
