@@ -348,6 +348,9 @@ TEST_F(GameplayScene, TapToStartPlaysTheLeaveAnimationsAndKeepsSlot8) {
 // The city panel of a level past the last city, on a hand-built controller pair.
 TEST(CityPanel, LevelsFrom46OnAnnounceTheNextCity) {
     Debug::SetEcho(false);
+    ContentDb db;
+    db.Load(FARELANE_SOURCE_CONTENT);
+    Localization::Load(db);  // the caption is a term
     Engine engine;
     engine.SetVirtualClock(true);
     auto make = [&](const char* name, Transform* parent = nullptr) {
