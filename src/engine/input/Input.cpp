@@ -11,6 +11,14 @@ Vec2 Input::mousePosition() {
     return Engine::Get().input().position();
 }
 
+std::uint64_t Input::presses() {
+    return Engine::Get().input().presses();
+}
+
+std::uint64_t Input::backPresses() {
+    return Engine::Get().input().backPresses();
+}
+
 void Input::Queue(Event e) {
     Engine::Get().input().queue().Push(std::move(e));
 }

@@ -25,10 +25,13 @@ class UIEventSystem {
     // The first active UI element with this name, or null.
     GameObject* FindElement(const std::string& name) const;
     bool pressed() const { return pressed_; }
+    // The latest press went to a button (an element that clicks), not to the play area.
+    bool pressOnButton() const { return pressOnButton_; }
 
   private:
     GameObject* Release(Vec2 p);
     Scene& scene_;
     Ref<GameObject> press_;
     bool pressed_ = false;
+    bool pressOnButton_ = false;
 };
