@@ -16,7 +16,7 @@ void InputSystem::RemoveSource(InputSource* source) {
 }
 
 void InputSystem::Reset() {
-    pointerDown_ = keyHeld_ = false;
+    pointerDown_ = keyHeld_ = pointerOnButton_ = false;
     position_ = {};
     std::vector<InputEvent> dropped;
     queue_.TakeInto(dropped);
@@ -38,7 +38,8 @@ void InputSystem::Apply(const InputEvent& e, UIEventSystem& ui) {
             pointerDown_ = true;
             position_ = e.position;
             ui.PointerDown(e.position);
-            if (!ui.pressOnButton()) ++presses_;
+            pointerOnButton_ = ui.pressOnButton();
+            if (!pointerOnButton_) ++presses_;
             break;
         case InputEvent::Up:
             if (!pointerDown_) break;
