@@ -1,7 +1,7 @@
 #include "gameplay/StationSteps.h"
 
 #include "engine/content/ContentError.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/render/SpriteRenderer.h"
 #include "gameplay/GameData.h"
 #include "gameplay/PlayerMove.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "toolkit/Countdown.h"
 #include "toolkit/_F.h"
 
