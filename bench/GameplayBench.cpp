@@ -56,7 +56,8 @@ BENCHMARK(BM_GameplayReloadLevel1)
 // thread once warm, those inside fixed steps (FixedUpdate, physics, contacts, traffic recycling,
 // the stations' and the finish's trigger events) and those of whole frames (Update, routines,
 // tweens, the end of frame: the level's events, texts, sounds, the store) counted apart. Budget:
-// 0 for both, on level 1 (stations, the finish) and level 2 (traffic).
+// 0 for both, on every shipped level (1: stations, the finish and the victory count-up; 2 to 5:
+// traffic and crashes).
 static void LevelFrameAllocations(benchmark::State& state, int level) {
     Debug::SetEcho(false);
     ContentDb db;
@@ -134,3 +135,17 @@ static void BM_GameplayLevel2FrameAllocations(benchmark::State& state) {
     LevelFrameAllocations(state, 2);
 }
 BENCHMARK(BM_GameplayLevel2FrameAllocations)->Iterations(3000);
+
+// Levels 3 to 5 held: path traffic, glide streams, stations and crashes of the busier maps.
+static void BM_GameplayLevel3FrameAllocations(benchmark::State& state) {
+    LevelFrameAllocations(state, 3);
+}
+BENCHMARK(BM_GameplayLevel3FrameAllocations)->Iterations(3000);
+static void BM_GameplayLevel4FrameAllocations(benchmark::State& state) {
+    LevelFrameAllocations(state, 4);
+}
+BENCHMARK(BM_GameplayLevel4FrameAllocations)->Iterations(3000);
+static void BM_GameplayLevel5FrameAllocations(benchmark::State& state) {
+    LevelFrameAllocations(state, 5);
+}
+BENCHMARK(BM_GameplayLevel5FrameAllocations)->Iterations(3000);

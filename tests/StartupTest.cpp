@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -95,6 +96,45 @@ TEST(Startup, AHeadlessRunLoadsNoMediaLibraryAndAScreenshotOnlyWhatDrawing) {
     for (const char* lib : {"libSDL2-2.0.so.0", "libSDL2_image-2.0.so.0", "libSDL2_ttf-2.0.so.0"})
         EXPECT_TRUE(Loaded(log, lib)) << lib;
     EXPECT_FALSE(Loaded(log, "libSDL2_mixer-2.0.so.0"));
+    fs::remove_all(dir);
+}
+
+// A whole level played headless, the crash's vibration included, started the way a player
+// would (found on PATH, no store named, so the store goes to the player's data folder): none of
+// it may reach SDL for a folder, a clock or a controller.
+TEST(Startup, AHeldLevelWithACrashFoundOnPathWithTheDefaultStoreLoadsNoMediaLibrary) {
+    fs::path dir = TempDir("held");
+    fs::path home = dir / "home";
+    fs::create_directories(home);
+    fs::path input = dir / "input.json";
+    std::ofstream(input) << R"([{"t":1.0,"tap":"TapToStart"},{"t":1.1,"hold":true}])";
+    fs::path trace = dir / "trace.jsonl";
+    const fs::path bin = fs::path(FARELANE_BINARY);
+    std::string env = "env -u XDG_DATA_HOME HOME=" + home.string() +
+                      " PATH=" + bin.parent_path().string() + ":/usr/bin:/bin ";
+    int status = -1;
+    std::string log;
+    {
+        fs::path ld = dir / "ld";
+        std::string cmd = env + "LD_DEBUG=files LD_DEBUG_OUTPUT=" + ld.string() + " " +
+                          bin.filename().string() + " --headless --frames 600 --set Level=2" +
+                          " --input " + input.string() + " --trace " + trace.string() +
+                          " >/dev/null 2>" + (dir / "stderr.txt").string();
+        int st = std::system(cmd.c_str());
+        status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().rfind("ld.", 0) == 0) log += ReadFile(e.path());
+    }
+    ASSERT_EQ(status, 0) << ReadFile(dir / "stderr.txt");
+    ASSERT_NE(log.find("file="), std::string::npos) << "no loader log";
+    if (log.find("file=libSDL2-2.0.so.0 [0];  needed by") != std::string::npos)
+        GTEST_SKIP() << "this build links the media libraries (FARELANE_MEDIA_ON_DEMAND off)";
+    EXPECT_NE(ReadFile(trace).find("\"kind\":\"vibrate\""), std::string::npos)
+        << "the run never vibrated: the held car should crash on level 2";
+    EXPECT_TRUE(fs::exists(home / ".local" / "share" / "farelane" / "farelane" / "prefs.db"));
+    for (const char* lib : {"libSDL2-2.0.so.0", "libSDL2_image-2.0.so.0", "libSDL2_ttf-2.0.so.0",
+                            "libSDL2_mixer-2.0.so.0"})
+        EXPECT_FALSE(Loaded(log, lib)) << lib;
     fs::remove_all(dir);
 }
 

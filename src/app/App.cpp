@@ -1,5 +1,8 @@
 #include "app/App.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +25,32 @@
 
 namespace {
 constexpr int kBadInput = 2;
+
+#ifdef __linux__
+// Where SDL_GetPrefPath("farelane", "farelane") puts the store on Linux, worked out without SDL so
+// that a headless run does not load it for a folder name: $XDG_DATA_HOME/farelane/farelane/, or
+// ~/.local/share/farelane/farelane/, made if missing. Empty when neither variable is set.
+std::string LinuxPrefDir() {
+    std::filesystem::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        base = std::filesystem::path(home) / ".local" / "share";
+    } else {
+        return "";
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(base, ec);
+    // Each missing folder of the game's own is made for the player alone, as SDL makes them.
+    std::filesystem::path dir = base;
+    for (const char* part : {"farelane", "farelane"}) {
+        dir /= part;
+        if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return "";
+    }
+    return dir.string();
 }
+#endif
+}  // namespace
 
 App::App(Options options, std::string argv0)
     : o_(std::move(options)),
@@ -41,6 +69,10 @@ std::string App::ContentRoot() const {
 std::string App::StorePath() const {
     if (!o_.prefsPath.empty()) return o_.prefsPath;
     if (!o_.dataDir.empty()) return (std::filesystem::path(o_.dataDir) / "prefs.db").string();
+#ifdef __linux__
+    if (std::string dir = LinuxPrefDir(); !dir.empty())
+        return (std::filesystem::path(dir) / "prefs.db").string();
+#endif
     return PrefStore::DefaultPath();
 }
 

@@ -42,6 +42,7 @@ void PathTrafficSpawner::OnValidate() {
 void PathTrafficSpawner::Start() {
     // Its cars are made over the first seconds of play.
     Prewarm(listObstaclesAI, cars_);
+    transform().ReserveChildren(transform().childCount() + cars_);
     InitObstacleMove();
     StartCoroutine(waitForObstacleMove());
 }

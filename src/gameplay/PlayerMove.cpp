@@ -61,7 +61,7 @@ void PlayerMove::FixedUpdate() {
     bool finished = game && game->isFinished;
     AudioController* audio = AudioController::instance.get();
 
-    if (moveActivated && Input::GetMouseButton(0) && !held && !finished) {
+    if (drive_.Driving(moveActivated) && !held && !finished) {
         targetSpeed = kCruiseSpeed;
         SetBrakeLight(false);
         isFirstTouch = true;

@@ -54,7 +54,7 @@ void Station::OnValidate() {
 }
 
 void Station::OnTriggerEnter2D(Collider2D& other) {
-    if (!other.gameObject()->CompareTag("Player")) return;
+    if (!StationSteps::CarArrives(other, carInside_)) return;
     PlaySound(Random::Range(0, 2) == 0 ? "pickup" : "pickup_2");
     StationSteps::StopCar();
     if (GameController::instance) GameController::instance->isPickUp = true;
@@ -64,6 +64,10 @@ void Station::OnTriggerEnter2D(Collider2D& other) {
     StartCoroutine(Continue());
     StartCoroutine(waitForDestroyPassenger());
     StartCoroutine(waitForFadeOutPassenger());
+}
+
+void Station::OnTriggerExit2D(Collider2D& other) {
+    StationSteps::CarLeaves(other, carInside_);
 }
 
 void Station::ImpactPickUpPoint() {

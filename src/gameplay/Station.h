@@ -43,6 +43,7 @@ class Station : public Component {
     void Awake() override;
     void Start() override;
     void OnTriggerEnter2D(Collider2D& other) override;
+    void OnTriggerExit2D(Collider2D& other) override;
     void Fields(FieldReader& r) override;
     void OnValidate() override;
 
@@ -54,5 +55,7 @@ class Station : public Component {
     Routine waitForDestroyPassenger();
     Routine waitForFadeOutPassenger();
 
+    // The car entered the area and has not driven out yet.
+    bool carInside_ = false;
     std::string file_, pointer_;
 };

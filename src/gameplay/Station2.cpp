@@ -99,7 +99,7 @@ void Station2::OnValidate() {
 }
 
 void Station2::OnTriggerEnter2D(Collider2D& other) {
-    if (!other.gameObject()->CompareTag("Player")) return;
+    if (!StationSteps::CarArrives(other, carInside_)) return;
     PlaySound("drop");
     StationSteps::StopCar();
     if (GameController::instance) GameController::instance->isDestination = true;
@@ -126,6 +126,10 @@ void Station2::PayMoney() {
         caption += std::to_string(fare);
         text->SetText(caption);
     }
+}
+
+void Station2::OnTriggerExit2D(Collider2D& other) {
+    StationSteps::CarLeaves(other, carInside_);
 }
 
 void Station2::ImpactPickUpPoint() {

@@ -64,6 +64,7 @@ class Station2 : public Component {
     void Awake() override;
     void Start() override;
     void OnTriggerEnter2D(Collider2D& other) override;
+    void OnTriggerExit2D(Collider2D& other) override;
     void Fields(FieldReader& r) override;
     void OnValidate() override;
 
@@ -78,5 +79,7 @@ class Station2 : public Component {
     Routine waitForDestroyPassenger();
     Routine waitForFadeOutPassenger();
 
+    // The car entered the area and has not driven out yet.
+    bool carInside_ = false;
     std::string file_, pointer_;
 };

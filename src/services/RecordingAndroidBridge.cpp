@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/loop/Engine.h"
+#include "engine/platform/MediaLibraries.h"
 
 namespace {
 
@@ -57,8 +58,10 @@ class RecordedClass : public AndroidJavaClass {
 };
 
 // The first game controller SDL offers, opened once; null when SDL's controller subsystem is not
-// running or none is plugged in.
+// running or none is plugged in. A run that has not loaded SDL (headless) has no controller:
+// asking SDL would load it and everything it pulls in, in the middle of play.
 SDL_GameController* Controller() {
+    if (!MediaLibraries::Loaded(MediaLibraries::Library::kSdl)) return nullptr;
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) return nullptr;
     static SDL_GameController* open = nullptr;
     if (open && SDL_GameControllerGetAttached(open)) return open;

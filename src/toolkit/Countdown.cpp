@@ -9,6 +9,43 @@
 
 REGISTER_COMPONENT(Countdown);
 
+namespace {
+// Blocks of exactly sizeof(Countdown), linked through their first word; single-threaded like the
+// rest of the object model. Other sizes (types derived from Countdown) go to the component pool.
+struct FreeTimer {
+    FreeTimer* next;
+};
+FreeTimer* g_freeTimers = nullptr;
+int g_freeTimerCount = 0;
+}  // namespace
+
+void* Countdown::operator new(std::size_t size) {
+    if (size == sizeof(Countdown) && g_freeTimers) {
+        FreeTimer* b = g_freeTimers;
+        g_freeTimers = b->next;
+        --g_freeTimerCount;
+        return b;
+    }
+    return Component::operator new(size);
+}
+
+void Countdown::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (size != sizeof(Countdown)) {
+        Component::operator delete(p, size);
+        return;
+    }
+    auto* b = static_cast<FreeTimer*>(p);
+    b->next = g_freeTimers;
+    g_freeTimers = b;
+    ++g_freeTimerCount;
+}
+
+void Countdown::Reserve(int count) {
+    while (g_freeTimerCount < count)
+        Countdown::operator delete(Component::operator new(sizeof(Countdown)), sizeof(Countdown));
+}
+
 float Countdown::percent() const {
     const float c = countdown, i = initialCountdown;
     if (c == 0) return 1;
@@ -48,6 +85,12 @@ Countdown* Countdown::SetSmoothCountdownAttributes(std::shared_ptr<Smooth> _smoo
     isActivate = true;
     destroyOnComplete = true;
     return this;
+}
+
+IntSmooth* Countdown::UseOwnIntSmooth() {
+    // Aliasing an empty owner: no control block, nothing counted or freed.
+    smooth = std::shared_ptr<Smooth>(std::shared_ptr<Smooth>(), &ownIntSmooth_);
+    return &ownIntSmooth_;
 }
 
 Countdown* Countdown::SetCountdownName(std::string _name) {

@@ -9,6 +9,7 @@
 #include "toolkit/ExecutorParameterFunction.h"
 #include "toolkit/IExecutor.h"
 #include "toolkit/InOutType.h"
+#include "toolkit/IntSmooth.h"
 #include "toolkit/Smooth.h"
 #include "toolkit/_F.h"
 
@@ -41,12 +42,23 @@ class Countdown : public Component {
     // Time one step counts.
     float stepLength() const;
 
+    // Timers keep their own free list beside the component pool, so the room a timer leaves
+    // (or Reserve puts by) waits for the next timer and is not taken by other components.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    // Room for this many timers at once without the heap (a count-up started in play).
+    static void Reserve(int count);
+
     // Attaches a running timer that removes itself when done.
     static Countdown* New(GameObject* host, float _initialCountdown);
 
     Countdown* SetCountdownAttributes(float _initialCountdown);
     Countdown* SetSmoothCountdownAttributes(std::shared_ptr<Smooth> _smooth, float _countdown,
                                             bool _isFixedStep);
+    // The integer smoother that lives in the timer's own room (which the component pool reuses),
+    // made the timer's smoother: a counter started during play touches no heap. It lives as
+    // long as the timer; smooth only points at it.
+    IntSmooth* UseOwnIntSmooth();
     Countdown* SetCountdownName(std::string _name);
     Countdown* SetActivate(bool _activate);
     Countdown* SetDelay(float _delayStart);
@@ -91,6 +103,7 @@ class Countdown : public Component {
     void Execute();
 
   private:
+    IntSmooth ownIntSmooth_;
     void Step();
     void Remove();
     // Runs a held callback; the callback may replace or clear the very executor it runs from.

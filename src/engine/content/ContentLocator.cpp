@@ -15,7 +15,12 @@ std::string ContentLocator::ExecutableDir(const char* argv0) {
         fs::path exe = fs::weakly_canonical(fs::absolute(argv0, ec), ec);
         if (!ec) return exe.parent_path().string();
     }
-    // Found on PATH: ask the system where the running program lives.
+    // Found on PATH: ask the system where the running program lives (on Linux without SDL, which
+    // a headless run does not load).
+#ifdef __linux__
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && self.has_parent_path()) return self.parent_path().string();
+#endif
     std::string dir;
     if (char* base = SDL_GetBasePath()) {
         dir = base;

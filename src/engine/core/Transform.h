@@ -35,6 +35,8 @@ class Transform {
 
     // Reparents; with worldPositionStays the object keeps its place, rotation and size on screen.
     void SetParent(Transform* parent, bool worldPositionStays = true);
+    // Room for this many children without growing the list (children added during play).
+    void ReserveChildren(int count) { children_.reserve(static_cast<size_t>(count)); }
     // Place among the parent's children, which are drawn (and hit) in this order; -1 for a root.
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);

@@ -21,6 +21,14 @@ Vec2 Input::mousePosition() {
     return Current().position();
 }
 
+std::uint64_t Input::presses() {
+    return Current().presses();
+}
+
+std::uint64_t Input::backPresses() {
+    return Current().backPresses();
+}
+
 void Input::Queue(Event e) {
     Current().queue().Push(std::move(e));
 }

@@ -68,10 +68,13 @@ GameObject* UIEventSystem::FindElement(const std::string& name) const {
 void UIEventSystem::PointerDown(Vec2 p) {
     pressed_ = true;
     press_ = nullptr;
+    pressOnButton_ = false;
     GameObject* hit = Raycast(p);
     if (!hit) return;
     PointerEventData e{p, nullptr};
     GameObject* owner = nullptr;
+    GameObject* clicker = nullptr;
+    pressOnButton_ = FindHandler<IPointerClickHandler>(hit, &clicker) != nullptr;
     Trace& trace = trace_;
     if (auto* down = FindHandler<IPointerDownHandler>(hit, &owner)) {
         press_ = owner;

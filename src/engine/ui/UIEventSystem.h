@@ -36,6 +36,8 @@ class UIEventSystem {
     // The first active UI element with this name, or null.
     GameObject* FindElement(const std::string& name) const;
     bool pressed() const { return pressed_; }
+    // The latest press went to a button (an element that clicks), not to the play area.
+    bool pressOnButton() const { return pressOnButton_; }
 
     Scene& scene() const { return scene_; }
     Trace& trace() const { return trace_; }
@@ -60,4 +62,5 @@ class UIEventSystem {
     std::vector<ScreenState> screens_;
     UIEventSystem* previous_ = nullptr;
     static inline UIEventSystem* current_ = nullptr;
+    bool pressOnButton_ = false;
 };
