@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/loop/Engine.h"
 #include "engine/core/GameObject.h"
@@ -48,7 +49,12 @@ void ButtonUnlockCar::Start() {
             if (ButtonUnlockCar* u = self.get()) u->ButtonUnlockCarNormal();
         });
     }
+    if (priceText) priceText->SetText(std::to_string(kPrice));
     LoadingUnlockCars();
+}
+
+void ButtonUnlockCar::Fields(FieldReader& r) {
+    r.Field("priceText", priceText);
 }
 
 // Only what the stored wins make owned: the car picture on the map is the stored selection's,
