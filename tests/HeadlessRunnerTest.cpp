@@ -434,7 +434,7 @@ TEST_F(Headless, ListComponentsPrintsTheRegisteredTypesOnePerLine) {
 }
 
 TEST_F(Headless, FeaturesOfLaterWorkAnswerNotAvailableYet) {
-    EXPECT_EQ(Farelane("--headless --frames 1 --bot").status, 2);
+    EXPECT_EQ(Farelane("--headless --frames 1 --ads fill").status, 2);
 }
 
 }  // namespace
@@ -464,4 +464,28 @@ TEST_F(Headless, AWonLevelLeftAloneStaysWon) {
     EXPECT_NE(r.out.find("\"result\":\"victory\""), std::string::npos) << r.out;
 }
 
+}  // namespace
+
+namespace {
+// The autopilot wins level 1, taps the next level on the victory screen and plays level 2; each
+// level's end gives an outcome line and the autopilot's figures right after it.
+TEST_F(Headless, TheBotPlaysLevelAfterLevel) {
+    fs::path trace = dir / "t.jsonl";
+    RunResult r = Farelane("--headless --bot --set Level=1 --until outcome:2 --prefs " + Prefs() +
+                           " --trace " + trace.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<nlohmann::json> ends;
+    for (auto& l : ReadTrace(trace))
+        if (l["kind"] == "outcome" || l["kind"] == "bot") ends.push_back(l);
+    ASSERT_EQ(ends.size(), 4u);
+    EXPECT_EQ(ends[0]["kind"], "outcome");
+    EXPECT_EQ(ends[0]["result"], "victory");
+    EXPECT_EQ(ends[0]["level"], 1);
+    EXPECT_EQ(ends[1]["kind"], "bot");
+    EXPECT_EQ(ends[1]["fares"], 1);
+    EXPECT_GT(ends[1]["time"].get<double>(), 5.0);
+    EXPECT_GT(ends[1]["closest"].get<double>(), 0.0);
+    EXPECT_EQ(ends[2]["level"], 2);
+    EXPECT_EQ(ends[3]["kind"], "bot");
+}
 }  // namespace

@@ -153,6 +153,10 @@ int App::Run() {
             script_.OnTrace(kind, line, Time::timeAsDouble());
         });
     }
+    if (!o_.bot.empty()) {
+        bot_ = std::make_unique<Autopilot>(runtime_.trace());
+        engine.AddInputSource(bot_.get());
+    }
     stop_.Watch(runtime_.trace());
     try {
         engine.LoadSceneNow(o_.scene);

@@ -49,7 +49,8 @@ const char* UsageText() {
            "  --check-content         load and cross-check all content, then exit\n"
            "  --list-components       print the component types content may use, one a line\n"
            "  --dev                   show the developer panel\n"
-           "  --bot, --ads fill|nofill|off, --reward watch|skip   (not available yet)\n"
+           "  --bot                   the autopilot plays, level after level\n"
+           "  --ads fill|nofill|off, --reward watch|skip   (not available yet)\n"
            "  --help, --version\n"
            "A headless run with neither --frames nor --seconds stops at 600 s of game time.\n"
            "Exit status: 0 for a completed run, 2 for bad arguments, a bad input script or bad "
@@ -144,7 +145,6 @@ bool ParseCommandLine(int argc, char** argv, Options* o, std::string* error) {
             o->listComponents = true;
         } else if (a == "--bot") {
             o->bot = "on";
-            if (o->unavailable.empty()) o->unavailable = a;
         } else if (a == "--ads" || a == "--reward") {
             if (!need(i, a.c_str(), &v)) return false;
             bool ok = a == "--ads" ? (v == "fill" || v == "nofill" || v == "off")

@@ -1,5 +1,6 @@
 #include "gameplay/PlayerController.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/content/FieldReader.h"
@@ -10,6 +11,7 @@
 #include "engine/languages/LocalizedText.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/platform/RunSummary.h"
+#include "engine/platform/Trace.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
@@ -214,17 +216,23 @@ void PlayerController::ShowVideoReward() {
         isDeath = true;
         isImpact = true;
         UIScreens::Show("GameOver_Video", "Uncategorized");
-        RunSummary::result = "gameover";
+        ReportOutcome("gameover");
         if (ui) ui->GetMoneyGameOverVideoText();
         WriteText(earnings, Dollars(LevelEarnings()));
         return;
     }
     UIScreens::Show("GameOver", "Uncategorized");
-    RunSummary::result = "gameover";
+    ReportOutcome("gameover");
     if (ui) ui->GetMoneyGameOverText();
     WriteText(earnings, Dollars(LevelEarnings()));
     // The engine loop falls silent.
     if (AudioController::instance) AudioController::instance->CarStopSound();
+}
+
+void PlayerController::ReportOutcome(const char* result) {
+    RunSummary::result = result;
+    Trace& trace = Engine::Get().trace();
+    if (trace.wanted()) trace.Emit("outcome", {{"result", result}, {"level", StoredLevel()}});
 }
 
 void PlayerController::CheckGameOverVideo() {
@@ -270,12 +278,12 @@ Routine PlayerController::CheckEndLevel() {
                           : 0;
     if (level >= count - 1) {
         UIScreens::Show("EndGame", "Uncategorized");
-        RunSummary::result = "endgame";
+        ReportOutcome("endgame");
         InvokeRepeating([this] { InitEndGameEffect(); }, kFireworkRate, kFireworkRate);
         co_return;
     }
     UIScreens::Show("Victory", "Uncategorized");
-    RunSummary::result = "victory";
+    ReportOutcome("victory");
     if (GameUi* ui = GameUi::Get()) {
         ui->GetMoneyVictoryText();
         WriteText(ui->endScreens().levelText, std::to_string(level));

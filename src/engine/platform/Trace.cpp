@@ -132,6 +132,7 @@ const char* Trace::MatchField(const std::string& kind) {
     if (kind == "ad") return "op";
     if (kind == "url") return "address";
     if (kind == "tap") return "target";
+    if (kind == "outcome" || kind == "bot") return "level";
     return "name";
 }
 
