@@ -3,7 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/routines/Routine.h"
+#include "engine/core/Routine.h"
 #include "menus/ListCar.h"
 #include "toolkit/Singleton.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/languages/Localization.h"
 #include "engine/languages/LocalizedText.h"
