@@ -12,7 +12,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/content/ContentDb.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/languages/Localization.h"
 #include "engine/physics/Collider2D.h"
@@ -51,6 +51,16 @@ class PlayerOutcome : public RealContentTest {
         store.SetInt("Level", level);
         store.SetInt("Vibrate", vibrate);
         store.SetInt("Money", 500);
+        if (!listening_) Listen();
+        engine.LoadSceneNow("Gameplay");
+        Frames(60);  // past the blocking layer
+        Input::QueueDown({360, 640});
+        Frames(30);
+        car = PlayerController::instance.get();
+        ASSERT_NE(car, nullptr);
+    }
+    void Listen() {
+        listening_ = true;
         engine.trace().AddListener([this](const std::string& kind, const json& l) {
             std::string what;
             if (kind == "sound" && l.value("op", "") == "play") what = l.value("name", "");
@@ -60,12 +70,6 @@ class PlayerOutcome : public RealContentTest {
             if (kind == "tap") what = l.value("target", "");
             if (!what.empty()) events.push_back({Time::timeAsDouble(), kind, what});
         });
-        engine.LoadSceneNow("Gameplay");
-        Frames(60);  // past the blocking layer
-        Input::QueueDown({360, 640});
-        Frames(30);
-        car = PlayerController::instance.get();
-        ASSERT_NE(car, nullptr);
     }
     void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
     // First time of an event after `after`, or -1.
@@ -100,6 +104,7 @@ class PlayerOutcome : public RealContentTest {
 
     PlayerController* car = nullptr;
     std::vector<Event> events;
+    bool listening_ = false;
 };
 
 TEST_F(PlayerOutcome, CrashIntoAStreamCarEndsTheRunWithTheGameOverScreen) {
@@ -292,6 +297,105 @@ TEST_F(PlayerOutcome, TheContinueOffersTimeBarDrainsInAboutThreeSecondsThenOnlyR
     EXPECT_FLOAT_EQ(ui->btnContinue->transform().localScale.x, 0);
     Text* label = ui->btnRestartVideo->transform().GetChild(0)->gameObject()->GetComponent<Text>();
     EXPECT_EQ(label->text(), "TAP TO RESTART");
+}
+
+}  // namespace
+
+namespace {
+
+// Once the level is won, the car crawls on behind the end screen: traffic, the lines and a
+// second finish change nothing, and only the horns still sound.
+TEST_F(PlayerOutcome, AfterTheFinishNothingTheCarTouchesChangesTheResult) {
+    struct Case {
+        int level;
+        const char* screen;
+        const char* result;
+    } cases[] = {{1, "Victory", "victory"}, {5, "EndGame", "endgame"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        events.clear();
+        store.SetInt("FullScreen", 0);
+        Load(c.level);
+        GameObject* finish = Obstacle("Finish_Point", nullptr, /*trigger=*/true);
+        Frames(2);
+        Destroy(finish);
+        Frames(1);
+        ASSERT_EQ(Count("sound", "victory"), 1);
+        for (const char* tag : {"Obstacle", "Obstacle_AI", "Finish_Point", "Start_Point"}) {
+            SCOPED_TRACE(tag);
+            std::string t = tag;
+            GameObject* o = Obstacle(tag, nullptr, t == "Finish_Point" || t == "Start_Point");
+            Frames(2);
+            Destroy(o);
+            Frames(1);
+        }
+        GameObject* horn = Obstacle("Car_Horn", nullptr, /*trigger=*/true);
+        Frames(2);
+        Destroy(horn);
+        Seconds(3);
+        EXPECT_EQ(Count("sound", "victory"), 1);
+        EXPECT_EQ(Count("sound", "carcrash"), 0);
+        EXPECT_EQ(Count("screen", "GameOver"), 0);
+        EXPECT_EQ(Count("screen", c.screen), 1);
+        EXPECT_EQ(Count("log", "TaviSDK: ShowFullScreen"), 1);
+        EXPECT_EQ(Count("log", "TaviSDK: ReportScore"), 1);
+        EXPECT_EQ(Count("vibrate", "40"), 2);  // the finish and its effect, nothing after
+        EXPECT_EQ(Count("sound", "car_horn"), 1);
+        EXPECT_EQ(store.GetInt("FullScreen", -1), 1);
+        EXPECT_EQ(GameController::instance->stateGame, GameController::VICTORY);
+        EXPECT_EQ(RunSummary::result, c.result);
+        EXPECT_TRUE(PlayerMove::instance->enabled()) << "the car crawls on";
+        EXPECT_TRUE(car->GetComponent<BoxCollider2D>()->enabled());
+    }
+}
+
+// A traffic car touched in the very step that crosses the finish line: the finish wins, and
+// it does whichever of the two contacts the physics reports first.
+TEST_F(PlayerOutcome, ACrashAndTheFinishInOneStepEndTheLevelAsAWin) {
+    for (bool crashFirst : {true, false}) {
+        SCOPED_TRACE(crashFirst ? "traffic made first" : "finish made first");
+        events.clear();
+        Load(1);
+        GameObject* a = crashFirst ? Obstacle("Obstacle") : Obstacle("Finish_Point", nullptr, true);
+        GameObject* b = crashFirst ? Obstacle("Finish_Point", nullptr, true) : Obstacle("Obstacle");
+        Frames(2);
+        Destroy(a);
+        Destroy(b);
+        Seconds(2);
+        EXPECT_EQ(Count("sound", "victory"), 1);
+        EXPECT_EQ(Count("sound", "carcrash"), 0);
+        EXPECT_EQ(Count("screen", "Victory"), 1);
+        EXPECT_EQ(Count("screen", "GameOver"), 0);
+        EXPECT_EQ(Count("screen", "GameOver_Video"), 0);
+        EXPECT_EQ(Count("log", "TaviSDK: ShowFullScreen"), 1);
+        EXPECT_EQ(GameController::instance->stateGame, GameController::VICTORY);
+        EXPECT_EQ(RunSummary::result, "victory");
+        EXPECT_TRUE(PlayerMove::instance->enabled()) << "the car crawls on";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// RESTART while the continue offer ticks: the new load starts silent but for the music.
+TEST_F(PlayerOutcome, LoopingSoundsEndWithTheSceneThatStartedThem) {
+    Load(1);
+    AudioController* audio = AudioController::instance.get();
+    audio->PlaySound("timing");
+    auto playing = [&](const char* name) {
+        AudioController::Sound* s = AudioController::instance->Find(name);
+        return s && s->source && s->source->isPlaying();
+    };
+    ASSERT_TRUE(playing("timing"));
+    ASSERT_TRUE(playing("engine"));
+    ASSERT_TRUE(playing("bg_music"));
+    UIController::instance->ButtonRestart();
+    Frames(5);
+    EXPECT_EQ(AudioController::instance.get(), audio) << "the player survives the load";
+    EXPECT_FALSE(playing("timing"));
+    EXPECT_FALSE(playing("engine"));
+    EXPECT_TRUE(playing("bg_music"));
 }
 
 }  // namespace

@@ -16,6 +16,10 @@ class GameController : public Component, public Singleton<GameController> {
     bool isDestination = false;
     bool isFinished = false;
     bool isFirstPick = false;
+    // True from the moment the level's outcome is decided (the finish, the last level, a crash)
+    // until a continue gives the car back: while it holds, nothing the car touches changes
+    // the result (stations, traffic, the start and finish lines ignore it; horns still sound).
+    bool isEnded = false;
 
     // Changes the phase and writes it to the trace.
     void SetState(state s);

@@ -4,7 +4,7 @@
 
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/languages/LocalizedText.h"
@@ -87,8 +87,17 @@ void PlayerController::Fields(FieldReader& r) {
     r.Field("endLevelEffect", endLevelEffect);
 }
 
+void PlayerController::FixedUpdate() {
+    SettleCrash();
+}
+
 void PlayerController::Update() {
+    SettleCrash();
     if (isDeath) CheckGameOverVideo();
+}
+
+bool PlayerController::LevelEnded() const {
+    return GameController::instance && GameController::instance->isEnded;
 }
 
 GameObject* PlayerController::CarPicture() const {
@@ -131,10 +140,30 @@ void PlayerController::ReportLevel() {
 
 void PlayerController::OnCollisionEnter2D(Collision2D& collision) {
     GameObject* hit = collision.gameObject;
-    if (!hit) return;
-    if (hit->tag == "Obstacle") {
+    if (!hit || LevelEnded() || crashPending_) return;
+    if (hit->tag != "Obstacle" && hit->tag != "Obstacle_AI") return;
+    crashPending_ = true;
+    crashHit_ = hit;
+    // The car stops at once; its collider stays on until the step's other contacts are in.
+    if (PlayerMove::instance) PlayerMove::instance->SetEnabled(false);
+}
+
+void PlayerController::CancelCrash() {
+    if (!crashPending_) return;
+    crashPending_ = false;
+    crashHit_ = nullptr;
+    if (PlayerMove::instance) PlayerMove::instance->SetEnabled(true);
+}
+
+void PlayerController::SettleCrash() {
+    if (!crashPending_) return;
+    crashPending_ = false;
+    GameObject* hit = crashHit_.get();
+    crashHit_ = nullptr;
+    if (hit && hit->tag == "Obstacle") {
+        // The stream car glides on and is recycled by its end trigger.
         if (auto* s = SpriteOf(hit)) Tweens().Fade(s, 0, 1);
-    } else if (hit->tag == "Obstacle_AI") {
+    } else if (hit) {
         if (auto* s = SpriteOf(hit)) Tweens().Fade(s, 0, 1);
         // The path car is the hit object's grandparent: it stops where it was hit.
         Transform* parent = hit->transform().parent();
@@ -143,8 +172,6 @@ void PlayerController::OnCollisionEnter2D(Collision2D& collision) {
             if (auto* move = grand->gameObject()->GetComponent<ObstacleMove>())
                 move->SetEnabled(false);
         StartCoroutine(waitForDestroyObstacleAI(hit));
-    } else {
-        return;
     }
     InitImpactEffect();
     StartCoroutine(CheckGameOver());
@@ -165,7 +192,10 @@ void PlayerController::InitImpactEffect() {
 }
 
 Routine PlayerController::CheckGameOver() {
-    if (GameController::instance) GameController::instance->SetState(GameController::GAMEOVER);
+    if (GameController::instance) {
+        GameController::instance->SetState(GameController::GAMEOVER);
+        GameController::instance->isEnded = true;
+    }
     ReportLevel();
     // The car stops here and no later step can report another crash.
     SetCarControl(false);
@@ -228,6 +258,7 @@ Routine PlayerController::CheckEndLevel() {
     if (GameController::instance) {
         GameController::instance->SetState(GameController::VICTORY);
         GameController::instance->isFinished = true;
+        GameController::instance->isEnded = true;
     }
     if (PlayerMove::instance) PlayerMove::instance->realSpeed = 1;
     InitEndLevelEffect();
@@ -314,6 +345,8 @@ void PlayerController::SetImpactPosition() {
 
 void PlayerController::EnablePlayerControll() {
     RunSummary::result = "running";
+    // Play goes on: the level can end again.
+    if (GameController::instance) GameController::instance->isEnded = false;
     if (PlayerMove::instance) {
         PlayerMove::instance->SetEnabled(true);
         PlayerMove::instance->realSpeed = kContinueSpeed;
@@ -325,14 +358,18 @@ void PlayerController::EnablePlayerControll() {
 
 void PlayerController::OnTriggerEnter2D(Collider2D& other) {
     const std::string& tag = other.gameObject()->tag;
-    if (tag == "Start_Point") {
+    // After the end the car may crawl over the lines again: they no longer count.
+    const bool ended = LevelEnded();
+    if (tag == "Start_Point" && !ended) {
         Vibrate();
         if (Level::instance && Level::instance->startTextAnm)
             Level::instance->startTextAnm->SetTrigger("Scale");
         if (ProgressBar::instance) ProgressBar::instance->CheckCurLevelBox();
         if (LevelController::instance) LevelController::instance->MoveDownProgressBar();
     }
-    if (tag == "Finish_Point") {
+    if (tag == "Finish_Point" && !ended) {
+        // A crash in the same step loses: the car made it over the line.
+        CancelCrash();
         if (GameData::instance) {
             GameData::instance->PlusLevel_SFS(1);
             if (GameData::instance->GetLevel_SFS() == 2) GameData::instance->Resetevel_SFS();

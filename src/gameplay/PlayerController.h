@@ -5,7 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
-#include "engine/routines/Routine.h"
+#include "engine/core/Routine.h"
 #include "toolkit/Singleton.h"
 
 class Countdown;
@@ -51,6 +51,7 @@ class PlayerController : public Component, public Singleton<PlayerController> {
 
     void Awake() override;
     void Start() override;
+    void FixedUpdate() override;
     void Update() override;
     void OnCollisionEnter2D(Collision2D& collision) override;
     void OnTriggerEnter2D(Collider2D& other) override;
@@ -65,4 +66,13 @@ class PlayerController : public Component, public Singleton<PlayerController> {
     void Vibrate() const;
     void SetCarControl(bool on);
     void ReportLevel();
+    // Once the level has ended nothing the car touches changes its result.
+    bool LevelEnded() const;
+    // A crash is settled once the contacts of its physics step are all in, so that a finish
+    // line crossed in the same step wins over it whatever order the two came in.
+    void SettleCrash();
+    void CancelCrash();
+
+    bool crashPending_ = false;
+    Ref<GameObject> crashHit_;
 };

@@ -3,7 +3,7 @@
 #include "engine/content/ContentError.h"
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/languages/Localization.h"
 #include "engine/physics/Collider2D.h"
@@ -54,7 +54,7 @@ void Station::OnValidate() {
 }
 
 void Station::OnTriggerEnter2D(Collider2D& other) {
-    if (!other.gameObject()->CompareTag("Player")) return;
+    if (!StationSteps::CarArrives(other, carInside_)) return;
     PlaySound(Random::Range(0, 2) == 0 ? "pickup" : "pickup_2");
     StationSteps::StopCar();
     if (GameController::instance) GameController::instance->isPickUp = true;
@@ -64,6 +64,10 @@ void Station::OnTriggerEnter2D(Collider2D& other) {
     StartCoroutine(Continue());
     StartCoroutine(waitForDestroyPassenger());
     StartCoroutine(waitForFadeOutPassenger());
+}
+
+void Station::OnTriggerExit2D(Collider2D& other) {
+    StationSteps::CarLeaves(other, carInside_);
 }
 
 void Station::ImpactPickUpPoint() {

@@ -6,7 +6,7 @@
 #include "engine/content/ContentDb.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/routines/Routine.h"
+#include "engine/core/Routine.h"
 
 // A pickup point on the route. The car that drives in stops for 1.8 s while a passenger walks
 // from the station into it; then a speech bubble on the camera anchor says where they want to
@@ -43,6 +43,7 @@ class Station : public Component {
     void Awake() override;
     void Start() override;
     void OnTriggerEnter2D(Collider2D& other) override;
+    void OnTriggerExit2D(Collider2D& other) override;
     void Fields(FieldReader& r) override;
     void OnValidate() override;
 
@@ -54,5 +55,7 @@ class Station : public Component {
     Routine waitForDestroyPassenger();
     Routine waitForFadeOutPassenger();
 
+    // The car entered the area and has not driven out yet.
+    bool carInside_ = false;
     std::string file_, pointer_;
 };

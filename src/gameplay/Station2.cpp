@@ -5,7 +5,7 @@
 #include "engine/content/ContentError.h"
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/languages/Localization.h"
 #include "engine/physics/Collider2D.h"
@@ -99,7 +99,7 @@ void Station2::OnValidate() {
 }
 
 void Station2::OnTriggerEnter2D(Collider2D& other) {
-    if (!other.gameObject()->CompareTag("Player")) return;
+    if (!StationSteps::CarArrives(other, carInside_)) return;
     PlaySound("drop");
     StationSteps::StopCar();
     if (GameController::instance) GameController::instance->isDestination = true;
@@ -126,6 +126,10 @@ void Station2::PayMoney() {
         caption += std::to_string(fare);
         text->SetText(caption);
     }
+}
+
+void Station2::OnTriggerExit2D(Collider2D& other) {
+    StationSteps::CarLeaves(other, carInside_);
 }
 
 void Station2::ImpactPickUpPoint() {

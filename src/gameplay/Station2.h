@@ -6,7 +6,7 @@
 #include "engine/content/ContentDb.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/routines/Routine.h"
+#include "engine/core/Routine.h"
 
 // A drop-off point on the route. The car that drives in stops for 1.8 s: the passengers get out
 // and walk to the station praising the driver, and the fare goes into the balance and the
@@ -64,6 +64,7 @@ class Station2 : public Component {
     void Awake() override;
     void Start() override;
     void OnTriggerEnter2D(Collider2D& other) override;
+    void OnTriggerExit2D(Collider2D& other) override;
     void Fields(FieldReader& r) override;
     void OnValidate() override;
 
@@ -78,5 +79,7 @@ class Station2 : public Component {
     Routine waitForDestroyPassenger();
     Routine waitForFadeOutPassenger();
 
+    // The car entered the area and has not driven out yet.
+    bool carInside_ = false;
     std::string file_, pointer_;
 };

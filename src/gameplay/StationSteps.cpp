@@ -1,8 +1,10 @@
 #include "gameplay/StationSteps.h"
 
 #include "engine/content/ContentError.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "gameplay/GameController.h"
 #include "gameplay/GameData.h"
 #include "gameplay/PlayerMove.h"
 #include "services/Vibration.h"
@@ -19,6 +21,19 @@ void CheckPassengerFigures(const std::vector<Template>& listPassengers, size_t c
         if (!listPassengers[i])
             throw ContentError(file, pointer + "/listPassengers/" + std::to_string(i),
                                "a passenger figure");
+}
+
+bool CarArrives(Collider2D& other, bool& carInside) {
+    if (!other.gameObject()->CompareTag("Player")) return false;
+    const bool inside = carInside;
+    carInside = true;
+    if (inside) return false;
+    GameController* game = GameController::instance.get();
+    return !(game && game->isEnded);
+}
+
+void CarLeaves(Collider2D& other, bool& carInside) {
+    if (other.gameObject()->CompareTag("Player") && other.isActiveAndEnabled()) carInside = false;
 }
 
 void StopCar() {

@@ -256,7 +256,7 @@ def car(colliders):
     }
 
 
-def gameplay(colliders=True):
+def gameplay(colliders=True, levels=6):
     shop, *others = screens()
     start, slots = start_screen(shop)
     canvas = {"name": "Canvas", "components": [rect((0, 0), [0, 0], [1, 1]),
@@ -308,7 +308,7 @@ def gameplay(colliders=True):
         {"name": "UIController", "components": [ui_fields]},
         {"name": "LevelController", "components": [{
             "type": "LevelController",
-            "listLevels": [{"template": f"Level{n:02d}"} for n in range(6)],
+            "listLevels": [{"template": f"Level{n:02d}"} for n in range(levels)],
             "listProgressBar": [{"template": f"ProgressBar{k}"} for k in range(5)],
             "camPos": ref("camPos")}]},
     ]
