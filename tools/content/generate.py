@@ -78,8 +78,13 @@ def sprite(name, pic, pos, size, rot=0, order=0, color=None, **extra):
     return o
 
 
-def line(name, tag, pic, term, pos, rot, text_id):
-    """A start or finish line with its caption, the text of a term of content/texts."""
+def line(name, tag, pic, term, pos, rot, text_id, toward_car):
+    """A start or finish line with its caption, the text of a term of content/texts. The caption
+    lies below the road and reaches from its line toward the car's start (toward_car: -1 back
+    along the road, +1 ahead), so both captions stand in the start screen's picture, clear of
+    the city panel; it pops and goes once the car crosses."""
+    ahead = math.cos(math.radians(rot)) * toward_car >= 0
+    anchor = "middleLeft" if ahead else "middleRight"
     return {
         "name": name, "tag": tag, "position": [round(pos[0], 3), round(pos[1], 3)],
         "rotation": round(rot, 2),
@@ -87,12 +92,15 @@ def line(name, tag, pic, term, pos, rot, text_id):
         if COLLIDERS else [],
         "children": [
             sprite("Stripe", pic, (0, 0), (1.8, 0.25), rot=90, order=-4),
-            {"name": text_id, "position": [0, 1.4], "rotation": round(-rot, 2),
+            # One caption above the other, so long ones (Vietnamese) never overlap.
+            {"name": text_id, "position": [round(0.9 * toward_car, 2), -1.2 if ahead else -2.1],
+             "rotation": round(-rot, 2),
              "components": [
-                 {"type": "TextMesh", "fontSize": 0.7, "bold": True},
+                 {"type": "TextMesh", "fontSize": 0.6, "bold": True, "outlineWidth": 0.06,
+                  "outlineColor": [0.176, 0.188, 0.278, 1], "anchor": anchor},
                  {"type": "LocalizedText", "term": term},
                  {"type": "Animator", "triggers": [
-                     {"trigger": "Scale", "clip": "scalePop", "duration": 0.6}]}]},
+                     {"trigger": "Scale", "clip": "popAway", "duration": 1.2}]}]},
         ],
     }
 
@@ -342,9 +350,9 @@ def level(number, waypoints, design=None):
     else:
         fp, fh = route.at(finish)[0], route.heading(finish)
     children.append(line("StartLine", "Start_Point", "line_start", "START", route.at(start)[0],
-                         route.heading(start), "StartText"))
+                         route.heading(start), "StartText", -1))
     children.append(line("FinishLine", "Finish_Point", "line_finish", "FINISH", fp, fh,
-                         "FinishText"))
+                         "FinishText", 1))
     children += dressing
     city = {"name": "City", "children": []}
     placed = [(q, 1.7) for q in covers]
@@ -403,7 +411,9 @@ def progress_bars():
         for s in range(segments):
             kids.append(sprite(f"Segment{s}", "bar_segment",
                                (x0 + box + width * s + width / 2, 0), (width * 0.9, 0.3),
-                               order=30, color=BAR_SEGMENT, id=f"Segment{s}"))
+                               order=30, color=BAR_SEGMENT, id=f"Segment{s}",
+                               children=[sprite("Done", "bar_tick", (0, 0), (0.3, 0.3), order=31,
+                                                active=False)]))
             # The stations' emphasis: a short pulse, drawn only.
             kids[-1]["components"].append({"type": "Animator", "triggers": [
                 {"trigger": "Scale", "clip": "pulse", "duration": 0.5, "amount": 0.25}]})
