@@ -10,8 +10,6 @@
 #include "engine/core/Random.h"
 #include "engine/languages/LocalizedText.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/platform/RunSummary.h"
-#include "engine/platform/Trace.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
@@ -57,6 +55,12 @@ int LevelEarnings() {
 
 int StoredLevel() {
     return GameData::instance ? GameData::instance->GetLevel() : 0;
+}
+
+// How the level went, for whoever reads the run: "victory", "endgame" or "gameover" when it
+// ends, "running" when a continue takes play back up. Written whether the trace is kept or not.
+void ReportOutcome(const char* result) {
+    Engine::Get().trace().Emit("outcome", {{"result", result}, {"level", StoredLevel()}});
 }
 
 bool VideoReady() {
@@ -229,12 +233,6 @@ void PlayerController::ShowVideoReward() {
     if (AudioController::instance) AudioController::instance->CarStopSound();
 }
 
-void PlayerController::ReportOutcome(const char* result) {
-    RunSummary::result = result;
-    Trace& trace = Engine::Get().trace();
-    if (trace.wanted()) trace.Emit("outcome", {{"result", result}, {"level", StoredLevel()}});
-}
-
 void PlayerController::CheckGameOverVideo() {
     GameUi* ui = GameUi::Get();
     if (!ui) return;
@@ -352,7 +350,7 @@ void PlayerController::SetImpactPosition() {
 }
 
 void PlayerController::EnablePlayerControll() {
-    RunSummary::result = "running";
+    ReportOutcome("running");
     // Play goes on: the level can end again.
     if (GameController::instance) GameController::instance->isEnded = false;
     if (PlayerMove::instance) {

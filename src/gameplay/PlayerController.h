@@ -66,8 +66,6 @@ class PlayerController : public Component, public Singleton<PlayerController> {
     void Vibrate() const;
     void SetCarControl(bool on);
     void ReportLevel();
-    // How the level ended, for the run's summary and the trace ("outcome").
-    void ReportOutcome(const char* result);
     // Once the level has ended nothing the car touches changes its result.
     bool LevelEnded() const;
     // A crash is settled once the contacts of its physics step are all in, so that a finish
