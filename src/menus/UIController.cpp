@@ -24,6 +24,7 @@
 #include "gameplay/GameData.h"
 #include "gameplay/LevelController.h"
 #include "gameplay/PlayerController.h"
+#include "menus/ButtonChoosingCar.h"
 #include "menus/ButtonUnlockCar.h"
 #include "services/AdConsent.h"
 #include "services/TaviSDK.h"
@@ -177,8 +178,20 @@ void UIController::Start() {
     Localization::SetCurrentLanguage(LanguageForCode(languageCode));
 
     ShowTapToDrive();
+    RestoreGarage();
 
     if (devPanel) devPanel->SetActive(AppFlags::dev);
+}
+
+// The garage is hidden at the start, so its buttons start only once it opens; the stored wins
+// and the selection (which the player's car shows) are applied now.
+void UIController::RestoreGarage() {
+    for (const auto& b : listButtonsShop)
+        if (auto* unlock = b ? b->GetComponent<ButtonUnlockCar>() : nullptr)
+            unlock->LoadingUnlockCars();
+    for (const auto& car : listCars)
+        if (auto* choosing = car ? car->GetComponent<ButtonChoosingCar>() : nullptr)
+            choosing->SavingChoosingCar();
 }
 
 void UIController::Update() {
