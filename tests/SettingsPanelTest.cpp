@@ -10,7 +10,6 @@
 #include "RealContent.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/languages/LocalizedText.h"
-#include "engine/platform/RunSummary.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIScreens.h"
@@ -30,15 +29,14 @@ class SettingsPanel : public RealContentTest {
         RealContentTest::SetUp();
         AndroidBridge::Set(&bridge);
         Vibration::Reset();
-        RunSummary::quitRequested = false;
         engine.trace().AddListener([this](const std::string& kind, const nlohmann::json& l) {
             if (kind == "log") logs.push_back(l.value("text", ""));
             if (kind == "sound" && l.value("op", "") == "play") plays.push_back(l["name"]);
             if (kind == "vibrate") ++pulses;
+            if (kind == "quit") quit = true;
         });
     }
     void TearDown() override {
-        RunSummary::quitRequested = false;
         Vibration::Reset();
         AndroidBridge::Set(nullptr);
         RealContentTest::TearDown();
@@ -72,6 +70,7 @@ class SettingsPanel : public RealContentTest {
     UIController* ui = nullptr;
     std::vector<std::string> logs, plays;
     int pulses = 0;
+    bool quit = false;
 };
 
 TEST_F(SettingsPanel, OpensInHalfASecondAndTwoQuickTapsLeaveItOpen) {
@@ -208,9 +207,9 @@ TEST_F(SettingsPanel, TheBackKeyClosesWhatIsOpenAndOnTheStartScreenLeaves) {
     back();
     Frames(31);
     EXPECT_FALSE(ui->isOpen);
-    EXPECT_FALSE(RunSummary::quitRequested);
+    EXPECT_FALSE(quit);
     back();
-    EXPECT_TRUE(RunSummary::quitRequested);
+    EXPECT_TRUE(quit);
 }
 
 TEST_F(SettingsPanel, TheBackKeyDuringPlayChangesNothing) {
@@ -221,7 +220,7 @@ TEST_F(SettingsPanel, TheBackKeyDuringPlayChangesNothing) {
     Input::QueueBack();
     Frames(2);
     EXPECT_EQ(GameController::instance->stateGame, GameController::PLAY);
-    EXPECT_FALSE(RunSummary::quitRequested);
+    EXPECT_FALSE(quit);
 }
 
 }  // namespace
