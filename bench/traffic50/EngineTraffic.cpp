@@ -5,7 +5,7 @@
 #include "../AllocCounter.h"
 #include "engine/content/ContentDb.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/paths/PathCreator.h"
 #include "engine/physics/Collider2D.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/languages/LocalizedText.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"

@@ -6,7 +6,7 @@
 #include "engine/content/ContentDb.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/routines/Routine.h"
+#include "engine/core/Routine.h"
 #include "gameplay/GameUi.h"
 #include "toolkit/Singleton.h"
 
