@@ -6,7 +6,7 @@
 
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/platform/AppServices.h"
 #include "engine/platform/Trace.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/platform/Trace.h"
 #include "engine/store/PlayerPrefs.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/AppServices.h"
