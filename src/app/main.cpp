@@ -1,11 +1,15 @@
 // build/farelane: the windowed game, and the same game headless for tests, tools and bots.
 #include <cstdio>
+#include <csignal>
 #include <cstdlib>
 
 #include "app/App.h"
 #include "app/CommandLine.h"
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write fails with EFBIG, which the store handles, instead of the
+    // signal ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     Options options;
     std::string error;
     if (!ParseCommandLine(argc, argv, &options, &error)) {
