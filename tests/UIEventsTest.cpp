@@ -1,8 +1,11 @@
 // Presses through the engine's input path: topmost element, lost presses, the canvas rectangle.
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/loop/Engine.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UIEventSystem.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/content/ContentError.h"
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/languages/LocalizedText.h"
 #include "engine/languages/Localization.h"
 #include "engine/render/Animator.h"

@@ -4,7 +4,7 @@
 
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/paths/PathCreator.h"
 #include "engine/render/SpriteRenderer.h"

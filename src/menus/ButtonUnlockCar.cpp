@@ -2,8 +2,9 @@
 
 #include <string>
 
+#include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Trace.h"
@@ -48,7 +49,12 @@ void ButtonUnlockCar::Start() {
             if (ButtonUnlockCar* u = self.get()) u->ButtonUnlockCarNormal();
         });
     }
+    if (priceText) priceText->SetText(std::to_string(kPrice));
     LoadingUnlockCars();
+}
+
+void ButtonUnlockCar::Fields(FieldReader& r) {
+    r.Field("priceText", priceText);
 }
 
 // Only what the stored wins make owned: the car picture on the map is the stored selection's,

@@ -3,11 +3,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/routines/Routine.h"
+#include "engine/core/Routine.h"
 #include "menus/ListCar.h"
 #include "toolkit/Singleton.h"
 
 class Countdown;
+class Text;
 
 // The garage's lottery: for 1000 a spin flashes random cars among numbers 2 to 9 and grants
 // the one it stops on. A new car becomes owned, selected and stored; one already owned is not
@@ -29,6 +30,8 @@ class ButtonUnlockCar : public Component, public Singleton<ButtonUnlockCar> {
     int randomUnlock = 0;
     ListCar listcar;
     std::vector<Ref<Countdown>> countdowns;
+    // The price on the button, written from kPrice.
+    Ref<Text> priceText;
 
     void LoadingUnlockCars();
     void ButtonUnlockCarNormal();
@@ -44,6 +47,7 @@ class ButtonUnlockCar : public Component, public Singleton<ButtonUnlockCar> {
 
     void Awake() override;
     void Start() override;
+    void Fields(FieldReader& r) override;
 
   private:
     int flashes_ = 0;

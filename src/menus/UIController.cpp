@@ -5,7 +5,7 @@
 
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/languages/Localization.h"
 #include "engine/languages/LocalizedText.h"
@@ -24,16 +24,19 @@
 #include "gameplay/GameData.h"
 #include "gameplay/LevelController.h"
 #include "gameplay/PlayerController.h"
+#include "menus/ButtonChoosingCar.h"
 #include "menus/ButtonUnlockCar.h"
 #include "services/AdConsent.h"
 #include "services/TaviSDK.h"
 #include "toolkit/AudioController.h"
+#include "toolkit/_Color.h"
 
 REGISTER_COMPONENT(UIController);
 
 namespace {
 constexpr const char* kScene = "Gameplay";
 constexpr const char* kCategory = "Uncategorized";
+constexpr Color kSwitchOff{0.55f, 0.55f, 0.6f, 1};
 
 void Write(const Ref<Text>& text, const std::string& value) {
     if (text) text->SetText(value);
@@ -175,8 +178,20 @@ void UIController::Start() {
     Localization::SetCurrentLanguage(LanguageForCode(languageCode));
 
     ShowTapToDrive();
+    RestoreGarage();
 
     if (devPanel) devPanel->SetActive(AppFlags::dev);
+}
+
+// The garage is hidden at the start, so its buttons start only once it opens; the stored wins
+// and the selection (which the player's car shows) are applied now.
+void UIController::RestoreGarage() {
+    for (const auto& b : listButtonsShop)
+        if (auto* unlock = b ? b->GetComponent<ButtonUnlockCar>() : nullptr)
+            unlock->LoadingUnlockCars();
+    for (const auto& car : listCars)
+        if (auto* choosing = car ? car->GetComponent<ButtonChoosingCar>() : nullptr)
+            choosing->SavingChoosingCar();
 }
 
 void UIController::Update() {
@@ -452,10 +467,14 @@ void UIController::ButtonLeaderBoard() {
 
 void UIController::ShowTapToDrive() {
     GameObject* button = UIScreens::Find("ButtonTapToDrive");
-    if (!button || button->transform().childCount() == 0) return;
+    if (!button) return;
+    const bool on = DriveControl::TapMode();
+    // The icon is lit while the assist is on; its caption says which.
+    if (auto* icon = button->GetComponent<Image>()) icon->color = on ? _Color::white : kSwitchOff;
+    if (button->transform().childCount() == 0) return;
     GameObject* label = button->transform().GetChild(0)->gameObject();
     if (auto* bound = label->GetComponent<LocalizedText>())
-        bound->SetTerm(DriveControl::TapMode() ? "TAP_TO_DRIVE_ON" : "TAP_TO_DRIVE_OFF");
+        bound->SetTerm(on ? "TAP_TO_DRIVE_ON" : "TAP_TO_DRIVE_OFF");
 }
 
 void UIController::ButtonTapToDrive() {

@@ -20,7 +20,7 @@ GOLD = [1, 0.84, 0.2, 1]
 CALL_TAG = "Destination_Point"
 
 # Sorting orders: road -10, start / finish stripes -4, buildings -2, car 10 and 11, progress bar 30.
-ORDER_KERB = -5
+ORDER_KERB = 11  # the stop sign, just under the passenger
 ORDER_MARKER = -6
 ORDER_PASSENGER = 12
 ORDER_EFFECT = 20
@@ -67,7 +67,7 @@ def speech_bubble():
     enough for the longest line ("HOSPITAL, PLEASE!") with a margin."""
     return {"name": "SpeechBubble", "components": [{"type": "DestroyByTime", "time": 2.2},
                                                    _pop()],
-            "children": [_text("TalkText", (0.9, -2.18), 0.3, ORDER_PANEL + 1),
+            "children": [_text("TalkText", (0.9, -2.18), 0.32, ORDER_PANEL + 1),
                          _sprite("Bubble", "speech_bubble", (4.4, 2.0), ORDER_PANEL,
                                  pos=(0.9, -2.3))]}
 
@@ -77,7 +77,7 @@ def praise_bubble():
     its tail (flipped to the right) pointing at the figure, leaving the space over the car to the
     fare label."""
     return {"name": "PraiseBubble", "children": [
-        _text("PraiseText", (-2.05, -2.72), 0.28, ORDER_PANEL + 1, anchor="middleLeft"),
+        _text("PraiseText", (-2.05, -2.72), 0.32, ORDER_PANEL + 1, anchor="middleLeft"),
         _sprite("Emoji", "emoji_0", (0.6, 0.6), ORDER_PANEL + 1, pos=(-2.55, -2.72)),
         _sprite("Bubble", "speech_bubble", (4.0, 1.8), ORDER_PANEL, pos=(-1.4, -2.6), flip=True),
     ]}
@@ -90,7 +90,7 @@ def call_panel():
         {"type": "Animator", "default": {"clip": "slideIn", "duration": 0.4,
                                          "offset": [0, -3]}}],
             "children": [
-                _text("CallText", (-1.25, -4.6), 0.28, ORDER_PANEL + 2, anchor="middleLeft"),
+                _text("CallText", (-1.25, -4.6), 0.32, ORDER_PANEL + 2, anchor="middleLeft"),
                 _sprite("Avatar", "avatar_0", (1.3, 1.3), ORDER_PANEL + 2, pos=(-2.15, -4.6)),
                 _sprite("Panel", "panel", (6.6, 1.7), ORDER_PANEL, pos=(0, -4.6)),
             ]}
@@ -99,8 +99,9 @@ def call_panel():
 def fare_label():
     """Cloned on the car: the fare floats up and goes."""
     return {"name": "FareLabel", "components": [
+        # A rim of the outline colour: the fare floats over the map.
         {"type": "TextMesh", "fontSize": 0.6, "color": GOLD, "bold": True,
-         "writtenByGame": True},
+         "outlineWidth": 0.05, "outlineColor": INK, "writtenByGame": True},
         {"type": "MeshRenderer", "sortingOrder": ORDER_FARE},
         {"type": "MoveUD", "startPos": {"ref": "FareFrom"}, "endPos": {"ref": "FareTo"},
          "speed": 1.1},
@@ -117,9 +118,10 @@ def money_effect():
          "spread": 120, "sortingOrder": ORDER_EFFECT}]}
 
 
-def _kerb():
-    return _sprite("Kerb", "circle", (0.8, 0.36), ORDER_KERB, pos=(0, -0.32),
-                   color=[0, 0, 0, 0.22])
+def _kerb(sign):
+    """The stop sign beside the waiting passenger: round with a person for a pickup, square
+    with a flag for a drop-off, the same shapes as the pads on the road."""
+    return _sprite("Kerb", sign, (0.42, 0.84), ORDER_KERB, pos=(0.48, 0.02))
 
 
 def _placement(point, side):
@@ -138,7 +140,7 @@ def pickup(name, point=(0, 0), side=(0, 1)):
          "listPassengers": [{"template": f"Passenger{i}"} for i in range(FIGURES)],
          "startPanel": {"template": "SpeechBubble"}}],
             "children": [
-                _kerb(),
+                _kerb("stop_pickup"),
                 _sprite("Marker", "station_pickup", (1.3, 1.3), ORDER_MARKER, pos=road,
                         children=[_sprite("InnerMarker", "station_pickup_icon", (0.6, 0.6),
                                           ORDER_MARKER + 1)]),
@@ -161,7 +163,7 @@ def dropoff(name, point=(0, 0), side=(0, 1), call=True):
          "moneyValue": {"template": "FareLabel"},
          "avatarsImg": [f"avatar_{i}" for i in range(FIGURES)]}],
          "children": [
-             _kerb(),
+             _kerb("stop_dropoff"),
              effect,
              _sprite("Marker", "station_dropoff", (1.3, 1.3), ORDER_MARKER, pos=road),
          ]}

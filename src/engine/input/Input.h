@@ -4,6 +4,8 @@
 #include "engine/core/MathTypes.h"
 #include "engine/input/InputQueue.h"
 
+class InputSystem;
+
 // Game code's view of the current engine's input (see InputSystem): whether the primary pointer
 // or the space bar is held, and where the pointer is. The Queue functions put events on the
 // engine's queue for its next input phase (tests, and platform code outside a source).
@@ -27,4 +29,11 @@ class Input {
     static void ReleaseAll();
     // Nothing held, nothing queued (no-op without an engine).
     static void Reset();
+
+    // The input these functions read: the running engine's (set by the engine).
+    static void Attach(InputSystem* input) { current_ = input; }
+
+  private:
+    static InputSystem& Current();
+    static inline InputSystem* current_ = nullptr;
 };

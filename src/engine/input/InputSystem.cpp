@@ -50,7 +50,7 @@ void InputSystem::Apply(const InputEvent& e, UIEventSystem& ui) {
         case InputEvent::Cancel:
             if (!pointerDown_) break;
             pointerDown_ = false;
-            ui.PointerCancel();
+            ui.PointerCancel(position_);
             break;
         case InputEvent::HoldKey:
             if (!keyHeld_) ++presses_;
