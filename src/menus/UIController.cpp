@@ -1,6 +1,7 @@
 #include "menus/UIController.h"
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "engine/content/FieldReader.h"
@@ -10,7 +11,6 @@
 #include "engine/languages/Localization.h"
 #include "engine/languages/LocalizedText.h"
 #include "engine/platform/AppServices.h"
-#include "engine/platform/RunSummary.h"
 #include "engine/platform/Trace.h"
 #include "engine/render/Animator.h"
 #include "engine/store/PlayerPrefs.h"
@@ -564,5 +564,5 @@ void UIController::ButtonBack() {
         return;  // during play the back key does nothing: a stray press must not end a run
     if (isOpen) return ButtonSetting();
     Debug::Log("Back on the start screen: leaving the game");
-    RunSummary::quitRequested = true;
+    Engine::Get().trace().Emit("quit", {});
 }
