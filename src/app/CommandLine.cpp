@@ -49,7 +49,11 @@ const char* UsageText() {
            "  --check-content         load and cross-check all content, then exit\n"
            "  --list-components       print the component types content may use, one a line\n"
            "  --dev                   show the developer panel\n"
-           "  --bot, --ads fill|nofill|off, --reward watch|skip   (not available yet)\n"
+           "  --ads fill|nofill|off   the simulated ad network fills, fails every load, or is\n"
+           "                          absent (default: fill in the window, off headless)\n"
+           "  --reward watch|skip     headless: a rewarded video is watched to its end or closed\n"
+           "                          early (default: watch)\n"
+           "  --bot                   (not available yet)\n"
            "  --help, --version\n"
            "A headless run with neither --frames nor --seconds stops at 600 s of game time.\n"
            "Exit status: 0 for a completed run, 2 for bad arguments, a bad input script or bad "
@@ -154,7 +158,6 @@ bool ParseCommandLine(int argc, char** argv, Options* o, std::string* error) {
                                                   : " needs watch or skip"),
                        false;
             (a == "--ads" ? o->ads : o->reward) = v;
-            if (o->unavailable.empty()) o->unavailable = a;
         } else if (a == "--help" || a == "-h") {
             o->help = true;
         } else if (a == "--version") {

@@ -10,7 +10,7 @@
 #include "app/Window.h"
 #include "engine/loop/Engine.h"
 #include "engine/core/Time.h"
-#include "engine/render/RenderSystem.h"
+#include "engine/loop/RenderSystem.h"
 
 namespace {
 
