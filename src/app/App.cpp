@@ -23,6 +23,11 @@
 #include "gameplay/AppFlags.h"
 #include "gameplay/GameData.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebPage.h"
+#include "engine/platform/web/WebStore.h"
+#endif
+
 namespace {
 constexpr int kBadInput = 2;
 
@@ -69,6 +74,9 @@ std::string App::ContentRoot() const {
 std::string App::StorePath() const {
     if (!o_.prefsPath.empty()) return o_.prefsPath;
     if (!o_.dataDir.empty()) return (std::filesystem::path(o_.dataDir) / "prefs.db").string();
+#ifdef __EMSCRIPTEN__
+    return WebStore::Path();
+#endif
 #ifdef __linux__
     if (std::string dir = LinuxPrefDir(); !dir.empty())
         return (std::filesystem::path(dir) / "prefs.db").string();
@@ -191,7 +199,12 @@ int App::RunFrames() {
     // thread, tells of its commits once a frame and is flushed when the game is paused or goes
     // to the background (and at quit, when it closes).
     PrefStore* store = PlayerPrefs::store();
+#ifdef __EMSCRIPTEN__
+    // A page has no threads: every write commits where it is made, and the page is told of it.
+    WebPage::Watch(runtime_.trace());
+#else
     if (store) store->SetCommitOffThread(true);
+#endif
     wo.onFrame = [&frames, store] {
         ++frames;
         if (store) store->Poll();
