@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocCounter.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "toolkit/Countdown.h"
 #include "toolkit/_Countdown.h"
 

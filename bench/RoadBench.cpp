@@ -12,7 +12,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/content/ContentDb.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/languages/Localization.h"
 #include "engine/paths/PathCreator.h"
 #include "engine/render/Camera.h"

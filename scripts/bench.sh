@@ -31,21 +31,26 @@ verdict() { # verdict EXPR -> pass / fail (awk arithmetic)
     awk "BEGIN { exit !($1) }" && echo pass || echo fail
 }
 
-# ---- traffic-50: the engine against the bare Box2D loop, same sitting ----
-rounds=3
+# ---- traffic-50: four sides in one sitting, paired round by round ----
+rounds=5
 ((quick)) && rounds=1
 build/bench/traffic50 --rounds "$rounds" | tee "$tmp/t50.txt" >&2 || true
 res=$(grep '^RESULT' "$tmp/t50.txt" || true)
 get() { sed -n "s/.*[ ]$1=\([^ ]*\).*/\1/p" <<<"$res"; }
-ratio=$(get ratio)
 agree=$(get agree)
 allocs=$(get engine_allocs)
-row "traffic-50 steps/s, engine / bare loop (median of $rounds)" "${ratio}x" ">= 1.2x" \
-    "$(verdict "$ratio >= 1.2")"
-row "traffic-50 counts agree (entries $(get entries), contacts $(get contacts), recycles $(get recycles))" \
-    "$([[ $agree == 1 ]] && echo yes || echo no)" "exactly" "$([[ $agree == 1 ]] && echo pass || echo fail)"
-row "traffic-50 heap allocations in warm steps (28000, recycling included)" "$allocs" "0" \
-    "$(verdict "$allocs == 0")"
+engineTree=$(get engine_x_tree)
+row "traffic-50 steps/s, engine / b2DynamicTree loop (paired, median of $rounds)" "${engineTree:-none}x" \
+    ">= 1.0x" "$(verdict "${engineTree:-0} >= 1.0")"
+for side in tree world engine; do
+    row "traffic-50 steps/s, $side / plain loop (paired, median of $rounds)" "$(get ${side}_x_plain)x" \
+        "(reference)" "-"
+done
+row "traffic-50 counts agree on all four sides (entries $(get entries), contacts $(get contacts), recycles $(get recycles))" \
+    "$([[ $agree == 1 ]] && echo yes || echo no)" "249/248/2800" \
+    "$([[ $agree == 1 && $(get entries)/$(get contacts)/$(get recycles) == 249/248/2800 ]] && echo pass || echo fail)"
+row "traffic-50 heap allocations in warm engine steps (28000, recycling included)" "$allocs" "0" \
+    "$(verdict "${allocs:-1} == 0")"
 
 # ---- engine benchmarks (the program fails itself on a missed allocation or render budget) ----
 benchRc=0
@@ -68,7 +73,7 @@ unit = {"ns": 1e-3, "us": 1, "ms": 1e3}[reload.get("time_unit", "us")]
 print("reload_us", round(reload.get("real_time", -1) * unit, 1))
 step = find("BM_FixedStepHeapAllocations")
 print("step_allocs", step.get("allocs_per_step", -1))
-for level in (1, 2):
+for level in range(1, 6):
     g = find("BM_GameplayLevel%dFrameAllocations" % level)
     err = "error" if g.get("error_occurred") else ""
     print("level%d" % level, c(g, "step_allocs"), c(g, "fixed_steps"), c(g, "frame_allocs"), err)
@@ -88,7 +93,7 @@ stepAllocs=$(val step_allocs 2)
 row "\"Gameplay\" reload, median" "${reload} us" "< 1000 us" "$(verdict "$reload >= 0 && $reload < 1000")"
 row "fixed step, 50 bodies and 10 sensors: allocations per step" "$stepAllocs" "0" \
     "$(verdict "$stepAllocs == 0")"
-for level in 1 2; do
+for level in 1 2 3 4 5; do
     s=$(val level$level 2) n=$(val level$level 3) f=$(val level$level 4) e=$(val level$level 5)
     row "level $level held, 3000 warm frames: allocations in its $n fixed steps" "$s" "0" \
         "$([[ -z $e ]] && verdict "$s == 0" || echo fail)"
@@ -131,26 +136,34 @@ else
         b=$(irs "$tmp/cg.$1.b" -- build/bench/traffic50 --side "$1" --rounds 1 --steps 6000 --warm 6000)
         echo $(((b - a) / 4000))
     }
-    engineIr=$(perstep engine)
-    bareIr=$(perstep bare)
-    row "traffic-50 instructions per step, engine" "$engineIr" "<= 120000" \
-        "$(verdict "$engineIr <= 120000")"
-    row "traffic-50 instructions per step, bare loop" "$bareIr" "(reference)" "-"
-    cp "$tmp/cg.engine.b" build/callgrind.traffic50.engine.out
-    cp "$tmp/cg.bare.b" build/callgrind.traffic50.bare.out
+    for side in plain tree world engine; do
+        ir=$(perstep $side)
+        if [[ $side == engine ]]; then
+            row "traffic-50 instructions per step, engine" "$ir" "<= 25000" "$(verdict "$ir <= 25000")"
+        else
+            row "traffic-50 instructions per step, $side loop" "$ir" "(reference)" "-"
+        fi
+        cp "$tmp/cg.$side.b" "build/callgrind.traffic50.$side.out"
+    done
 
-    # The full game headless on level 1: a tap to start, then the screen held.
+    # The full game headless on each of the first five levels: a tap to start, then the screen
+    # held (level 5 is the busiest shipped level).
     echo '[{"t":1.0,"tap":"TapToStart"},{"t":1.1,"hold":true}]' >"$tmp/tap.json"
-    game() { # game FRAMES
-        irs "$tmp/cg.game.$1" -- build/farelane --headless --frames "$1" --input "$tmp/tap.json" \
-            --data-dir "$tmp/data.$1"
+    game() { # game LEVEL FRAMES
+        irs "$tmp/cg.game.$1.$2" -- build/farelane --headless --frames "$2" --input "$tmp/tap.json" \
+            --data-dir "$tmp/data.$1.$2" --set Level="$1"
     }
-    ga=$(game 600)
-    gb=$(game 1800)
-    frameIr=$(((gb - ga) / 1200))
-    row "full game, level 1 held: instructions per frame" "$frameIr" "<= 9000" \
-        "$(verdict "$frameIr <= 9000")"
-    cp "$tmp/cg.game.1800" build/callgrind.game.out
+    for level in 1 2 3 4 5; do
+        ga=$(game $level 600)
+        gb=$(game $level 1800)
+        frameIr=$(((gb - ga) / 1200))
+        budget="(reference)"
+        ((level == 1)) && budget="<= 5000"
+        ((level == 5)) && budget="<= 8000"
+        row "full game, level $level held: instructions per frame" "$frameIr" "$budget" \
+            "$([[ $budget == "(reference)" ]] && echo - || verdict "$frameIr ${budget}")"
+        cp "$tmp/cg.game.$level.1800" "build/callgrind.game.level$level.out"
+    done
 fi
 
 # ---- start-up: headless to the first fixed step, windowed to the first drawn frame ----
@@ -163,33 +176,43 @@ startup_runs=21 window_runs=9
 python3 - "$tmp" "$startup_runs" >"$tmp/startup.txt" <<'EOF2' || true
 import os, shutil, statistics, subprocess, sys, time
 tmp, runs = sys.argv[1], int(sys.argv[2])
-# One store for every run, made by the first (a fresh store costs its creation's fsyncs).
-args = ["build/farelane", "--headless", "--frames", "1", "--prefs", f"{tmp}/startup.db"]
 null = os.open(os.devnull, os.O_WRONLY)
-walls = []
-for i in range(runs + 1):  # the first run also warms the file cache: not counted
+def run(args):
     t0 = time.perf_counter()
     pid = os.posix_spawn(args[0], args, os.environ,
                          file_actions=[(os.POSIX_SPAWN_DUP2, null, 1), (os.POSIX_SPAWN_DUP2, null, 2)])
     _, status, _ = os.wait4(pid, 0)
-    if i: walls.append((time.perf_counter() - t0) * 1000)
     if status != 0: sys.exit(f"headless start-up failed with status {status}")
+    return (time.perf_counter() - t0) * 1000
+def cmd(store):
+    return ["build/farelane", "--headless", "--frames", "1", "--prefs", store]
+# A used store: one for every run, made by the first, which also warms the file cache.
+args = cmd(f"{tmp}/startup.db")
+run(args)
+walls = [run(args) for i in range(runs)]
 print("headless_ms", round(statistics.median(walls), 1), round(min(walls), 1), round(max(walls), 1))
+# A first start: a new store every run, seeded by the run.
+firsts = [run(cmd(f"{tmp}/first.{i}.db")) for i in range(runs)]
+print("first_ms", round(statistics.median(firsts), 1), round(min(firsts), 1), round(max(firsts), 1))
 # The peak as the kernel counts it for the child of a small parent (a child of this Python would
 # count Python's own pages until it execs).
 if shutil.which("time") or os.path.exists("/usr/bin/time"):
     rss = []
     for i in range(5):
-        r = subprocess.run(["/usr/bin/time", "-f", "%M"] + args, capture_output=True, text=True)
+        r = subprocess.run(["/usr/bin/time", "-f", "%M"] + cmd(f"{tmp}/rss.{i}.db"),
+                           capture_output=True, text=True)
         rss.append(int(r.stderr.strip().splitlines()[-1]) / 1024)
     print("headless_mb", round(statistics.median(rss), 1))
 EOF2
 hms=$(awk '$1=="headless_ms"{print $2}' "$tmp/startup.txt")
 hmb=$(awk '$1=="headless_mb"{print $2}' "$tmp/startup.txt")
-row "headless start-up to the first fixed step, wall (median of $startup_runs, $(awk '$1=="headless_ms"{print $3 "-" $4}' "$tmp/startup.txt"))" \
-    "${hms:-none} ms" "< 10 ms" "$(verdict "${hms:-1e9} < 10")"
-row "headless start-up, max resident (median of 5, /usr/bin/time)" "${hmb:-none} MB" "< 10 MB" \
-    "$(verdict "${hmb:-1e9} < 10")"
+fms=$(awk '$1=="first_ms"{print $2}' "$tmp/startup.txt")
+row "headless start-up to the first fixed step, used store, wall (median of $startup_runs, $(awk '$1=="headless_ms"{print $3 "-" $4}' "$tmp/startup.txt"))" \
+    "${hms:-none} ms" "< 8 ms" "$(verdict "${hms:-1e9} < 8")"
+row "headless start-up to the first fixed step, first start, wall (median of $startup_runs, $(awk '$1=="first_ms"{print $3 "-" $4}' "$tmp/startup.txt"))" \
+    "${fms:-none} ms" "< 8 ms" "$(verdict "${fms:-1e9} < 8")"
+row "headless start-up, first start, max resident (median of 5, /usr/bin/time)" "${hmb:-none} MB" "< 8 MB" \
+    "$(verdict "${hmb:-1e9} < 8")"
 if ! ((quick)) && command -v valgrind >/dev/null; then
     hir=$(irs "$tmp/cg.startup" -- build/farelane --headless --frames 1 --prefs "$tmp/startup.cg.db")
     row "headless start-up, instructions (callgrind)" "$hir" "(reference)" "-"

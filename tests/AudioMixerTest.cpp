@@ -9,7 +9,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/MixerAudioBackend.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace {
 

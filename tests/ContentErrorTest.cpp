@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/content/FieldReader.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace {
 

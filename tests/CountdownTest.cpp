@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "toolkit/Countdown.h"
 #include "toolkit/IntSmooth.h"
 #include "toolkit/_Countdown.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "toolkit/Easing.h"
 #include "toolkit/IntSmooth.h"
 #include "toolkit/Smooth.h"

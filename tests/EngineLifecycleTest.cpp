@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "engine/content/ContentDb.h"
-#include "engine/core/Engine.h"
-#include "engine/platform/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/loop/Engine.h"
+#include "engine/loop/Runtime.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"
 
@@ -233,14 +234,19 @@ TEST(RuntimeTest, TheSceneEndsBeforeTheStoreClosesAndEverythingIsGoneAfter) {
 // Game code that reaches the engine when there is none stops with a message, not a crash.
 TEST(EngineDeathTest, ReachingTheEngineWhenThereIsNoneStopsWithAMessage) {
     ASSERT_EQ(Engine::Current(), nullptr);
-    std::vector<std::pair<const char*, std::function<void()>>> uses{
-        {"Engine::Get", [] { Engine::Get(); }},
-        {"Input::GetMouseButton", [] { (void)Input::GetMouseButton(0); }},
-        {"Tweens", [] { Tweens(); }},
-        {"DontDestroyOnLoad", [] { DontDestroyOnLoad(nullptr); }},
+    struct Use {
+        const char* name;
+        std::function<void()> use;
+        const char* message;
     };
-    for (auto& [name, use] : uses)
-        EXPECT_DEATH(use(), "Engine::Get\\(\\) called with no engine running") << name;
+    const char* noEngine = "Engine::Get\\(\\) called with no engine running";
+    std::vector<Use> uses{
+        {"Engine::Get", [] { Engine::Get(); }, noEngine},
+        {"Input::GetMouseButton", [] { (void)Input::GetMouseButton(0); }, "Input used with no engine running"},
+        {"Tweens", [] { Tweens(); }, noEngine},
+        {"Prewarm", [] { Prewarm(Template{nullptr}, 1); }, noEngine},
+    };
+    for (auto& u : uses) EXPECT_DEATH(u.use(), u.message) << u.name;
 }
 
 }  // namespace

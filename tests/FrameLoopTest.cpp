@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "engine/content/ContentDb.h"
-#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/loop/Engine.h"
 #include "engine/input/InputQueue.h"
 #include "engine/input/InputSource.h"
 

@@ -8,12 +8,14 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/content/ContentDb.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/languages/Localization.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIEventSystem.h"
 #include "gameplay/GameController.h"
 #include "gameplay/PlayerMove.h"
 #include "toolkit/AudioController.h"
@@ -75,6 +77,31 @@ TEST_F(GameplayCar, AfterTheFinishItCrawlsOnWhileTheCameraStays) {
     EXPECT_GT(car->distance, distance);
     EXPECT_EQ(car->cam->transform().position(), cam);
     EXPECT_TRUE(BrakeLightOn());
+}
+
+// A finger on a button during play (the cog, the language button) presses that button only:
+// the car stays braked while it is held.
+TEST_F(GameplayCar, APressOnAButtonNeverHoldsTheCar) {
+    Input::QueueUp({360, 640});
+    Frames(120);
+    ASSERT_LT(car->realSpeed, 1.0f);
+    int pressed = 0;
+    for (const char* name : {"ButtonSetting", "ButtonLanguage"}) {
+        SCOPED_TRACE(name);
+        GameObject* button = engine.ui().FindElement(name);
+        if (!button) continue;  // not on screen in play
+        ++pressed;
+        Input::QueueDown(button->rectTransform()->WorldRect().center());
+        Frames(60);
+        EXPECT_LT(car->realSpeed, 1.0f);
+        EXPECT_TRUE(BrakeLightOn());
+        Input::QueueUp(button->rectTransform()->WorldRect().center());
+        Frames(40);
+    }
+    EXPECT_GT(pressed, 0);
+    Input::QueueDown({360, 400});  // the play area still drives
+    Frames(90);
+    EXPECT_FLOAT_EQ(car->realSpeed, PlayerMove::kCruiseSpeed);
 }
 
 }  // namespace

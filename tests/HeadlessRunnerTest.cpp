@@ -438,3 +438,30 @@ TEST_F(Headless, FeaturesOfLaterWorkAnswerNotAvailableYet) {
 }
 
 }  // namespace
+
+namespace {
+
+// Level 1 won and then left alone on the victory screen for 600,000 frames (almost three hours
+// of play): the car crawls on around its loop, but the balance and the level stay what the
+// win made them, and the finish counts once.
+TEST_F(Headless, AWonLevelLeftAloneStaysWon) {
+    fs::path in = Script(
+        R"([{"t":1.0,"pointer":"down","x":360,"y":900},)"
+        R"({"after":"sound:victory","dt":0.05,"pointer":"up","x":360,"y":900}])");
+    fs::path trace = dir / "trace.jsonl";
+    RunResult r = Farelane("--headless --frames 600000 --prefs " + Prefs() + " --input " +
+                           in.string() + " --trace " + trace.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    int victories = 0;
+    for (const nlohmann::json& l : ReadTrace(trace))
+        victories += l["kind"] == "sound" && l.value("name", "") == "victory" &&
+                     l.value("op", "") == "play";
+    EXPECT_EQ(victories, 1);
+    std::optional<int> money = StoredInt(Prefs(), "Money");
+    ASSERT_TRUE(money.has_value());
+    EXPECT_LT(*money, 200) << "paid again after the win";
+    EXPECT_EQ(StoredInt(Prefs(), "Level"), 1);
+    EXPECT_NE(r.out.find("\"result\":\"victory\""), std::string::npos) << r.out;
+}
+
+}  // namespace

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/content/ContentDb.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/paths/PathCreator.h"
 #include "engine/physics/Collider2D.h"
 #include "gameplay/HardObstacle.h"

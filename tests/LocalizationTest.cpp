@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/content/ContentDb.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/languages/Localization.h"
 #include "engine/languages/LocalizedText.h"
 #include "engine/render/TextMesh.h"

@@ -12,7 +12,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/content/ContentDb.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/languages/Localization.h"
 #include "engine/physics/Collider2D.h"
@@ -372,6 +372,30 @@ TEST_F(PlayerOutcome, ACrashAndTheFinishInOneStepEndTheLevelAsAWin) {
         EXPECT_EQ(RunSummary::result, "victory");
         EXPECT_TRUE(PlayerMove::instance->enabled()) << "the car crawls on";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// RESTART while the continue offer ticks: the new load starts silent but for the music.
+TEST_F(PlayerOutcome, LoopingSoundsEndWithTheSceneThatStartedThem) {
+    Load(1);
+    AudioController* audio = AudioController::instance.get();
+    audio->PlaySound("timing");
+    auto playing = [&](const char* name) {
+        AudioController::Sound* s = AudioController::instance->Find(name);
+        return s && s->source && s->source->isPlaying();
+    };
+    ASSERT_TRUE(playing("timing"));
+    ASSERT_TRUE(playing("engine"));
+    ASSERT_TRUE(playing("bg_music"));
+    UIController::instance->ButtonRestart();
+    Frames(5);
+    EXPECT_EQ(AudioController::instance.get(), audio) << "the player survives the load";
+    EXPECT_FALSE(playing("timing"));
+    EXPECT_FALSE(playing("engine"));
+    EXPECT_TRUE(playing("bg_music"));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/render/Animator.h"
 #include "engine/render/ParticleSystem.h"
@@ -182,6 +182,28 @@ TEST_F(RenderAnimator, ScalePopGrowsFromNothingAndOvershoots) {
     }
     EXPECT_GT(peak, 1.02f);
     EXPECT_EQ(obj_->transform().localScale, Vec3::one());
+}
+
+// A caption that has popped stays gone, so it does not show through the end screens.
+TEST_F(RenderAnimator, PopAwaySwellsThenStaysGone) {
+    AnimatorClip away;
+    away.trigger = "Scale";
+    away.clip = AnimatorClip::PopAway;
+    away.duration = 0.5f;
+    anim_->triggers = {away};
+    anim_->SetTrigger("Scale");
+    float peak = 0;
+    for (int i = 0; i < 29; ++i) {
+        engine_.Frame(1.0 / 60);
+        peak = std::max(peak, anim_->pose().scale.x);
+    }
+    EXPECT_GT(peak, 1.2f);
+    RunFrames(engine_, 60);
+    EXPECT_FLOAT_EQ(anim_->pose().scale.x, 0);
+    EXPECT_EQ(anim_->playingTrigger(), "");
+    anim_->SetEnabled(false);
+    anim_->SetEnabled(true);
+    EXPECT_TRUE(anim_->pose().IsRest());
 }
 
 TEST_F(RenderAnimator, DisabledAnimatorRestsAndIgnoresTriggers) {

@@ -9,7 +9,8 @@
 #include <string>
 
 #include "engine/content/ContentDb.h"
-#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/loop/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"

@@ -9,7 +9,7 @@
 
 #include "RoadCover.h"
 #include "engine/content/ContentDb.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/paths/PathCreator.h"
 #include "engine/render/RoadRenderer.h"
 #include "gameplay/Level.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/content/ContentDb.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/paths/PathCreator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace {
 

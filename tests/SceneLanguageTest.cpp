@@ -18,7 +18,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/content/ContentDb.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/languages/Localization.h"
 #include "engine/languages/LocalizedText.h"
@@ -117,9 +117,9 @@ TEST_F(SceneLanguage, EveryTextFitsItsBoxInBothLanguages) {
             if (!t || !rt || !o->activeInHierarchy() || t->text().empty()) continue;
             // At the canvas's own scale: one pixel per canvas unit.
             UIRect r = rt->WorldRect();
-            float scale = o->transform().lossyScale().y;
-            if (scale <= 0) continue;  // a panel that grows in later
-            int boxW = static_cast<int>(r.w / scale), boxH = static_cast<int>(r.h / scale);
+            Vec3 scale = o->transform().lossyScale();
+            if (scale.x <= 0 || scale.y <= 0) continue;  // a panel that grows in later
+            int boxW = static_cast<int>(r.w / scale.x), boxH = static_cast<int>(r.h / scale.y);
             TextStyle s;
             s.pixels = t->fontSize;
             s.bold = t->bold;

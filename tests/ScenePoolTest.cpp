@@ -7,7 +7,7 @@
 #include "engine/content/ContentDb.h"
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/physics/Physics2D.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIScreens.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/content/ContentDb.h"
 #include "engine/content/ContentError.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 
 using nlohmann::json;
 

@@ -10,7 +10,7 @@
 
 #include "engine/content/ContentDb.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "services/TaviSDK.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/ui/RectTransform.h"
 #include "toolkit/AutoRotate.h"
 #include "toolkit/DestroyByTime.h"

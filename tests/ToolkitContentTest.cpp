@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/content/ContentDb.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "toolkit/CameraInstance.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/ui/RectTransform.h"
 #include "toolkit/_Color.h"
 #include "toolkit/_F.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"
 #include "engine/ui/RectTransform.h"

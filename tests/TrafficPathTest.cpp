@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/content/ContentDb.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/paths/PathCreator.h"
 #include "gameplay/HardObstacle.h"
 #include "gameplay/HardObstacle2.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/content/ContentDb.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/physics/Collider2D.h"
 #include "gameplay/EndPoint.h"
 #include "gameplay/EndPoint2.h"

@@ -3,7 +3,8 @@
 
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/loop/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"

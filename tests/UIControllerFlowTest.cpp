@@ -10,10 +10,12 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/content/ContentDb.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/input/Input.h"
 #include "engine/languages/Localization.h"
 #include "engine/platform/AppServices.h"
+#include "engine/render/TextMesh.h"
 #include "engine/render/Animator.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"
@@ -25,6 +27,7 @@
 #include "gameplay/GameData.h"
 #include "gameplay/LevelController.h"
 #include "gameplay/PlayerMove.h"
+#include "gameplay/ProgressBar.h"
 #include "menus/UIController.h"
 #include "toolkit/AudioController.h"
 
@@ -346,6 +349,9 @@ TEST_F(GameplayScene, TapToStartPlaysTheLeaveAnimationsAndKeepsSlot8) {
 // The city panel of a level past the last city, on a hand-built controller pair.
 TEST(CityPanel, LevelsFrom46OnAnnounceTheNextCity) {
     Debug::SetEcho(false);
+    ContentDb db;
+    db.Load(FARELANE_SOURCE_CONTENT);
+    Localization::Load(db);  // the caption is a term
     Engine engine;
     engine.SetVirtualClock(true);
     auto make = [&](const char* name, Transform* parent = nullptr) {
@@ -366,14 +372,17 @@ TEST(CityPanel, LevelsFrom46OnAnnounceTheNextCity) {
         const char* language;
         int level;
         const char* city;
-    } cases[] = {{"English", 46, "MILAN"}, {"English", 80, "MILAN"}, {"Vietnamese", 46, "ĐÀ LẠT"}};
+        const char* caption;
+    } cases[] = {{"English", 46, "MILAN", "NEXT CITY WILL COMMING SOON"},
+                 {"English", 80, "MILAN", "NEXT CITY WILL COMMING SOON"},
+                 {"Vietnamese", 46, "ĐÀ LẠT", "THÀNH PHỐ MỚI SẮP RA MẮT"}};
     for (const Case& c : cases) {
         Localization::SetCurrentLanguage(c.language);
         ui->cityLevelText->gameObject()->SetActive(true);
         lc->getLevelData = c.level;
         lc->ChangingCityName();
         EXPECT_EQ(ui->cityNameText->text(), c.city);
-        EXPECT_EQ(ui->nextCityText->text(), "NEXT CITY WILL COMMING SOON");
+        EXPECT_EQ(ui->nextCityText->text(), c.caption);
         EXPECT_EQ(ui->nextCityText->transform().localPosition, (Vec3{0, -135, 0}));
         EXPECT_FALSE(ui->cityLevelText->gameObject()->activeSelf());
         EXPECT_EQ(panel->color, (Color{1, 0.5f, 0, 1}));
@@ -385,6 +394,43 @@ TEST(CityPanel, LevelsFrom46OnAnnounceTheNextCity) {
     EXPECT_EQ(ui->cityNameText->text(), "SAI GON");
     EXPECT_EQ(ui->cityLevelText->text(), "46");
     EXPECT_EQ(panel->color, (Color{0.5f, 0, 0.5f, 1}));
+}
+
+// A bouncy touch clicks twice before the reload: the level goes up once.
+TEST_F(GameplayScene, TwoPressesOfNextLevelInOneFrameAdvanceOnce) {
+    store.SetInt("IsGameStartedFirstTime", 1);
+    store.SetInt("Level", 2);
+    Load();
+    UIController* ui = UIController::instance.get();
+    ui->ButtonNextLevel();
+    ui->ButtonNextLevel();
+    ui->ButtonRestart();
+    Frames(1);
+    EXPECT_EQ(store.GetInt("Level"), 3);
+    Frames(1);
+    EXPECT_EQ(store.GetInt("Level"), 3);
+}
+
+// Texts the game writes follow a switch of language at once, like the scene's captions: the
+// city's name on the start screen and the progress bar's "End" at the last level.
+TEST_F(GameplayScene, GameWrittenTextsFollowTheLanguage) {
+    store.SetInt("IsGameStartedFirstTime", 1);
+    store.SetInt("Level", 5);  // the last of six entries
+    Load();
+    Frames(2);
+    UIController* ui = UIController::instance.get();
+    ASSERT_TRUE(ProgressBar::instance && ProgressBar::instance->NextLevelText);
+    const std::string english = ui->cityNameText->text();
+    EXPECT_EQ(ProgressBar::instance->NextLevelText->text(), "End");
+    ui->ButtonLanguage();
+    Frames(1);
+    EXPECT_EQ(Localization::CurrentLanguage(), "Vietnamese");
+    EXPECT_NE(ui->cityNameText->text(), english);
+    EXPECT_EQ(ProgressBar::instance->NextLevelText->text(), "Hết");
+    ui->ButtonLanguage();
+    Frames(1);
+    EXPECT_EQ(ui->cityNameText->text(), english);
+    EXPECT_EQ(ProgressBar::instance->NextLevelText->text(), "End");
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // Presses through the engine's input path: topmost element, lost presses, the canvas rectangle.
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/loop/Engine.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UIEventSystem.h"
 
 namespace {
 
@@ -44,10 +47,11 @@ TEST_F(UIEvents, APressLostWithTheFocusReleasesWithoutAClick) {
     b->AddListener([&] { ++clicks; });
     Input::QueueDown({360, 640});
     Frame();
-    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_TRUE(engine.ui().pressed());
+    EXPECT_FALSE(Input::GetMouseButton(0)) << "a press on a button holds no car";
     Input::ReleaseAll();  // a phone call comes in
     Frame();
-    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_FALSE(engine.ui().pressed());
     EXPECT_EQ(clicks, 0);
     // The same press released normally clicks.
     Input::QueueDown({360, 640});

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "engine/content/ContentDb.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Image.h"
 
 namespace {

@@ -1,33 +1,41 @@
 #include "EngineTraffic.h"
 
 #include <chrono>
+#include <cmath>
 
-#include "../AllocCounter.h"
 #include "engine/content/ContentDb.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/paths/PathCreator.h"
 #include "engine/physics/Collider2D.h"
 
 namespace {
 
-struct Tally {
+struct Counts {
     std::int64_t entries = 0, contacts = 0, recycles = 0;
 };
+
+float Degrees(PathPoint unit) {
+    return std::atan2(unit.y, unit.x) * 57.2957795f;
+}
 
 // The player: speed, distance along the route, onto the next path at the end of one.
 class RouteDriver : public Component {
   public:
-    std::vector<PathCreator*> route;
-    Player state;
-    Tally* tally = nullptr;
+    std::vector<PathCreator*> route;  // one cubic each
+    int cubic = 0;
+    float speed = 0, distance = 0;
+    Counts* tally = nullptr;
 
     void FixedUpdate() override {
-        state.Advance([this](int i) { return route[static_cast<size_t>(i)]->length(); },
-                      static_cast<int>(route.size()));
+        AdvancePlayer(speed, distance);
+        if (distance >= route[static_cast<size_t>(cubic)]->length()) {
+            cubic = (cubic + 1) % static_cast<int>(route.size());
+            distance = 0;
+        }
         Vec3 p;
         float r;
-        route[static_cast<size_t>(state.path)]->GetPoseAtDistance(state.distance, p, r);
+        route[static_cast<size_t>(cubic)]->GetPoseAtDistance(distance, p, r);
         transform().SetPosition(p);
         transform().SetRotation(r);
     }
@@ -72,11 +80,11 @@ class GlideSpawner : public Component {
     const Scenario::Spawner* lane = nullptr;
     Template car = nullptr;
     GameObject* end = nullptr;
-    Tally* tally = nullptr;
+    Counts* tally = nullptr;
 
     void Start() override { Spawn(); }
     void Spawn() {
-        GameObject* o = Instantiate(car, {lane->from.x, lane->from.y, 0}, lane->heading);
+        GameObject* o = Instantiate(car, {lane->from.x, lane->from.y, 0}, Degrees(lane->heading));
         o->GetComponent<GlideCar>()->spawner = this;
     }
     void Recycle(GlideCar* c) {
@@ -98,7 +106,7 @@ void GlideCar::OnTriggerEnter2D(Collider2D& other) {
 
 const char* kTemplates = R"({"version": 1, "templates": [
   {"name": "GlideCar", "tag": "Traffic", "components": [
-    {"type": "BoxCollider2D", "size": [1, 2]},
+    {"type": "BoxCollider2D", "size": [2, 1]},
     {"type": "GlideCar"}]}]})";
 
 std::vector<Vec2> ToVec(const std::vector<PathPoint>& pts) {
@@ -120,37 +128,43 @@ GameObject* Boxed(Scene& scene, const char* name, const char* tag, Vec3 at, Vec2
 
 }  // namespace
 
-RunResult EngineTraffic::Run(int steps, int warmSteps) {
+RunResult RunEngine(const Scenario& scenario_, int steps, int warmSteps) {
     RunResult out;
-    Tally tally;
+    Counts tally;
     ContentDb db;
     db.AddFile("templates/traffic50.json", kTemplates);
     Engine engine;
     engine.SetContent(&db);
     Scene& scene = engine.scene();
-    const Vec2 car{Scenario::kCarWidth, Scenario::kCarLength};
+    const Vec2 car{Scenario::kCarLength, Scenario::kCarWidth};
     const Vec2 sensor{Scenario::kSensorSize, Scenario::kSensorSize};
 
     std::vector<PathCreator*> route;
-    for (const auto& pts : scenario_.route) {
+    for (size_t k = 0; k + 1 < scenario_.route.size(); k += 3) {
         GameObject* o = scene.CreateObject("Route");
         route.push_back(o->AddComponent<PathCreator>());
-        route.back()->SetPoints(ToVec(pts), false);
+        route.back()->SetPoints(ToVec({scenario_.route.begin() + static_cast<long>(k),
+                                       scenario_.route.begin() + static_cast<long>(k) + 4}),
+                                false);
     }
-    for (PathPoint s : scenario_.sensors)
+    for (PathPoint s : scenario_.triggers)
         scene.Build(Boxed(scene, "Sensor", "Sensor", {s.x, s.y, 0}, sensor, true));
 
-    GameObject* player = Boxed(scene, "Player", "Player", {0, -20, 0}, car, false);
+    const PathPoint start = scenario_.route[0];
+    GameObject* player = Boxed(scene, "Player", "Player", {start.x, start.y, 0}, car, false);
     auto* driver = player->AddComponent<RouteDriver>();
     driver->route = route;
     driver->tally = &tally;
+    player->transform().localRotation = route[0]->GetRotationAtDistance(0);
     scene.Build(player);
 
-    for (const auto& l : scenario_.loops) {
+    std::vector<PathPoint> circle = Scenario::LoopPoints();
+    circle.pop_back();  // closed: the last anchor is the first
+    for (PathPoint c : scenario_.loopCentres) {
         GameObject* o = scene.CreateObject("Loop");
-        o->transform().localPosition = {l.cx, l.cy, 0};
+        o->transform().localPosition = {c.x, c.y, 0};
         auto* path = o->AddComponent<PathCreator>();
-        path->SetPoints(ToVec(l.local), true);
+        path->SetPoints(ToVec(circle), true);
         for (int i = 0; i < Scenario::kCarsPerLoop; ++i) {
             float d = path->length() * static_cast<float>(i) / Scenario::kCarsPerLoop;
             GameObject* c =
@@ -179,28 +193,17 @@ RunResult EngineTraffic::Run(int steps, int warmSteps) {
     // are both alive until the end of the frame in which the car is recycled.
     PrewarmTemplate(scene, db, *db.FindTemplate("GlideCar"),
                     2 * static_cast<int>(scenario_.spawners.size()));
-    const double frame = static_cast<double>(Scenario::kStep);
     engine.Frame(0);  // Start of everything, no step yet
-    std::size_t allocs = 0, bytes = 0;
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < steps; ++i) {
-        if (i == warmSteps) {
-            allocs = alloc_counter::Count();
-            bytes = alloc_counter::Bytes();
+    struct Loop {
+        Engine& engine;
+        bool oneStepEach = true;
+        void Step() {
+            engine.Frame(static_cast<double>(Scenario::kStep));
+            oneStepEach = oneStepEach && engine.fixedStepsThisFrame() == 1;
         }
-        engine.Frame(frame);
-        if (engine.fixedStepsThisFrame() != 1) {
-            out.steps = -1;
-            return out;
-        }
-    }
-    auto t1 = std::chrono::steady_clock::now();
-    if (warmSteps < steps) {
-        out.allocations = alloc_counter::Count() - allocs;
-        out.allocatedBytes = alloc_counter::Bytes() - bytes;
-    }
-    out.steps = steps;
-    out.seconds = std::chrono::duration<double>(t1 - t0).count();
+    } loop{engine};
+    out = TimeSteps(steps, warmSteps, out, loop);
+    if (!loop.oneStepEach) out.steps = -1;
     out.entries = tally.entries;
     out.contacts = tally.contacts;
     out.recycles = tally.recycles;

@@ -1,36 +1,45 @@
-// traffic-50: the engine against a bare Box2D loop on the same scenario, one after the other in
-// one sitting. Fails (exit 1) when the two disagree on any count or when a warm engine step
-// allocated on the heap.
-//   traffic50 [--steps N] [--warm N] [--rounds R] [--side both|engine|bare]
+// traffic-50 on four sides in one program, round by round in one sitting: a plain hand-written
+// loop with no Box2D, a hand-written loop on b2DynamicTree, one on b2World, and the engine.
+// Ratios of steps per second are paired within a round. Fails (exit 1) when two sides disagree
+// on any count or when a warm engine step allocated on the heap.
+//   traffic50 [--steps N] [--warm N] [--rounds R] [--side all|plain|tree|world|engine]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "BareTraffic.h"
 #include "EngineTraffic.h"
+#include "HandLoops.h"
 #include "engine/platform/Trace.h"
 
 namespace {
 
-void Print(int round, const char* side, const RunResult& r) {
-    std::printf("%5d  %-6s  %6d  %7.3f  %8.0f  %7lld  %8lld  %8lld  %6zu  %7zu\n", round, side,
-                r.steps, r.seconds, r.steps / r.seconds, static_cast<long long>(r.entries),
-                static_cast<long long>(r.contacts), static_cast<long long>(r.recycles),
-                r.allocations, r.allocatedBytes);
+struct Side {
+    const char* name;
+    RunResult (*run)(const Scenario&, int, int);
+};
+constexpr Side kSides[] = {{"plain", RunPlainLoop},
+                           {"tree", RunTreeLoop},
+                           {"world", RunWorldLoop},
+                           {"engine", RunEngine}};
+constexpr int kSideCount = 4, kPlain = 0, kTree = 1, kEngine = 3;
+
+double Sps(const RunResult& r) {
+    return r.steps / r.seconds;
 }
 
-bool Agree(const RunResult& a, const RunResult& b) {
-    return a.entries == b.entries && a.contacts == b.contacts && a.recycles == b.recycles;
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     int steps = Scenario::kSteps, warm = 2000, rounds = 3;
-    std::string side = "both";
+    std::string only = "all";
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&] { return i + 1 < argc ? argv[++i] : ""; };
@@ -41,69 +50,85 @@ int main(int argc, char** argv) {
         } else if (a == "--rounds") {
             rounds = std::atoi(next());
         } else if (a == "--side") {
-            side = next();
+            only = next();
         } else {
             std::fprintf(stderr,
                          "usage: traffic50 [--steps N] [--warm N] [--rounds R] "
-                         "[--side both|engine|bare]\n");
+                         "[--side all|plain|tree|world|engine]\n");
             return 2;
         }
     }
-    if (steps <= 0 || rounds <= 0 || (side != "both" && side != "engine" && side != "bare")) {
+    bool run[kSideCount];
+    bool any = false;
+    for (int k = 0; k < kSideCount; ++k) any |= run[k] = only == "all" || only == kSides[k].name;
+    if (steps <= 0 || rounds <= 0 || !any) {
         std::fprintf(stderr, "traffic50: bad arguments\n");
         return 2;
     }
     Debug::SetEcho(false);
     const Scenario scenario = Scenario::Make();
-    const bool engineSide = side != "bare", bareSide = side != "engine";
 
-    std::printf("traffic-50: %d steps of %.2f s a run, %d round(s): engine, then bare loop\n",
-                steps, Scenario::kStep, rounds);
+    std::printf("traffic-50: %d steps of %.2f s a run, %d round(s), the sides in turn\n", steps,
+                Scenario::kStep, rounds);
     std::printf(
-        "round  side     steps  seconds   steps/s  entries  contacts  recycles  allocs"
-        "    bytes\n");
-    std::vector<double> ratios;
-    RunResult e, b;
-    bool ok = true;
+        "round  side     steps  seconds   steps/s  entries  contacts  recycles  allocs    bytes"
+        "  x plain\n");
+    std::vector<double> ratios[kSideCount], engineVsTree;
+    RunResult last[kSideCount];
+    bool agree = true;
     std::size_t engineAllocs = 0;
+    const RunResult* first = nullptr;
     for (int r = 1; r <= rounds; ++r) {
-        if (engineSide) {
-            e = EngineTraffic(scenario).Run(steps, warm);
-            if (e.steps < 0) {
+        RunResult res[kSideCount];
+        for (int k = 0; k < kSideCount; ++k) {
+            if (!run[k]) continue;
+            res[k] = kSides[k].run(scenario, steps, warm);
+            if (res[k].steps < 0) {
                 std::fprintf(stderr, "traffic50: a frame ran other than one fixed step\n");
                 return 1;
             }
-            Print(r, "engine", e);
-            engineAllocs += e.allocations;
+            last[k] = res[k];
+            if (k == kEngine) engineAllocs += res[k].allocations;
+            if (!first) first = &last[k];
+            agree = agree && res[k].entries == first->entries &&
+                    res[k].contacts == first->contacts && res[k].recycles == first->recycles;
         }
-        if (bareSide) {
-            b = BareTraffic(scenario).Run(steps, warm);
-            Print(r, "bare", b);
+        for (int k = 0; k < kSideCount; ++k) {
+            if (!run[k]) continue;
+            const RunResult& x = res[k];
+            std::printf("%5d  %-6s  %6d  %7.3f  %8.0f  %7lld  %8lld  %8lld  %6zu  %7zu", r,
+                        kSides[k].name, x.steps, x.seconds, Sps(x),
+                        static_cast<long long>(x.entries), static_cast<long long>(x.contacts),
+                        static_cast<long long>(x.recycles), x.allocations, x.allocatedBytes);
+            if (run[kPlain]) {
+                ratios[k].push_back(Sps(x) / Sps(res[kPlain]));
+                std::printf("  %7.3f", ratios[k].back());
+            }
+            std::printf("\n");
         }
-        if (engineSide && bareSide) {
-            ratios.push_back((e.steps / e.seconds) / (b.steps / b.seconds));
-            if (!Agree(e, b)) ok = false;
-        }
+        if (run[kEngine] && run[kTree]) engineVsTree.push_back(Sps(res[kEngine]) / Sps(res[kTree]));
     }
-    double ratio = 0;
-    if (!ratios.empty()) {
-        std::vector<double> sorted = ratios;
-        std::sort(sorted.begin(), sorted.end());
-        ratio = sorted[sorted.size() / 2];
-        std::printf("ratio engine / bare steps per second: ");
-        for (double x : ratios) std::printf("%.3f ", x);
-        std::printf("(median %.3f)\n", ratio);
+    if (run[kPlain]) {
+        std::printf("steps/s ratio to the plain loop, paired by round (median):");
+        for (int k = 1; k < kSideCount; ++k)
+            if (run[k]) std::printf("  %s %.3f", kSides[k].name, Median(ratios[k]));
+        std::printf("\n");
     }
-    if (!ok) std::printf("FAIL: the engine and the bare loop disagree on the counts\n");
-    if (engineSide && warm < steps && engineAllocs != 0)
-        std::printf("FAIL: warm engine steps allocated %zu times\n", engineAllocs);
+    if (!engineVsTree.empty()) {
+        std::printf("steps/s ratio engine / tree loop by round:");
+        for (double x : engineVsTree) std::printf(" %.3f", x);
+        std::printf(" (median %.3f)\n", Median(engineVsTree));
+    }
+    if (!agree) std::printf("FAIL: the sides disagree on the counts\n");
+    const bool allocFail = run[kEngine] && warm < steps && engineAllocs != 0;
+    if (allocFail) std::printf("FAIL: warm engine steps allocated %zu times\n", engineAllocs);
     // One line for scripts.
-    std::printf(
-        "RESULT ratio=%.4f engine_sps=%.0f bare_sps=%.0f entries=%lld contacts=%lld "
-        "recycles=%lld engine_allocs=%zu agree=%d\n",
-        ratio, engineSide ? e.steps / e.seconds : 0.0, bareSide ? b.steps / b.seconds : 0.0,
-        static_cast<long long>(engineSide ? e.entries : b.entries),
-        static_cast<long long>(engineSide ? e.contacts : b.contacts),
-        static_cast<long long>(engineSide ? e.recycles : b.recycles), engineAllocs, ok ? 1 : 0);
-    return ok && (engineAllocs == 0 || warm >= steps) ? 0 : 1;
+    std::printf("RESULT entries=%lld contacts=%lld recycles=%lld agree=%d engine_allocs=%zu",
+                static_cast<long long>(first->entries), static_cast<long long>(first->contacts),
+                static_cast<long long>(first->recycles), agree ? 1 : 0, engineAllocs);
+    for (int k = 0; k < kSideCount; ++k)
+        if (run[k]) std::printf(" %s_sps=%.0f %s_x_plain=%.4f", kSides[k].name, Sps(last[k]),
+                                kSides[k].name, Median(ratios[k]));
+    std::printf(" engine_x_tree=%.4f\n", Median(engineVsTree));
+    return agree && !allocFail ? 0 : 1;
 }

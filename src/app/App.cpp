@@ -15,7 +15,7 @@
 #include "engine/content/ContentDb.h"
 #include "engine/content/ContentLocator.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/platform/RunSummary.h"
 #include "engine/store/PlayerPrefs.h"

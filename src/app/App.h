@@ -4,7 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/StopRule.h"
 #include "engine/input/InputScript.h"
-#include "engine/platform/Runtime.h"
+#include "engine/loop/Runtime.h"
 
 // One run of build/farelane after its command line was read: content, services, the first
 // scene, then the headless or the windowed runner, and the summary line of a headless run.

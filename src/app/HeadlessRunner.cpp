@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/StopRule.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/render/RenderSystem.h"
 
 HeadlessRunner::HeadlessRunner(Engine& engine, const StopRule& stop)

@@ -84,7 +84,13 @@ void Window::SetPaused(bool paused) {
     std::lock_guard lock(pauseMutex_);
     if (paused == paused_) return;
     paused_ = paused;
-    if (paused) releasePending_ = true;
+    if (paused) {
+        // The press in progress is over; its real release, if it ever comes, is ignored.
+        std::lock_guard lock(mutex_);
+        held_ = false;
+        fingerDown_ = false;
+        pending_.push_back({PointerEvent::Lost, {}});
+    }
     if (onPause) onPause(paused);
 }
 
@@ -96,11 +102,11 @@ void Window::OnPointer(bool down, Vec2 p) {
         auto canvas = Viewport::WindowToCanvas(p, w, h);
         if (!canvas) return;  // a press on the bars beside the picture
         held_ = true;
-        pending_.push_back({true, *canvas});
+        pending_.push_back({PointerEvent::Down, *canvas});
     } else {
         if (!held_) return;
         held_ = false;
-        pending_.push_back({false, Viewport::WindowToCanvasClamped(p, w, h)});
+        pending_.push_back({PointerEvent::Up, Viewport::WindowToCanvasClamped(p, w, h)});
     }
 }
 
@@ -122,6 +128,10 @@ int SDLCALL Window::Filter(void* data, SDL_Event* e) {
                 self->width_ = e->window.data1;
                 self->height_ = e->window.data2;
             }
+            // Focus is handled here, in the order of the pointer events: the click that gives
+            // the focus back comes right after it and must count.
+            if (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST) self->SetPaused(true);
+            if (e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED) self->SetPaused(false);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -164,12 +174,6 @@ void Window::Poll(double /*now*/, InputQueue& queue) {
                     case SDL_WINDOWEVENT_CLOSE:
                         quit_ = true;
                         break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        SetPaused(true);
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        SetPaused(false);
-                        break;
                     default:
                         break;
                 }
@@ -178,6 +182,8 @@ void Window::Poll(double /*now*/, InputQueue& queue) {
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
                 if (e.key.keysym.sym == SDLK_SPACE) queue.Hold(true);
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                    queue.Back();
                 break;
             case SDL_KEYUP:
                 if (e.key.keysym.sym == SDLK_SPACE) queue.Hold(false);
@@ -190,19 +196,19 @@ void Window::Poll(double /*now*/, InputQueue& queue) {
     {
         std::lock_guard lock(mutex_);
         events.swap(pending_);
-        if (releasePending_.exchange(false)) {
-            // The press in progress is over; its real release, if it ever comes, is ignored.
-            held_ = false;
-            fingerDown_ = false;
-            events.clear();
-            queue.ReleaseAll();
-        }
     }
     for (const auto& p : events) {
-        if (p.down)
-            queue.Down(p.canvas);
-        else
-            queue.Up(p.canvas);
+        switch (p.kind) {
+            case PointerEvent::Down:
+                queue.Down(p.canvas);
+                break;
+            case PointerEvent::Up:
+                queue.Up(p.canvas);
+                break;
+            case PointerEvent::Lost:
+                queue.ReleaseAll();
+                break;
+        }
     }
 }
 

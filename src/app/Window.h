@@ -55,11 +55,11 @@ class Window : public InputSource {
     bool ownsVideo_ = false;
     std::atomic<bool> quit_{false};
     std::atomic<int> width_{0}, height_{0};  // window size in the units of pointer events
-    std::atomic<bool> releasePending_{false};
 
-    // Filled by the filter (any thread), drained by PollEvents (main thread).
+    // Filled by the filter (any thread), drained by Poll (main thread), in the order they came:
+    // a press made after the focus came back follows the release that losing it caused.
     struct PointerEvent {
-        bool down;
+        enum Kind { Down, Up, Lost } kind;
         Vec2 canvas;
     };
     std::mutex mutex_;

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "app/Window.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/render/RenderSystem.h"
 

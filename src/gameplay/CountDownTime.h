@@ -3,7 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/routines/Routine.h"
+#include "engine/core/Routine.h"
 #include "toolkit/Singleton.h"
 
 // The 3-2-1 after a watched continue video; at its end the tap-to-continue panel comes up.

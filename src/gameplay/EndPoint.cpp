@@ -1,7 +1,7 @@
 #include "gameplay/EndPoint.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/physics/Collider2D.h"
 #include "gameplay/SpawningPoint.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/content/ContentError.h"
 #include "engine/content/FieldReader.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/physics/Collider2D.h"
 
 bool GlideTrafficSpawner::HasCollider(const ObjectDef& o) {

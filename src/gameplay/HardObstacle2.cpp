@@ -1,7 +1,7 @@
 #include "gameplay/HardObstacle2.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "gameplay/ObstacleMove.h"
 
 REGISTER_COMPONENT(HardObstacle2);

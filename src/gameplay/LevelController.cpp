@@ -1,5 +1,6 @@
 #include "gameplay/LevelController.h"
 
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -7,7 +8,8 @@
 #include "engine/content/ContentError.h"
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
+#include "engine/languages/LocalizedText.h"
 #include "engine/languages/Localization.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/Image.h"
@@ -102,6 +104,16 @@ void LevelController::Start() {
     InitProgressBar();
     ChangingCityName();
     InitNewLevel();
+    // The city's name comes from the table's column of the language: written again on a switch.
+    Ref<LevelController> self = this;
+    languageListener_ = Localization::AddListener([self] {
+        if (LevelController* lc = self.get()) lc->ChangingCityName();
+    });
+}
+
+void LevelController::OnDestroy() {
+    if (languageListener_) Localization::RemoveListener(languageListener_);
+    languageListener_ = 0;
 }
 
 void LevelController::InitProgressBar() {
@@ -129,7 +141,7 @@ void LevelController::ChangingCityName() {
     }
     if (p.cityLevelText) p.cityLevelText->gameObject()->SetActive(false);
     if (p.nextCityText) {
-        p.nextCityText->SetText(kNextCityComingSoon);
+        LocalizedText::Bind(*p.nextCityText->gameObject(), kNextCityComingSoonTerm);
         p.nextCityText->transform().localPosition = {0, -135, 0};
     }
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
+#include "engine/languages/Localization.h"
 #include "toolkit/Singleton.h"
 
 // Turns the stored level number into a level: the layout with its route, the progress bar that
@@ -28,6 +29,7 @@ class LevelController : public Component, public Singleton<LevelController> {
         Color panelColor;
     };
     static constexpr const char* kNextCityComingSoon = "NEXT CITY WILL COMMING SOON";
+    static constexpr const char* kNextCityComingSoonTerm = "NEXT_CITY_SOON";  // its English
 
     // Index into listProgressBar for a level; -1 (no bar) for 0 and below.
     static int ProgressBarIndex(int level);
@@ -47,7 +49,9 @@ class LevelController : public Component, public Singleton<LevelController> {
     void Start() override;
     void Fields(FieldReader& r) override;
     void OnValidate() override;
+    void OnDestroy() override;
 
   private:
     std::string file_, pointer_;
+    Localization::ListenerId languageListener_ = 0;
 };

@@ -2,7 +2,7 @@
 
 #include "engine/content/ContentError.h"
 #include "engine/content/FieldReader.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/paths/PathCreator.h"
 

@@ -5,7 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
-#include "engine/routines/Routine.h"
+#include "engine/core/Routine.h"
 #include "toolkit/Singleton.h"
 
 class Countdown;

@@ -4,7 +4,7 @@
 
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/paths/PathCreator.h"
 #include "engine/render/SpriteRenderer.h"
@@ -61,7 +61,7 @@ void PlayerMove::FixedUpdate() {
     bool finished = game && game->isFinished;
     AudioController* audio = AudioController::instance.get();
 
-    if (moveActivated && Input::GetMouseButton(0) && !held && !finished) {
+    if (drive_.Driving(moveActivated) && !held && !finished) {
         targetSpeed = kCruiseSpeed;
         SetBrakeLight(false);
         isFirstTouch = true;

@@ -3,6 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "gameplay/DriveControl.h"
 #include "toolkit/Singleton.h"
 
 class TrailRenderer;
@@ -45,6 +46,7 @@ class PlayerMove : public Component, public Singleton<PlayerMove> {
     void SetBrakeLight(bool on);
     void SetSkid(bool on);
     void TraceStep();
+    DriveControl drive_;
     bool skid_ = false;
     std::int64_t step_ = 0;
 };

@@ -1,10 +1,12 @@
 #include "gameplay/ProgressBar.h"
 
+
 #include <string>
 
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
+#include "engine/languages/LocalizedText.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
@@ -43,7 +45,7 @@ void ProgressBar::GetProgressBarLevel() {
     if (level < count - 1) {
         NextLevelText->SetText(std::to_string(level + 1));
     } else {
-        NextLevelText->SetText("End");
+        LocalizedText::Bind(*NextLevelText->gameObject(), kEndTerm);
         NextLevelText->fontSize = kEndFontSize;
     }
 }

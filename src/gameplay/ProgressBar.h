@@ -15,6 +15,7 @@ class ProgressBar : public Component, public Singleton<ProgressBar> {
   public:
     // "End" in place of the next level number, written smaller to fit the box.
     static constexpr float kEndFontSize = 80;
+    static constexpr const char* kEndTerm = "END";  // "End" in English
     static constexpr float kSegmentTween = 0.5f;
 
     Ref<TextMesh> curLevelText;

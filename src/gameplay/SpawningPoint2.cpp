@@ -3,7 +3,7 @@
 #include "engine/content/ContentDb.h"
 #include "engine/content/ContentError.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "gameplay/EndPoint2.h"
 
 REGISTER_COMPONENT(SpawningPoint2);

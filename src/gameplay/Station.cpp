@@ -3,7 +3,7 @@
 #include "engine/content/ContentError.h"
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/languages/Localization.h"
 #include "engine/physics/Collider2D.h"

@@ -6,7 +6,7 @@
 #include "engine/content/ContentDb.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/routines/Routine.h"
+#include "engine/core/Routine.h"
 
 // A pickup point on the route. The car that drives in stops for 1.8 s while a passenger walks
 // from the station into it; then a speech bubble on the camera anchor says where they want to

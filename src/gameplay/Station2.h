@@ -6,7 +6,7 @@
 #include "engine/content/ContentDb.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/routines/Routine.h"
+#include "engine/core/Routine.h"
 
 // A drop-off point on the route. The car that drives in stops for 1.8 s: the passengers get out
 // and walk to the station praising the driver, and the fare goes into the balance and the

@@ -1,7 +1,7 @@
 #include "gameplay/StationSteps.h"
 
 #include "engine/content/ContentError.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "gameplay/GameController.h"

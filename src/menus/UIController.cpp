@@ -5,25 +5,37 @@
 
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/languages/Localization.h"
+#include "engine/languages/LocalizedText.h"
 #include "engine/platform/AppServices.h"
+#include "engine/platform/RunSummary.h"
+#include "engine/platform/Trace.h"
 #include "engine/render/Animator.h"
+#include "engine/store/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIScreens.h"
 #include "gameplay/AppFlags.h"
+#include "gameplay/DriveControl.h"
 #include "gameplay/GameController.h"
 #include "gameplay/GameData.h"
 #include "gameplay/LevelController.h"
+#include "gameplay/PlayerController.h"
+#include "menus/ButtonUnlockCar.h"
+#include "services/AdConsent.h"
+#include "services/TaviSDK.h"
 #include "toolkit/AudioController.h"
+#include "toolkit/_Color.h"
 
 REGISTER_COMPONENT(UIController);
 
 namespace {
 constexpr const char* kScene = "Gameplay";
 constexpr const char* kCategory = "Uncategorized";
+constexpr Color kSwitchOff{0.55f, 0.55f, 0.6f, 1};
 
 void Write(const Ref<Text>& text, const std::string& value) {
     if (text) text->SetText(value);
@@ -97,6 +109,7 @@ void UIController::Awake() {
     RegisterInstance();
     GameUi::Register(this, this);
     if (GameData::instance) isFirstStart = GameData::instance->GetIsFirstStart();
+    backSeen_ = Input::backPresses();
     BindButtons();
 }
 
@@ -120,6 +133,13 @@ void UIController::BindButtons() {
         {"ButtonVibrateOn", &UIController::ButtonVibrateOn},
         {"ButtonVibrateOff", &UIController::ButtonVibrateOff},
         {"ButtonLanguage", &UIController::ButtonLanguage},
+        {"ButtonRate", &UIController::ButtonRate},
+        {"ButtonLeaderBoard", &UIController::ButtonLeaderBoard},
+        {"ButtonTapToDrive", &UIController::ButtonTapToDrive},
+        {"ButtonAdConsent", &UIController::ButtonAdConsent},
+        {"ButtonContinue", &UIController::ButtonContinue},
+        {"VideoRewardDoubleMoney", &UIController::VideoRewardDoubleMoney},
+        {"ButtonVideoRewardShop", &UIController::ButtonVideoRewardShop},
     };
     std::vector<Button*> buttons;
     for (GameObject* root : Engine::Get().scene().roots())
@@ -156,7 +176,17 @@ void UIController::Start() {
     }
     Localization::SetCurrentLanguage(LanguageForCode(languageCode));
 
+    ShowTapToDrive();
+
     if (devPanel) devPanel->SetActive(AppFlags::dev);
+}
+
+void UIController::Update() {
+    const std::uint64_t backs = Input::backPresses();
+    // One press, one step back: presses of the same frame beyond the first are dropped.
+    if (backs == backSeen_) return;
+    backSeen_ = backs;
+    ButtonBack();
 }
 
 void UIController::PanelLevelStartScreen() {
@@ -412,4 +442,114 @@ void UIController::ButtonLanguage() {
     languageCode = languageCode != 0 ? 0 : 1;
     Localization::SetCurrentLanguage(LanguageForCode(languageCode));
     if (GameData::instance) GameData::instance->SetLanguageCode(languageCode);
+}
+
+void UIController::ButtonRate() {
+    if (TaviSDK::instance) TaviSDK::instance->Rate();
+}
+
+void UIController::ButtonLeaderBoard() {
+    if (TaviSDK::instance) TaviSDK::instance->ShowLeaderboard();
+}
+
+void UIController::ShowTapToDrive() {
+    GameObject* button = UIScreens::Find("ButtonTapToDrive");
+    if (!button) return;
+    const bool on = DriveControl::TapMode();
+    // The icon is lit while the assist is on; its caption says which.
+    if (auto* icon = button->GetComponent<Image>()) icon->color = on ? _Color::white : kSwitchOff;
+    if (button->transform().childCount() == 0) return;
+    GameObject* label = button->transform().GetChild(0)->gameObject();
+    if (auto* bound = label->GetComponent<LocalizedText>())
+        bound->SetTerm(on ? "TAP_TO_DRIVE_ON" : "TAP_TO_DRIVE_OFF");
+}
+
+void UIController::ButtonTapToDrive() {
+    PlayClick();
+    DriveControl::SetTapMode(!DriveControl::TapMode());
+    ShowTapToDrive();
+}
+
+void UIController::ButtonAdConsent() {
+    PlayClick();
+    AdConsent::Open();
+}
+
+void UIController::ButtonContinue() {
+    if (leaving_) return;
+    PlayClick();
+    if (AudioController::instance) AudioController::instance->StopSound("timing");
+    if (TaviSDK::instance) TaviSDK::instance->ShowVideoReward(&UIController::OnContinueVideo);
+}
+
+void UIController::OnContinueVideo(bool onSucces) {
+    UIController* ui = instance.get();
+    if (ui && ui->leaving_) return;
+    if (onSucces) {
+        if (PlayerController::instance) PlayerController::instance->ContinueAfterVideo();
+        return;
+    }
+    if (ui && !ui->LeaveOnce()) return;
+    // The level starts again; the fares paid stay in the balance.
+    if (GameData::instance) GameData::instance->ResetMoneyLevel();
+    Engine::Get().LoadScene(kScene);
+}
+
+void UIController::VideoRewardDoubleMoney() {
+    if (leaving_) return;
+    PlayClick();
+    if (TaviSDK::instance) TaviSDK::instance->ShowVideoReward(&UIController::OnDoubleMoneyVideo);
+}
+
+void UIController::OnDoubleMoneyVideo(bool onSucces) {
+    if (UIController* ui = instance.get(); ui && !ui->LeaveOnce()) return;
+    GameData* data = GameData::instance.get();
+    if (data) {
+        // The level's earnings and the level advance are one reward: committed together.
+        PlayerPrefs::BeginBatch();
+        if (onSucces) data->DoubleMoney(data->GetMoneyLevel());
+        if (data->GetLevel() < LevelCount() - 1) {
+            data->PlusLevel(1);
+            data->ResetMoneyLevel();
+        }
+        PlayerPrefs::EndBatch();
+    }
+    Engine::Get().LoadScene(kScene);
+}
+
+void UIController::ButtonVideoRewardShop() {
+    if (TaviSDK::instance) TaviSDK::instance->ShowVideoReward(&UIController::OnShopVideo);
+}
+
+void UIController::OnShopVideo(bool onSucces) {
+    if (!onSucces) {
+        Debug::Log("NO VIDEO REWARD!!");
+        return;
+    }
+    if (GameData::instance) GameData::instance->PlusMoney(kShopReward);
+    // The garage shows the new balance at once.
+    if (UIController* ui = instance.get()) {
+        ui->GetMoneyShopText();
+        ui->ShowChangingMoney(std::string("+").append(std::to_string(kShopReward)));
+    }
+}
+
+void UIController::ButtonBack() {
+    if (ButtonUnlockCar::instance && ButtonUnlockCar::instance->spinning()) return;
+    // Panels over the garage first, then the garage, then the settings panel.
+    if (UIScreens::IsShown("UnlockCar")) return ButtonCloseUnlockCar();
+    if (UIScreens::IsShown("Refund")) return ButtonCloseRefundShop();
+    if (UIScreens::IsShown("Warning")) return ButtonCloseWarningShop();
+    if (UIScreens::IsShown("Shop")) return ButtonBackInShop();
+    // An end screen is left the way its main button leaves it.
+    if (UIScreens::IsShown("Victory")) return ButtonNextLevel();
+    if (UIScreens::IsShown("EndGame")) return ButtonEndGame();
+    if (UIScreens::IsShown("GameOver") || UIScreens::IsShown("GameOver_Video"))
+        return ButtonRestart();
+    GameController* game = GameController::instance.get();
+    if (!UIScreens::IsShown("StartScreen") || (game && game->stateGame != GameController::START))
+        return;  // during play the back key does nothing: a stray press must not end a run
+    if (isOpen) return ButtonSetting();
+    Debug::Log("Back on the start screen: leaving the game");
+    RunSummary::quitRequested = true;
 }

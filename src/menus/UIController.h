@@ -1,11 +1,12 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/content/ContentDb.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/routines/Routine.h"
+#include "engine/core/Routine.h"
 #include "gameplay/GameUi.h"
 #include "toolkit/Singleton.h"
 
@@ -67,6 +68,8 @@ class UIController : public Component, public Singleton<UIController>, public Ga
     static constexpr float kBlockingSeconds = 0.8f;
     static constexpr int kRefund = 700;
     static constexpr int kDevMoney = 1000;
+    // The garage's video reward.
+    static constexpr int kShopReward = 100;
 
     void PanelLevelStartScreen();
     Routine StartGameAnimation();
@@ -101,6 +104,25 @@ class UIController : public Component, public Singleton<UIController>, public Ga
     void ButtonVibrateOn();
     void ButtonVibrateOff();
     void ButtonLanguage();
+    void ButtonRate();
+    void ButtonLeaderBoard();
+    // The tap-to-drive assist: a tap switches between driving and braking instead of holding.
+    void ButtonTapToDrive();
+    // The ad-privacy choice of the first start, asked again.
+    void ButtonAdConsent();
+
+    // Rewarded videos: continue a crashed level, an extra reward for a won level, garage money.
+    void ButtonContinue();
+    void VideoRewardDoubleMoney();
+    void ButtonVideoRewardShop();
+    // What each video's answer does (true: the reward was earned).
+    static void OnContinueVideo(bool onSucces);
+    static void OnDoubleMoneyVideo(bool onSucces);
+    static void OnShopVideo(bool onSucces);
+
+    // The back key (Escape, Android's back): closes what is open on top, leaves an end screen
+    // the way its main button does, and on the start screen leaves the game.
+    void ButtonBack();
 
     // The language of a first start: 1 for a Vietnamese device, else 0.
     static int LanguageCodeForDevice(const std::string& deviceLanguage);
@@ -109,6 +131,7 @@ class UIController : public Component, public Singleton<UIController>, public Ga
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void Fields(FieldReader& r) override;
 
   private:
@@ -119,6 +142,8 @@ class UIController : public Component, public Singleton<UIController>, public Ga
     void LiftLeavingControls();
     void BindButtons();
     void PlayClick();
+    void ShowTapToDrive();
+    std::uint64_t backSeen_ = 0;
     // True for the first of the buttons that reload the scene (next level, end game, restart):
     // a second press handled before the reload, such as a bouncy touch that clicks twice in one
     // frame, must not advance or reset the level again.

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/platform/MediaLibraries.h"
 
 namespace {

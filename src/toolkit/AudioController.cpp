@@ -6,7 +6,7 @@
 #include "engine/content/FieldReader.h"
 #include "engine/content/SoundTable.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 
 REGISTER_COMPONENT(AudioController);
 
@@ -68,7 +68,10 @@ void AudioController::Fields(FieldReader& r) {
 
 void AudioController::Awake() {
     // The copy of a reload goes: the registered player keeps the music going.
-    if (!RegisterSurvivor()) return;
+    if (!RegisterSurvivor()) {
+        if (instance) instance->EndSceneLoops();
+        return;
+    }
     for (size_t i = 0; i < sound.size(); ++i) {
         std::string name = "Sound";
         name.append(std::to_string(i)).append("_").append(sound[i].name);
@@ -95,9 +98,15 @@ void AudioController::StopSound(const std::string& _name) {
     if (Sound* s = Find(_name)) s->Stop();
 }
 
+void AudioController::EndSceneLoops() {
+    for (Sound& s : sound)
+        if (s.loop && s.name != music_ && s.source && s.source->isPlaying()) s.Stop();
+}
+
 void AudioController::PlayBGMusic(const std::string& _name) {
     Sound* s = Find(_name);
     if (!s || !s->source) return;
+    music_ = _name;
     s->source->SetVolume(0.4f);
     s->Play();
 }

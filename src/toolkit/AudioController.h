@@ -53,4 +53,9 @@ class AudioController : public Component, public Singleton<AudioController> {
 
   private:
     void SetEngineVolume(float v);
+    // A new load of the scene: the loops its objects started (the engine, the continue offer's
+    // ticking) end with it. The background music is the player's own and goes on.
+    void EndSceneLoops();
+
+    std::string music_;
 };

@@ -2,7 +2,7 @@
 
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 
 REGISTER_COMPONENT(DestroyByTime);
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/platform/Trace.h"
 
 namespace singleton_detail {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "toolkit/Countdown.h"
 #include "toolkit/_F.h"
 

@@ -4,7 +4,7 @@
 Routes are closed chains of cubic Bezier paths through a few waypoints (Catmull-Rom tangents);
 every route starts at the origin heading +x, where the scene parks the car. Each road is one
 object whose RoadRenderer draws it along its chain of paths; buildings and trees keep clear of it.
-Run from anywhere: python3 content/levels/generate.py
+Run from anywhere: python3 tools/content/generate.py
 """
 import bisect, json, math, os, random
 
@@ -78,8 +78,13 @@ def sprite(name, pic, pos, size, rot=0, order=0, color=None, **extra):
     return o
 
 
-def line(name, tag, pic, term, pos, rot, text_id):
-    """A start or finish line with its caption, the text of a term of content/texts."""
+def line(name, tag, pic, term, pos, rot, text_id, toward_car):
+    """A start or finish line with its caption, the text of a term of content/texts. The caption
+    lies below the road and reaches from its line toward the car's start (toward_car: -1 back
+    along the road, +1 ahead), so both captions stand in the start screen's picture, clear of
+    the city panel; it pops and goes once the car crosses."""
+    ahead = math.cos(math.radians(rot)) * toward_car >= 0
+    anchor = "middleLeft" if ahead else "middleRight"
     return {
         "name": name, "tag": tag, "position": [round(pos[0], 3), round(pos[1], 3)],
         "rotation": round(rot, 2),
@@ -87,76 +92,21 @@ def line(name, tag, pic, term, pos, rot, text_id):
         if COLLIDERS else [],
         "children": [
             sprite("Stripe", pic, (0, 0), (1.8, 0.25), rot=90, order=-4),
-            {"name": text_id, "position": [0, 1.4], "rotation": round(-rot, 2),
+            # One caption above the other, so long ones (Vietnamese) never overlap.
+            {"name": text_id, "position": [round(0.9 * toward_car, 2), -1.2 if ahead else -2.1],
+             "rotation": round(-rot, 2),
              "components": [
-                 {"type": "TextMesh", "fontSize": 0.7, "bold": True},
+                 {"type": "TextMesh", "fontSize": 0.6, "bold": True, "outlineWidth": 0.06,
+                  "outlineColor": [0.176, 0.188, 0.278, 1], "anchor": anchor},
                  {"type": "LocalizedText", "term": term},
                  {"type": "Animator", "triggers": [
-                     {"trigger": "Scale", "clip": "scalePop", "duration": 0.6}]}]},
+                     {"trigger": "Scale", "clip": "popAway", "duration": 1.2}]}]},
         ],
     }
 
 
-LEVELS = {
-    1: [(0, 0), (12, 0), (17, 7), (12, 15), (-6, 15), (-12, 7), (-7, 0)],
-    2: [(0, 0), (14, 0), (20, 8), (14, 14), (6, 20), (-6, 20), (-12, 10), (-8, 0)],
-    3: [(0, 0), (10, 0), (16, -6), (24, 0), (22, 12), (8, 18), (-6, 14), (-10, 4)],
-    4: [(0, 0), (12, 0), (18, 8), (10, 14), (16, 22), (2, 26), (-10, 18), (-4, 10), (-12, 4)],
-    5: [(0, 0), (16, 0), (22, 10), (30, 16), (24, 26), (8, 24), (0, 14), (-10, 20), (-16, 8),
-        (-8, 0)],
-}
-# Entry 0 is never played; it still has to be a sound layout.
-LEVELS[0] = [(0, 0), (8, 0), (8, 8), (-8, 8), (-8, 0)]
-
-# What each level puts along its route, by distance along it (the car starts at 0):
-#   trips    (pickup, drop-off) pairs in driving order; every drop-off but the last of a level with
-#            more trips is tagged "Destination_Point" (the next customer calls); stations stand
-#            on the outside of the loop unless listed in "inside"
-#   streams  straight traffic crossing the route at a distance: heading of travel in degrees,
-#            where the cars come from (before) and go to (after) in units from the crossing;
-#            kind "cars", "train" or "overpass" (on a bridge over the route, never a crash);
-#            the traffic comes out from under a block of buildings and is caught under another
-#   loops    path traffic (5 cars with five=True): a closed chain through waypoints, a circle,
-#            or a ring "around" (distance, offset to the left, radius) a point of the route
-#   horns    (distance, train) horn areas
-#   finish   the finish line (after the last drop-off)
-# The number of trips is the number of segments of the level's progress bar.
-LAYOUTS = {
-    0: {},
-    1: {"trips": [(11.5, 40)],
-        "streams": [dict(name="Skyway", d=60.5, heading=0, before=7, after=7, kind="overpass")],
-        "loops": [dict(name="Roundabout", circle=((3, 7.5), 3.3))],
-        "horns": [(55, False)],
-        "finish": 72.5},
-    2: {"trips": [(9, 36), (48, 78)],
-        "streams": [dict(name="Avenue", d=19, heading=143, before=6, after=6),
-                    dict(name="Lane", d=71, heading=20, before=8, after=6)],
-        "loops": [dict(name="Ring", around=(61, 0, 3.6))],
-        "horns": [(14, False), (52, False), (68, False)],
-        "finish": 83},
-    3: {"trips": [(6, 38), (52, 82)],
-        "streams": [dict(name="Railway", d=33, heading=180, before=7, after=12, kind="train"),
-                    dict(name="Avenue", d=58, heading=270, before=6, after=6)],
-        "loops": [dict(name="Ring", around=(71, 0, 4.3), five=True)],
-        "horns": [(27, True), (54, False), (64, False)],
-        "finish": 90},
-    4: {"trips": [(6, 42), (50, 92)],
-        "streams": [dict(name="Avenue", d=17, heading=135, before=6, after=6),
-                    dict(name="Railway", d=37, heading=0, before=7, after=13, kind="train"),
-                    dict(name="Lane", d=88, heading=330, before=6, after=6)],
-        "loops": [dict(name="Ring", around=(64, 0, 4.3), five=True)],
-        "horns": [(12, False), (31, True), (56, False), (84, False)],
-        "finish": 101},
-    5: {"trips": [(5, 33), (44, 76), (86, 114)],
-        "streams": [dict(name="Avenue", d=10, heading=90, before=6, after=6),
-                    dict(name="Railway", d=40, heading=180, before=7, after=12, kind="train"),
-                    dict(name="Lane", d=96, heading=326, before=6, after=6)],
-        "loops": [dict(name="Ring", around=(24, 0, 4.3), five=True),
-                  dict(name="BigRing", around=(62, 0, 4.4), five=True),
-                  dict(name="SmallRing", around=(106, 0, 3.6))],
-        "horns": [(6.5, False), (36, True), (54, False), (90, False), (100, False)],
-        "finish": 121},
-}
+# The levels themselves are data: tools/content/levels/level_NN.json (see design.py).
+# The number of trips of a level is the number of segments of its progress bar.
 ROAD_STYLE = {"width": 1.5, "color": ROAD, "border": 0.09, "borderColor": [0.2, 0.21, 0.23, 1],
               "feather": 0.04, "markings": True, "markingColor": [0.93, 0.92, 0.84, 1],
               "markingWidth": 0.08, "dashLength": 0.6, "dashGap": 0.5}
@@ -400,9 +350,9 @@ def level(number, waypoints, design=None):
     else:
         fp, fh = route.at(finish)[0], route.heading(finish)
     children.append(line("StartLine", "Start_Point", "line_start", "START", route.at(start)[0],
-                         route.heading(start), "StartText"))
+                         route.heading(start), "StartText", -1))
     children.append(line("FinishLine", "Finish_Point", "line_finish", "FINISH", fp, fh,
-                         "FinishText"))
+                         "FinishText", 1))
     children += dressing
     city = {"name": "City", "children": []}
     placed = [(q, 1.7) for q in covers]
@@ -491,12 +441,18 @@ if __name__ == "__main__":
     import scene
     import stations
     import traffic
-    for n in range(6):
-        doc = level(n, LEVELS[n], LAYOUTS.get(n))
+    import design
+    try:
+        designs = [design.load(n) for n in range(design.count())]
+    except design.DesignError as e:
+        sys.exit(f"generate.py: {e}")
+    for d in designs:
+        n = d["level"]
+        doc = level(n, *design.layout(d))
         add_traffic_roads(doc)
         write(f"levels/level_{n:02d}.json", doc)
     write("templates/progress_bars.json", progress_bars())
     write("templates/stations.json", stations.templates())
     write("templates/traffic.json", traffic.templates())
-    write("scenes/Gameplay.json", scene.gameplay(COLLIDERS))
+    write("scenes/Gameplay.json", scene.gameplay(COLLIDERS, len(designs)))
     write("templates/effects.json", scene.effects())

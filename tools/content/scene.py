@@ -5,6 +5,10 @@ import json, os
 HERE = os.path.dirname(os.path.abspath(__file__))
 WHITE, DARK = [1, 1, 1, 1], [0.18, 0.19, 0.28, 1]
 SHADE = [0.05, 0.06, 0.12, 0.78]
+# Texts are never drawn under 28 canvas units (they run over their box instead), and a text over
+# the map or a coloured button wears a rim of the art's outline colour, so it reads on any ground.
+MIN_TEXT = 28
+RIM = {"outlineWidth": 3, "outlineColor": [0.11, 0.12, 0.19, 1]}
 GARAGE = [0.09, 0.11, 0.2, 1]  # the garage hides the start screen it opens over
 
 
@@ -42,7 +46,7 @@ TERMS = _terms()
 
 
 def text(name, pos, size, term=None, fs=40, color=WHITE, bold=False, game=None, wrap=True,
-         align=None, extra=(), **kw):
+         align=None, extra=(), rim=False, **kw):
     """A UI text. Every fixed text names a term of content/texts, which a LocalizedText shows in
     the current language; a text that game code writes (a number, a name) gives its placeholder
     as game= and is marked "writtenByGame". A caption that game code sometimes replaces names its
@@ -51,7 +55,12 @@ def text(name, pos, size, term=None, fs=40, color=WHITE, bold=False, game=None, 
         raise ValueError(f"{name}: a text needs a term or a game-written placeholder")
     if term is not None and term not in TERMS:
         raise ValueError(f"{name}: no term {term!r} in content/texts/English.json")
-    c = {"type": "Text", "fontSize": fs, "color": color, "bold": bold, "raycastTarget": False}
+    if fs < MIN_TEXT:
+        raise ValueError(f"{name}: font size {fs} is under {MIN_TEXT}")
+    c = {"type": "Text", "fontSize": fs, "color": color, "bold": bold, "raycastTarget": False,
+         "minFontSize": MIN_TEXT}
+    if rim:
+        c.update(RIM)
     if game is not None:
         if game is not True:
             c["text"] = game
@@ -78,7 +87,7 @@ def button(name, pos, size, sprite, label=None, fs=34, comps=(), kids=(), label_
     if label:
         # Clear of the rounded rim on both sides.
         k.insert(0, text("Label", (0, 0), (size[0] - 40, size[1]), label, fs, bold=True,
-                         wrap=False, game=True if label_game else None))
+                         wrap=False, game=True if label_game else None, rim=True))
     return image(name, pos, size, sprite, raycast=True, comps=[{"type": "Button"}, *comps],
                  kids=k, **kw)
 
@@ -102,41 +111,46 @@ def start_screen(shop):
                 "ButtonLanguage"]
     city = ui("cityNamePanel", (0, 175), (480, 230), scale=0, kids=[
         image("cityNamePanelColor", (0, 0), (480, 230), "city_panel", [0.13, 0.45, 0.75, 1]),
-        text("cityNameText", (0, 45), (440, 80), fs=60, bold=True, game="LONDON"),
+        # Rimmed: the panel takes each city's colour, orange included.
+        text("cityNameText", (0, 45), (440, 80), fs=60, bold=True, game="LONDON", rim=True),
         # Game code replaces the caption at the last city.
-        text("nextCityText", (-40, -45), (340, 50), "NEXT_CITY", 30, game=True),
-        text("cityLevelText", (170, -45), (80, 50), fs=36, bold=True, game="6"),
+        text("nextCityText", (-45, -45), (350, 72), "NEXT_CITY", 30, game=True,
+             rim=True),
+        text("cityLevelText", (170, -45), (80, 50), fs=36, bold=True, game="6", rim=True),
     ])
     kids = [
         ui("TapToStart", full=True, comps=[{"type": "RaycastArea"}, {"type": "OnMouseDownScript"}]),
         image("Logo", (0, 485), (440, 186), "logo"),
-        text("LevelCaption", (0, 370), (300, 44), "LEVEL", 32),
-        text("startScreenLevelText", (0, 322), (300, 60), fs=56, bold=True, game="1"),
+        text("LevelCaption", (0, 370), (300, 44), "LEVEL", 32, rim=True),
+        text("startScreenLevelText", (0, 322), (300, 60), fs=56, bold=True, game="1", rim=True),
         city,
         image("tapToStartText", (0, -300), (110, 110), "icon_tap",
               comps=[{"type": "Animator", "default": {"clip": "pulse", "duration": 1.0,
                                                        "loop": True}}],
-              kids=[text("Caption", (0, -85), (600, 56), "TAP_TO_START", 38, bold=True)]),
-        image("pnSetting", (-290, 390), (120, 250), "panel", [1, 1, 1, 0.9], scale=[0, 1, 1]),
+              kids=[text("Caption", (0, -85), (600, 56), "TAP_TO_START", 38, bold=True,
+                         rim=True)]),
+        # The switches stand 20 apart under the cog, on a panel that holds both.
+        image("pnSetting", (-290, 360), (124, 264), "panel", [1, 1, 1, 0.9], scale=[0, 1, 1]),
         button("ButtonSetting", (-290, 540), (100, 100), "icon_settings",
                color=[1, 1, 1, 0],
                comps=[{"type": "Animator", "triggers": [
                    {"trigger": "Setting_Rotate", "clip": "spin", "duration": 0.5}]}]),
-        button("ButtonShop", (-500, -470), (200, 90), "button_orange", "GARAGE", 30),
-        button("ButtonLeaderBoard", (-500, -580), (200, 90), "button_blue", "TOP", 30),
-        button("ButtonRate", (500, -470), (200, 90), "button_green", "RATE", 30),
-        button("ButtonVibrateOn", (-290, 450), (90, 90), "icon_vibrate_on", scale=0),
-        button("ButtonVibrateOff", (-290, 450), (90, 90), "icon_vibrate_off", scale=0,
+        button("ButtonShop", (-500, -450), (230, 100), "button_orange", "GARAGE", 30),
+        button("ButtonLeaderBoard", (-500, -570), (230, 100), "button_blue", "TOP", 30),
+        button("ButtonRate", (500, -450), (230, 100), "button_green", "RATE", 30),
+        button("ButtonVibrateOn", (-290, 420), (100, 100), "icon_vibrate_on", scale=0),
+        button("ButtonVibrateOff", (-290, 420), (100, 100), "icon_vibrate_off", scale=0,
                active=False),
-        button("ButtonSoundOn", (-290, 340), (90, 90), "icon_sound_on", scale=0),
-        button("ButtonSoundOff", (-290, 340), (90, 90), "icon_sound_off", scale=0,
+        button("ButtonSoundOn", (-290, 300), (100, 100), "icon_sound_on", scale=0),
+        button("ButtonSoundOff", (-290, 300), (100, 100), "icon_sound_off", scale=0,
                active=False),
-        button("ButtonLanguage", (500, -580), (200, 90), "button_red", "LANGUAGE", 26),
+        button("ButtonLanguage", (500, -570), (230, 100), "button_red", "LANGUAGE", 28),
         shop,
         ui("TopBar", (0, 590), (720, 100), kids=[
-            image("Coin", (130, 0), (56, 56), "icon_coin"),
+            image("Coin", (100, 0), (56, 56), "icon_coin"),
             # Left-aligned after the coin: a long balance grows to the right and shrinks to fit.
-            text("moneyShopText", (253, 0), (174, 60), fs=40, bold=True, game="0", align="left"),
+            text("moneyShopText", (240, 0), (200, 60), fs=40, bold=True, game="0", align="left",
+                 rim=True),
         ]),
     ]
     # The tap area is the screen's first child, under every control.
@@ -197,8 +211,8 @@ def screens():
         image("GameOverVideoCoin", (-90, 190), (56, 56), "icon_coin"),
         text("moneyGameOverVideoText", (45, 190), (200, 60), fs=44, game="0", align="left"),
         image("gameOverTimingImg", (0, 90), (460, 26), "bar_segment", [1, 0.6, 0.1, 1]),
-        image("circleTiming", (0, -90), (240, 240), "ring", [1, 0.8, 0.2, 1]),
-        button("ButtonContinue", (0, -90), (180, 180), "button_round", "CONTINUE", 26,
+        image("circleTiming", (0, -90), (270, 270), "ring", [1, 0.8, 0.2, 1]),
+        button("ButtonContinue", (0, -90), (210, 210), "button_round", "CONTINUE", 28,
                id="btnContinue"),
         # Game code writes its caption once the continue offer runs out.
         button("ButtonRestart", (0, -420), (360, 100), "button_red", "NO_THANKS", 30,
@@ -223,8 +237,8 @@ def screens():
 def dev_panel():
     # Over the map on the left, clear of every caption of the start screen and the garage.
     return ui("devPanel", (0, 0), (0, 0), full=True, active=False, kids=[
-        button("ButtonAddMoney", (-240, -110), (220, 76), "button_orange", "ADD_MONEY", 28),
-        button("ButtonDelPrefs", (-240, -200), (220, 76), "button_red", "ERASE_DATA", 28),
+        button("ButtonAddMoney", (-240, -100), (220, 100), "button_orange", "ADD_MONEY", 28),
+        button("ButtonDelPrefs", (-240, -220), (220, 100), "button_red", "ERASE_DATA", 28),
     ])
 
 
@@ -256,7 +270,7 @@ def car(colliders):
     }
 
 
-def gameplay(colliders=True):
+def gameplay(colliders=True, levels=6):
     shop, *others = screens()
     start, slots = start_screen(shop)
     canvas = {"name": "Canvas", "components": [rect((0, 0), [0, 0], [1, 1]),
@@ -308,7 +322,7 @@ def gameplay(colliders=True):
         {"name": "UIController", "components": [ui_fields]},
         {"name": "LevelController", "components": [{
             "type": "LevelController",
-            "listLevels": [{"template": f"Level{n:02d}"} for n in range(6)],
+            "listLevels": [{"template": f"Level{n:02d}"} for n in range(levels)],
             "listProgressBar": [{"template": f"ProgressBar{k}"} for k in range(5)],
             "camPos": ref("camPos")}]},
     ]

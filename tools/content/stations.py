@@ -67,7 +67,7 @@ def speech_bubble():
     enough for the longest line ("HOSPITAL, PLEASE!") with a margin."""
     return {"name": "SpeechBubble", "components": [{"type": "DestroyByTime", "time": 2.2},
                                                    _pop()],
-            "children": [_text("TalkText", (0.9, -2.18), 0.3, ORDER_PANEL + 1),
+            "children": [_text("TalkText", (0.9, -2.18), 0.32, ORDER_PANEL + 1),
                          _sprite("Bubble", "speech_bubble", (4.4, 2.0), ORDER_PANEL,
                                  pos=(0.9, -2.3))]}
 
@@ -77,7 +77,7 @@ def praise_bubble():
     its tail (flipped to the right) pointing at the figure, leaving the space over the car to the
     fare label."""
     return {"name": "PraiseBubble", "children": [
-        _text("PraiseText", (-2.05, -2.72), 0.28, ORDER_PANEL + 1, anchor="middleLeft"),
+        _text("PraiseText", (-2.05, -2.72), 0.32, ORDER_PANEL + 1, anchor="middleLeft"),
         _sprite("Emoji", "emoji_0", (0.6, 0.6), ORDER_PANEL + 1, pos=(-2.55, -2.72)),
         _sprite("Bubble", "speech_bubble", (4.0, 1.8), ORDER_PANEL, pos=(-1.4, -2.6), flip=True),
     ]}
@@ -90,7 +90,7 @@ def call_panel():
         {"type": "Animator", "default": {"clip": "slideIn", "duration": 0.4,
                                          "offset": [0, -3]}}],
             "children": [
-                _text("CallText", (-1.25, -4.6), 0.28, ORDER_PANEL + 2, anchor="middleLeft"),
+                _text("CallText", (-1.25, -4.6), 0.32, ORDER_PANEL + 2, anchor="middleLeft"),
                 _sprite("Avatar", "avatar_0", (1.3, 1.3), ORDER_PANEL + 2, pos=(-2.15, -4.6)),
                 _sprite("Panel", "panel", (6.6, 1.7), ORDER_PANEL, pos=(0, -4.6)),
             ]}
@@ -99,8 +99,9 @@ def call_panel():
 def fare_label():
     """Cloned on the car: the fare floats up and goes."""
     return {"name": "FareLabel", "components": [
+        # A rim of the outline colour: the fare floats over the map.
         {"type": "TextMesh", "fontSize": 0.6, "color": GOLD, "bold": True,
-         "writtenByGame": True},
+         "outlineWidth": 0.05, "outlineColor": INK, "writtenByGame": True},
         {"type": "MeshRenderer", "sortingOrder": ORDER_FARE},
         {"type": "MoveUD", "startPos": {"ref": "FareFrom"}, "endPos": {"ref": "FareTo"},
          "speed": 1.1},

@@ -9,7 +9,9 @@
 #include "engine/content/FieldReader.h"
 #include "engine/core/CapacityPool.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Trace.h"
 
 REGISTER_COMPONENT(AudioSource);
 
@@ -59,7 +61,7 @@ void AudioSource::Resolve() {
     name_ = clip;
     path_.clear();
     std::string_view file;
-    const ContentDb* db = Engine::Current() ? Engine::Get().content() : nullptr;
+    const ContentDb* db = gameObject() ? gameObject()->scene().content() : nullptr;
     const nlohmann::json* table = db ? db->Document(kSoundTable) : nullptr;
     auto sounds =
         table && table->is_object() ? table->find("sounds") : nlohmann::json::const_iterator();
@@ -113,9 +115,8 @@ int AudioSource::Voice() {
 }
 
 void AudioSource::Emit(const char* op) {
-    if (!Engine::Current()) return;
-    Trace& trace = Engine::Get().trace();
-    if (trace.wanted()) trace.Emit("sound", {{"op", op}, {"name", soundName()}, {"value", volume}});
+    Trace* trace = gameObject() ? gameObject()->scene().traceIfAny() : nullptr;
+    if (trace && trace->wanted()) trace->Emit("sound", {{"op", op}, {"name", soundName()}, {"value", volume}});
 }
 
 void AudioSource::Play() {

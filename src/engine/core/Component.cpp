@@ -1,7 +1,7 @@
 #include "engine/core/Component.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 namespace {
 Routine InvokeRoutine(std::function<void()> fn, float delay, float rate, bool repeat) {
@@ -51,6 +51,10 @@ void Component::operator delete(void* p, std::size_t size) noexcept {
     g_free[k] = b;
 }
 
+TweenManager& Component::Tweens() const {
+    return gameObject_->scene().tweens();
+}
+
 Transform& Component::transform() const {
     return gameObject_->transform();
 }
@@ -66,15 +70,15 @@ bool Component::isActiveAndEnabled() const {
 }
 
 RoutineId Component::StartCoroutine(Routine routine) {
-    return Engine::Get().routines().Start(this, std::move(routine));
+    return gameObject_->scene().routines().Start(this, std::move(routine));
 }
 
 void Component::StopCoroutine(RoutineId id) {
-    Engine::Get().routines().Stop(id);
+    gameObject_->scene().routines().Stop(id);
 }
 
 void Component::StopAllCoroutines() {
-    Engine::Get().routines().StopAllOf(this);
+    gameObject_->scene().routines().StopAllOf(this);
 }
 
 void Component::Invoke(std::function<void()> fn, float delay) {
@@ -86,6 +90,6 @@ void Component::InvokeRepeating(std::function<void()> fn, float delay, float rat
 }
 
 void Component::CancelInvoke() {
-    for (RoutineId id : invokes_) Engine::Get().routines().Stop(id);
+    for (RoutineId id : invokes_) gameObject_->scene().routines().Stop(id);
     invokes_.clear();
 }

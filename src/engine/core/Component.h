@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "engine/routines/Routine.h"
+#include "engine/core/Routine.h"
 
 class GameObject;
 class Transform;
 class Collider2D;
 class FieldReader;
+class TweenManager;
 
 // What a collision reports to the components of each side: the other side's collider and object.
 struct Collision2D {
@@ -63,6 +64,8 @@ class Component : public Object {
     void Invoke(std::function<void()> fn, float delay);
     void InvokeRepeating(std::function<void()> fn, float delay, float rate);
     void CancelInvoke();
+    // The tweens of the scene this component lives in.
+    TweenManager& Tweens() const;
 
     // Lifecycle hooks.
     virtual void Awake() {}
@@ -76,6 +79,9 @@ class Component : public Object {
     virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
     virtual void OnCollisionEnter2D(Collision2D& /*collision*/) {}
 
+    // Runs when the component is attached to its object, before any field is read or hook run
+    // (a type that its object keeps a direct pointer to registers itself here).
+    virtual void OnAttach() {}
     // Fills fields from content; the same code validates content at load time.
     virtual void Fields(FieldReader& /*reader*/) {}
     // Runs once the fields of the whole unit are filled in (content checks, authoring fix-ups);

@@ -1,8 +1,6 @@
 #include "engine/core/GameObject.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
-#include "engine/ui/RectTransform.h"
 
 GameObject::GameObject(Scene* scene, std::string n)
     : name(std::move(n)), scene_(scene), transform_(this) {
@@ -21,6 +19,7 @@ GameObject::~GameObject() {
 void GameObject::Retire() {
     components_.clear();
     rectTransform_ = nullptr;
+    rectComponent_ = nullptr;
     ReleaseId();
 }
 
@@ -57,8 +56,8 @@ void GameObject::Attach(std::unique_ptr<Component> c, const char* typeName, bool
     Component* raw = c.get();
     raw->gameObject_ = this;
     if (typeName) raw->typeName_ = typeName;
-    if (auto* rt = dynamic_cast<RectTransform*>(raw)) rectTransform_ = rt;
     components_.push_back(std::move(c));
+    raw->OnAttach();
     scene_->RegisterComponent(raw);
     if (runHooks && built_ && activeInHierarchy() && !destroyRequested())
         scene_->AwakeAndEnable(raw);

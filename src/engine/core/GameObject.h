@@ -48,7 +48,8 @@ class GameObject : public Object {
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-    // Cached UI rectangle of this object (null for world objects).
+    // The UI rectangle of this object (null for world objects); a RectTransform sets itself
+    // here when it is attached.
     RectTransform* rectTransform() const { return rectTransform_; }
 
     // Engine internals.
@@ -68,6 +69,7 @@ class GameObject : public Object {
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     RectTransform* rectTransform_ = nullptr;
+    const Component* rectComponent_ = nullptr;  // the same object, as the component it is
     bool activeSelf_ = true;
     bool persistent_ = false;
     bool built_ = false;     // false while content is still being filled in: no hooks yet

@@ -42,3 +42,10 @@ inline Vec2 Rotate(Vec2 v, float deg) {
     float c = std::cos(deg * kDegToRad), s = std::sin(deg * kDegToRad);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
+
+// Axis-aligned rectangle in canvas units (720 x 1280, origin bottom left, y up).
+struct UIRect {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+    Vec2 center() const { return {x + w / 2, y + h / 2}; }
+};

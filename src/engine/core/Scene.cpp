@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cassert>
-
-#include "engine/core/Engine.h"
-#include "engine/ui/RectTransform.h"
+#include <cstdio>
+#include <cstdlib>
 
 Scene::Scene() = default;
 Scene::~Scene() {
     Clear();
+    routines_.Clear();
+}
+
+void Scene::NotInEngine(const char* what) {
+    std::fprintf(stderr, "farelane: the scene's %s asked for on a scene no engine runs\n", what);
+    std::abort();
 }
 
 namespace {
@@ -117,7 +122,7 @@ void Scene::PropagateActive(GameObject* obj, bool active) {
                 c->onEnableCalled_ = false;
                 c->OnDisable();
             }
-            if (Engine* e = Engine::Current()) e->routines().StopAllOf(c);
+            routines_.StopAllOf(c);
         }
     }
     // A child that is inactive itself stays inactive either way. Hooks may change the children:
@@ -219,7 +224,7 @@ void Scene::Retire(Component* c) {
         c->OnDisable();
     }
     if (c->awoken_) c->OnDestroy();
-    if (Engine* e = Engine::Current()) e->routines().StopAllOf(c);
+    routines_.StopAllOf(c);
     Unlist(components_, c->sceneIndex_, c);
     if (c->hooks_ & kHookFixedUpdate) Unlist(fixedUpdates_, c->fixedIndex_, c);
     if (c->hooks_ & kHookUpdate) Unlist(updates_, c->updateIndex_, c);
@@ -232,7 +237,10 @@ void Scene::DestroyComponentNow(Component* c) {
     auto& v = obj->components_;
     for (auto it = v.begin(); it != v.end(); ++it)
         if (it->get() == c) {
-            if (static_cast<Component*>(obj->rectTransform_) == c) obj->rectTransform_ = nullptr;
+            if (obj->rectComponent_ == c) {
+                obj->rectTransform_ = nullptr;
+                obj->rectComponent_ = nullptr;
+            }
             v.erase(it);
             break;
         }

@@ -6,13 +6,48 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RoutineScheduler.h"
+
+class ContentDb;
+class Physics2D;
+class Trace;
+class TweenManager;
 
 // All live game objects, and the queued changes that the frame loop applies at the end of each
-// frame: destruction (now or after a delay) and the Start of new components.
+// frame: destruction (now or after a delay) and the Start of new components. The scene owns its
+// components' routines; the engine that runs it hands it the rest of the run that components
+// reach through their object's scene (tweens, physics, the trace, the content), so nothing here
+// looks for a global engine.
 class Scene {
   public:
     Scene();
     ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    RoutineScheduler& routines() { return routines_; }
+    TweenManager& tweens() const {
+        if (!tweens_) NotInEngine("tweens");
+        return *tweens_;
+    }
+    Physics2D& physics() const {
+        if (!physics_) NotInEngine("physics");
+        return *physics_;
+    }
+    Trace& trace() const {
+        if (!trace_) NotInEngine("trace");
+        return *trace_;
+    }
+    Trace* traceIfAny() const { return trace_; }
+    // Null while no content is attached (tests that build objects by hand).
+    const ContentDb* content() const { return content_; }
+    // Set by the engine that runs this scene.
+    void Connect(Trace* trace, TweenManager* tweens, Physics2D* physics) {
+        trace_ = trace;
+        tweens_ = tweens;
+        physics_ = physics;
+    }
+    void SetContent(const ContentDb* db) { content_ = db; }
 
     // A new active object, at the root or under parent (local origin).
     GameObject* CreateObject(std::string_view name, Transform* parent = nullptr);
@@ -60,6 +95,7 @@ class Scene {
     void RootChanged(GameObject* obj);
 
   private:
+    [[noreturn]] static void NotInEngine(const char* what);
     // Lists of objects for the duration of one call, one per nesting level (hooks may create and
     // build objects inside a Build), so that none is allocated once warm.
     class Scratch {
@@ -97,4 +133,9 @@ class Scene {
     std::deque<std::vector<GameObject*>> scratch_;  // a deque: growing keeps the lists in place
     size_t scratchDepth_ = 0;
     bool compact_ = false;
+    RoutineScheduler routines_;
+    Trace* trace_ = nullptr;
+    TweenManager* tweens_ = nullptr;
+    Physics2D* physics_ = nullptr;
+    const ContentDb* content_ = nullptr;
 };

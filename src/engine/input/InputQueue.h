@@ -5,9 +5,10 @@
 #include "engine/core/MathTypes.h"
 
 // One thing an input source reports: the primary pointer going down or up, a press lost (focus
-// gone), the space bar, or a tap on a named UI element (scripted input).
+// gone), the space bar, a tap on a named UI element (scripted input), or the back key (Escape,
+// Android's back).
 struct InputEvent {
-    enum Kind { Down, Up, Cancel, HoldKey, ReleaseKey, Tap } kind;
+    enum Kind { Down, Up, Cancel, HoldKey, ReleaseKey, Tap, Back } kind;
     Vec2 position;       // canvas units, origin bottom left
     std::string target;  // Tap: the element's name
 };
@@ -22,6 +23,7 @@ class InputQueue {
     void Up(Vec2 p) { Push({InputEvent::Up, p, {}}); }
     void Hold(bool held) { Push({held ? InputEvent::HoldKey : InputEvent::ReleaseKey, {}, {}}); }
     void Tap(std::string element) { Push({InputEvent::Tap, {}, std::move(element)}); }
+    void Back() { Push({InputEvent::Back, {}, {}}); }
     // Whatever is held counts as released, and a press lost this way never clicks a button.
     void ReleaseAll() {
         Push({InputEvent::Cancel, {}, {}});

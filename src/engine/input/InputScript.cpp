@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kKeys[] = {"t", "after", "dt", "pointer", "x", "y", "hold", "tap"};
+constexpr const char* kKeys[] = {"t", "after", "dt", "pointer", "x", "y", "hold", "tap", "key"};
 
 // "line 3, column 7 (byte 41)" of a byte offset (1-based, as editors count).
 std::string PositionOf(const std::string& text, std::size_t byte) {
@@ -67,7 +67,7 @@ void InputScript::Parse(const nlohmann::json& doc, const std::string& where) {
             if (std::none_of(std::begin(kKeys), std::end(kKeys),
                              [&](const char* k) { return it.key() == k; }))
                 throw Error(at + "/" + it.key() + ": unknown key \"" + it.key() +
-                            "\" (expected t, after, dt, pointer, x, y, hold or tap)");
+                            "\" (expected t, after, dt, pointer, x, y, hold, tap or key)");
         Item it;
         if (j.contains("t") == j.contains("after")) fail("expected either \"t\" or \"after\"");
         if (j.contains("t")) {
@@ -85,8 +85,9 @@ void InputScript::Parse(const nlohmann::json& doc, const std::string& where) {
                 it.dt = j["dt"].get<double>();
             }
         }
-        int actions = j.contains("pointer") + j.contains("hold") + j.contains("tap");
-        if (actions != 1) fail("expected one of \"pointer\", \"hold\" or \"tap\"");
+        int actions =
+            j.contains("pointer") + j.contains("hold") + j.contains("tap") + j.contains("key");
+        if (actions != 1) fail("expected one of \"pointer\", \"hold\", \"tap\" or \"key\"");
         bool hasXY = j.contains("x") || j.contains("y");
         if (j.contains("pointer")) {
             std::string p = j["pointer"].is_string() ? j["pointer"].get<std::string>() : "";
@@ -103,6 +104,9 @@ void InputScript::Parse(const nlohmann::json& doc, const std::string& where) {
             if (!j["hold"].is_boolean()) fail("\"hold\" must be true or false");
             it.kind = Item::Hold;
             it.down = j["hold"].get<bool>();
+        } else if (j.contains("key")) {
+            if (j["key"] != "back") fail("\"key\" must be \"back\"");
+            it.kind = Item::Key;
         } else {
             if (!j["tap"].is_string() || j["tap"].get<std::string>().empty())
                 fail("\"tap\" must be an element name");
@@ -143,6 +147,9 @@ void InputScript::Poll(double now, InputQueue& queue) {
                 break;
             case Item::Tap:
                 queue.Tap(it.target);
+                break;
+            case Item::Key:
+                queue.Back();
                 break;
         }
     }

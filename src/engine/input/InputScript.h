@@ -12,6 +12,7 @@
 //   {"pointer":"down"|"up","x":X,"y":Y}  (canvas units, origin top left)
 //   {"hold":true|false}                  (like the space bar)
 //   {"tap":"NAME"}                       (press and release on the centre of that UI element)
+//   {"key":"back"}                       (the back key: Escape, Android's back)
 class InputScript : public InputSource {
   public:
     // A file that is not a script: names the file and, for a JSON syntax error, the line, column
@@ -25,7 +26,7 @@ class InputScript : public InputSource {
         double t = -1;      // fire time; -1 until known for "after" items
         std::string after;  // KIND:NAME
         double dt = 0;
-        enum Kind { Pointer, Hold, Tap } kind = Pointer;
+        enum Kind { Pointer, Hold, Tap, Key } kind = Pointer;
         bool down = false;   // pointer down / hold true
         float x = 0, y = 0;  // canvas units, origin top left
         std::string target;  // Tap

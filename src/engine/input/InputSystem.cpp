@@ -16,7 +16,7 @@ void InputSystem::RemoveSource(InputSource* source) {
 }
 
 void InputSystem::Reset() {
-    pointerDown_ = keyHeld_ = false;
+    pointerDown_ = keyHeld_ = pointerOnButton_ = false;
     position_ = {};
     std::vector<InputEvent> dropped;
     queue_.TakeInto(dropped);
@@ -38,6 +38,8 @@ void InputSystem::Apply(const InputEvent& e, UIEventSystem& ui) {
             pointerDown_ = true;
             position_ = e.position;
             ui.PointerDown(e.position);
+            pointerOnButton_ = ui.pressOnButton();
+            if (!pointerOnButton_) ++presses_;
             break;
         case InputEvent::Up:
             if (!pointerDown_) break;
@@ -48,9 +50,10 @@ void InputSystem::Apply(const InputEvent& e, UIEventSystem& ui) {
         case InputEvent::Cancel:
             if (!pointerDown_) break;
             pointerDown_ = false;
-            ui.PointerCancel();
+            ui.PointerCancel(position_);
             break;
         case InputEvent::HoldKey:
+            if (!keyHeld_) ++presses_;
             keyHeld_ = true;
             break;
         case InputEvent::ReleaseKey:
@@ -68,5 +71,8 @@ void InputSystem::Apply(const InputEvent& e, UIEventSystem& ui) {
             Apply({InputEvent::Up, c, {}}, ui);
             break;
         }
+        case InputEvent::Back:
+            ++backPresses_;
+            break;
     }
 }

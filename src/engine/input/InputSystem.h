@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/MathTypes.h"
@@ -21,8 +22,13 @@ class InputSystem {
     void Run(double now, UIEventSystem& ui);
 
     InputQueue& queue() { return queue_; }
-    bool held() const { return pointerDown_ || keyHeld_; }
+    // A finger on a button presses the button, not the play area: it never holds the car.
+    bool held() const { return (pointerDown_ && !pointerOnButton_) || keyHeld_; }
     Vec2 position() const { return position_; }
+    // Presses so far that no button took (on the play area, or the space bar going down), and
+    // back-key presses so far: readers keep the count they last saw.
+    std::uint64_t presses() const { return presses_; }
+    std::uint64_t backPresses() const { return backPresses_; }
     // Nothing held, nothing queued.
     void Reset();
 
@@ -33,6 +39,9 @@ class InputSystem {
     InputQueue queue_;
     std::vector<InputEvent> applying_;
     bool pointerDown_ = false;
+    bool pointerOnButton_ = false;
     bool keyHeld_ = false;
     Vec2 position_{};
+    std::uint64_t presses_ = 0;
+    std::uint64_t backPresses_ = 0;
 };

@@ -31,6 +31,12 @@ void LocalizedText::SetTerm(const std::string& t) {
         WriteTerm(*mesh, value, true);
 }
 
+void LocalizedText::Bind(GameObject& textObject, const std::string& t) {
+    auto* bound = textObject.GetComponent<LocalizedText>();
+    if (!bound) bound = textObject.AddComponent<LocalizedText>();
+    bound->SetTerm(t);
+}
+
 void LocalizedText::Refresh() {
     if (term.empty()) return;  // nothing bound yet (a text created by code)
     if (Text* text = GetComponent<Text>()) {

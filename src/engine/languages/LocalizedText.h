@@ -14,6 +14,9 @@ class LocalizedText : public Component {
     ~LocalizedText() override;
     // Binds another term and shows it at once, taking the text back from game code.
     void SetTerm(const std::string& t);
+    // A text the game writes from a term (a caption that replaces the scene's): shown in the
+    // current language and again on every switch, like the scene's own captions.
+    static void Bind(GameObject& textObject, const std::string& t);
     // Writes the current language's text of the term.
     void Refresh();
 

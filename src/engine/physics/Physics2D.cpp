@@ -11,7 +11,7 @@
 
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/PairTable.h"
 
 struct Physics2D::World {
@@ -264,14 +264,14 @@ REGISTER_COMPONENT(BoxCollider2D);
 REGISTER_COMPONENT(CircleCollider2D);
 
 Collider2D::~Collider2D() {
-    if (proxy >= 0) Engine::Get().physics().RemoveCollider(this);
+    if (proxy >= 0) gameObject()->scene().physics().RemoveCollider(this);
 }
 
 void Collider2D::OnEnable() {
-    Engine::Get().physics().AddCollider(this);
+    gameObject()->scene().physics().AddCollider(this);
 }
 void Collider2D::OnDisable() {
-    Engine::Get().physics().RemoveCollider(this);
+    gameObject()->scene().physics().RemoveCollider(this);
 }
 
 void Collider2D::Fields(FieldReader& r) {

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "engine/core/Engine.h"
+#include "engine/platform/Trace.h"
 #include "engine/core/Time.h"
 
 namespace {
@@ -106,8 +106,8 @@ bool AppServices::OpenURL(const std::string& address) {
         Debug::Log("AppServices: refused to open \"" + shown + "\": not a web address");
         return false;
     }
-    if (Engine* e = Engine::Current(); e && e->trace().wanted())
-        e->trace().Emit("url", {{"address", address}});
+    if (Trace* t = Trace::Current(); t && t->wanted())
+        t->Emit("url", {{"address", address}});
     if (headless_) return true;
     if (SDL_OpenURL(address.c_str()) != 0) {
         Debug::Log("AppServices: could not open " + address + ": " + SDL_GetError());

@@ -1,5 +1,6 @@
 #include "engine/render/Animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/content/FieldReader.h"
@@ -51,6 +52,15 @@ AnimatorPose AnimatorClip::Evaluate(float t) const {
             p.alpha = low ? Or(amount, 0.2f) : 1;
             break;
         }
+        case PopAway: {
+            constexpr float kSwell = 0.35f;  // share of the clip spent swelling
+            float peak = 1 + Or(amount, 0.4f);
+            float s = u < kSwell ? 1 + (peak - 1) * EaseValue(Ease::OutBack, u / kSwell)
+                                 : peak * (1 - EaseValue(Ease::InBack, (u - kSwell) / (1 - kSwell)));
+            s = std::max(0.0f, s);
+            p.scale = {s, s};
+            break;
+        }
         default:
             break;
     }
@@ -59,7 +69,7 @@ AnimatorPose AnimatorClip::Evaluate(float t) const {
 
 void AnimatorClip::Fields(FieldReader& r) {
     r.Field("trigger", trigger);
-    r.Enum("clip", clip, {"none", "pulse", "spin", "bounce", "slideIn", "scalePop", "blink"});
+    r.Enum("clip", clip, {"none", "pulse", "spin", "bounce", "slideIn", "scalePop", "blink", "popAway"});
     r.Field("duration", duration);
     r.Field("amount", amount);
     r.Field("offset", offset);
@@ -103,6 +113,12 @@ void Animator::Update() {
     if (!current_->loop && time_ >= current_->duration) {
         // A trigger clip hands back to a looping default clip; one-shot clips end at rest.
         bool wasTrigger = current_ != &defaultClip;
+        if (current_->clip == AnimatorClip::PopAway) {
+            pose_ = current_->Evaluate(current_->duration);
+            current_ = nullptr;
+            playingTrigger_.clear();
+            return;
+        }
         current_ = wasTrigger && defaultClip.clip != AnimatorClip::None && defaultClip.loop
                        ? &defaultClip
                        : nullptr;

@@ -24,8 +24,10 @@ struct AnimatorPose {
 //   slideIn   arrives from offset to its place, easing out
 //   scalePop  grows from amount (0) times its size to full size, overshooting a little
 //   blink     alpha flips between 1 and amount (0.2) twice per duration
+//   popAway   swells by amount (0.4), then shrinks to nothing and stays gone (a caption that
+//             has said its word, so it does not linger behind the screens that follow)
 struct AnimatorClip {
-    enum Kind { None, Pulse, Spin, Bounce, SlideIn, ScalePop, Blink };
+    enum Kind { None, Pulse, Spin, Bounce, SlideIn, ScalePop, Blink, PopAway };
     std::string trigger;  // the name SetTrigger uses (trigger clips)
     int clip = None;
     float duration = 0.5f;

@@ -8,7 +8,6 @@
 #include "engine/render/FontCache.h"
 #include "engine/render/RenderAffine.h"
 #include "engine/render/SpriteCache.h"
-#include "engine/ui/RectTransform.h"
 
 // What components draw with: an SDL renderer whose target is the 720 x 1280 picture (origin top
 // left, y down), the sprite and font caches of that renderer, and primitives that take a local

@@ -1,8 +1,10 @@
 #include "engine/render/TextMesh.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
 #include "engine/render/Painter.h"
 
 REGISTER_COMPONENT(TextMesh);
@@ -25,6 +27,9 @@ void TextMesh::Draw(Painter& painter, const RenderAffine& local, float alpha) {
     style.bold = bold;
     style.color = color;
     style.align = alignment;
+    if (outlineWidth > 0)
+        style.outlinePixels = std::max(1, static_cast<int>(std::lround(outlineWidth * px / fontSize)));
+    style.outlineColor = outlineColor;
     FontCache::Rendered r = painter.fonts().Get(text_.str(), style);
     if (!r.texture) return;
     float k = fontSize / static_cast<float>(px);  // world units per rendered pixel
@@ -45,5 +50,7 @@ void TextMesh::Fields(FieldReader& r) {
             "lowerLeft", "lowerCenter", "lowerRight"});
     r.Enum("alignment", alignment, {"left", "center", "right"});
     r.Field("bold", bold);
+    r.Field("outlineWidth", outlineWidth);
+    r.Field("outlineColor", outlineColor);
     r.Field("writtenByGame", writtenByGame);
 }

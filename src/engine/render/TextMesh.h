@@ -32,6 +32,9 @@ class TextMesh : public Component, public ColorTarget {
     int anchor = MiddleCenter;  // which point of the text sits on the object
     int alignment = Center;     // of the lines against each other
     bool bold = false;
+    // A rim around the letters, so a label reads over any ground (world units; 0: none).
+    float outlineWidth = 0;
+    Color outlineColor{0, 0, 0, 1};
     // Authored mark: game code writes this text, so it is bound to no term.
     bool writtenByGame = false;
 

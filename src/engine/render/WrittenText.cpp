@@ -3,8 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/CapacityPool.h"
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Trace.h"
 
 WrittenText::WrittenText() {
     CapacityPool<std::string>::Take(text_);
@@ -19,9 +20,9 @@ void WrittenText::SetByGame(const GameObject* owner, std::string_view value) {
     if (gameWroteLast_ && value == text_) return;
     text_ = value;
     gameWroteLast_ = true;
-    Engine* engine = Engine::Current();
-    if (owner && engine && engine->trace().wanted())
-        engine->trace().Emit("text", {{"object", owner->name}, {"value", value}});
+    Trace* trace = owner ? owner->scene().traceIfAny() : nullptr;
+    if (trace && trace->wanted())
+        trace->Emit("text", {{"object", owner->name}, {"value", value}});
 }
 
 void WrittenText::SetByTerm(const std::string& value) {

@@ -94,6 +94,12 @@ UIRect RectTransform::WorldRect() const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+void RectTransform::OnAttach() {
+    // Its object reaches it directly: every UI lookup and draw asks for it.
+    gameObject()->rectTransform_ = this;
+    gameObject()->rectComponent_ = this;
+}
+
 void RectTransform::Fields(FieldReader& r) {
     r.Field("anchorMin", anchorMin);
     r.Field("anchorMax", anchorMax);

@@ -3,13 +3,6 @@
 #include "engine/core/MathTypes.h"
 #include "engine/routines/ColorTarget.h"
 
-// Axis-aligned rectangle in canvas units (720 x 1280, origin bottom left, y up).
-struct UIRect {
-    float x = 0, y = 0, w = 0, h = 0;
-    bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
-    Vec2 center() const { return {x + w / 2, y + h / 2}; }
-};
-
 // Layout of a UI element inside its parent's rectangle. The object's transform supplies the
 // anchored position (localPosition x, y) and the scale (about the pivot), so the ordinary move
 // and scale tweens work on UI too.
@@ -33,6 +26,7 @@ class RectTransform : public Component {
     // Own rectangle in the parent's frame, and that frame's mapping to the canvas.
     void Layout(UIRect& local, float& sx, float& sy, float& tx, float& ty) const;
 
+    void OnAttach() override;
     void Fields(FieldReader& r) override;
 };
 

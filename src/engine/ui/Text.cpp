@@ -5,7 +5,6 @@
 
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
 #include "engine/render/Painter.h"
 
 REGISTER_COMPONENT(Text);

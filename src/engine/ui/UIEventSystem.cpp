@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Trace.h"
 
 namespace {
 void Collect(GameObject* o, std::vector<GameObject*>& out) {
@@ -25,6 +25,15 @@ H* FindHandler(GameObject* o, GameObject** owner) {
     return nullptr;
 }
 }  // namespace
+
+UIEventSystem::UIEventSystem(Scene& scene, Trace& trace, TweenManager& tweens)
+    : scene_(scene), trace_(trace), tweens_(tweens), previous_(current_) {
+    current_ = this;
+}
+
+UIEventSystem::~UIEventSystem() {
+    if (current_ == this) current_ = previous_;
+}
 
 void UIEventSystem::CollectDrawOrder(std::vector<GameObject*>& out) const {
     std::vector<std::pair<int, GameObject*>> canvases;
@@ -59,11 +68,14 @@ GameObject* UIEventSystem::FindElement(const std::string& name) const {
 void UIEventSystem::PointerDown(Vec2 p) {
     pressed_ = true;
     press_ = nullptr;
+    pressOnButton_ = false;
     GameObject* hit = Raycast(p);
     if (!hit) return;
     PointerEventData e{p, nullptr};
     GameObject* owner = nullptr;
-    auto& trace = Engine::Get().trace();
+    GameObject* clicker = nullptr;
+    pressOnButton_ = FindHandler<IPointerClickHandler>(hit, &clicker) != nullptr;
+    Trace& trace = trace_;
     if (auto* down = FindHandler<IPointerDownHandler>(hit, &owner)) {
         press_ = owner;
         if (trace.wanted()) trace.Emit("tap", {{"target", owner->name}});
@@ -89,8 +101,8 @@ GameObject* UIEventSystem::Release(Vec2 p) {
     return pressed;
 }
 
-void UIEventSystem::PointerCancel() {
-    Release(Input::mousePosition());
+void UIEventSystem::PointerCancel(Vec2 p) {
+    Release(p);
 }
 
 void UIEventSystem::PointerUp(Vec2 p) {

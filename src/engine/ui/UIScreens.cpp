@@ -1,9 +1,14 @@
 #include "engine/ui/UIScreens.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Trace.h"
+#include "engine/routines/TweenManager.h"
+#include "engine/ui/UIEventSystem.h"
 
 namespace {
 GameObject* FindIn(GameObject* obj, const std::string& name) {
@@ -14,34 +19,43 @@ GameObject* FindIn(GameObject* obj, const std::string& name) {
     return nullptr;
 }
 
+using State = UIEventSystem::ScreenState;
+
+UIEventSystem& Ui() {
+    UIEventSystem* ui = UIEventSystem::Current();
+    if (!ui) {
+        std::fputs("farelane: UIScreens used with no engine running\n", stderr);
+        std::abort();
+    }
+    return *ui;
+}
+
 void Emit(const char* op, const std::string& name) {
-    Trace& trace = Engine::Get().trace();
+    Trace& trace = Ui().trace();
     if (trace.wanted()) trace.Emit("screen", {{"op", op}, {"name", name}});
 }
-}  // namespace
 
-GameObject* UIScreens::Find(const std::string& name) {
-    if (!Engine::Current()) return nullptr;
-    for (GameObject* root : Engine::Get().scene().roots())
-        if (GameObject* hit = FindIn(root, name)) return hit;
-    return nullptr;
-}
-
-UIScreens::State& UIScreens::StateOf(GameObject* screen) {
-    if (engine_ != Engine::Current()) {
-        states_.clear();
-        engine_ = Engine::Current();
-    }
+State& StateOf(GameObject* screen, size_t room) {
+    std::vector<State>& states = Ui().screenStates();
     // Screens of earlier scene loads are gone: forget them.
-    std::erase_if(states_, [](const State& s) { return !s.screen; });
-    for (State& s : states_)
+    std::erase_if(states, [](const State& s) { return !s.screen; });
+    for (State& s : states)
         if (s.screen == screen) return s;
     // Its size as authored; a screen that is mid-animation is never met here for the first time.
     // Room for every screen of the scene, kept, so that the first show during play allocates
     // nothing.
-    if (states_.capacity() == 0) states_.reserve(kScreensKept);
-    states_.push_back({screen, screen->transform().localScale});
-    return states_.back();
+    if (states.capacity() == 0) states.reserve(room);
+    states.push_back({screen, screen->transform().localScale});
+    return states.back();
+}
+}  // namespace
+
+GameObject* UIScreens::Find(const std::string& name) {
+    UIEventSystem* ui = UIEventSystem::Current();
+    if (!ui) return nullptr;
+    for (GameObject* root : ui->scene().roots())
+        if (GameObject* hit = FindIn(root, name)) return hit;
+    return nullptr;
 }
 
 void UIScreens::Show(const std::string& name, const std::string& /*category*/) {
@@ -50,10 +64,10 @@ void UIScreens::Show(const std::string& name, const std::string& /*category*/) {
         Debug::Log("UIScreens: no screen named \"" + name + "\" to show");
         return;
     }
-    State& s = StateOf(screen);
+    State& s = StateOf(screen, kScreensKept);
     bool shown = screen->activeSelf() && !s.hiding;
     if (!shown) {
-        TweenManager& tweens = Engine::Get().tweens();
+        TweenManager& tweens = Ui().tweens();
         if (s.tween) tweens.Cancel(s.tween);
         s.hiding = false;
         screen->transform().localScale = s.restScale * kSmallScale;
@@ -69,9 +83,9 @@ void UIScreens::Hide(const std::string& name) {
         Debug::Log("UIScreens: no screen named \"" + name + "\" to hide");
         return;
     }
-    State& s = StateOf(screen);
+    State& s = StateOf(screen, kScreensKept);
     if (screen->activeSelf() && !s.hiding) {
-        TweenManager& tweens = Engine::Get().tweens();
+        TweenManager& tweens = Ui().tweens();
         if (s.tween) tweens.Cancel(s.tween);
         s.hiding = true;
         Ref<GameObject> ref = screen;
@@ -80,7 +94,7 @@ void UIScreens::Hide(const std::string& name) {
                       .OnComplete([ref] {
                           GameObject* obj = ref.get();
                           if (!obj) return;
-                          State& st = StateOf(obj);
+                          State& st = StateOf(obj, kScreensKept);
                           st.hiding = false;
                           st.tween = 0;
                           obj->SetActive(false);
@@ -95,7 +109,7 @@ void UIScreens::Hide(const std::string& name) {
 bool UIScreens::IsShown(const std::string& name) {
     GameObject* screen = Find(name);
     if (!screen || !screen->activeInHierarchy()) return false;
-    for (const State& s : states_)
+    for (const State& s : Ui().screenStates())
         if (s.screen == screen) return !s.hiding;
     return true;
 }

@@ -6,12 +6,12 @@
 #include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
 
-class Engine;
 class GameObject;
 
 // The game's screens are UI elements shown and hidden by name. Showing activates the element and
 // pops it in (scale from 0.8 to its own size, out-back, 0.25 s); hiding shrinks it a little and
-// deactivates it at the end, so a hidden screen stays in the scene for its next showing.
+// deactivates it at the end, so a hidden screen stays in the scene for its next showing. Works on
+// the current engine's UI (UIEventSystem::Current), which keeps the screens' states.
 class UIScreens {
   public:
     static constexpr float kShowSeconds = 0.25f;
@@ -29,15 +29,5 @@ class UIScreens {
     static GameObject* Find(const std::string& name);
 
   private:
-    struct State {
-        Ref<GameObject> screen;
-        Vec3 restScale;
-        std::uint64_t tween = 0;
-        bool hiding = false;
-    };
-    static State& StateOf(GameObject* screen);
-
-    static inline Engine* engine_ = nullptr;  // the states belong to this engine's scene
     static constexpr size_t kScreensKept = 32;
-    static inline std::vector<State> states_;
 };

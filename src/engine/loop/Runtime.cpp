@@ -1,4 +1,4 @@
-#include "engine/platform/Runtime.h"
+#include "engine/loop/Runtime.h"
 
 #include <SDL.h>
 
@@ -7,7 +7,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/content/ContentCheck.h"
 #include "engine/content/ContentDb.h"
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/languages/Localization.h"
 #include "engine/platform/AppServices.h"
 #include "engine/platform/MediaLibraries.h"

@@ -8,16 +8,14 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
 #include "engine/platform/Trace.h"
-#include "engine/routines/RoutineScheduler.h"
 #include "engine/routines/TweenManager.h"
-#include "engine/ui/UIEventSystem.h"
 
 class ContentDb;
 class InputSource;
 class InputSystem;
 class Physics2D;
+class UIEventSystem;
 struct UnitDef;
 using Template = const UnitDef*;
 
@@ -51,7 +49,7 @@ class Engine {
     static Engine* Current() { return current_; }
 
     Scene& scene() { return *scene_; }
-    RoutineScheduler& routines() { return routines_; }
+    RoutineScheduler& routines() { return scene_->routines(); }
     TweenManager& tweens() { return tweens_; }
     Physics2D& physics() { return *physics_; }
     UIEventSystem& ui() { return *ui_; }
@@ -59,7 +57,10 @@ class Engine {
     Trace& trace() { return *trace_; }
 
     const ContentDb* content() const { return content_; }
-    void SetContent(const ContentDb* db) { content_ = db; }
+    void SetContent(const ContentDb* db) {
+        content_ = db;
+        scene_->SetContent(db);
+    }
 
     // Sources are polled in the input phase, in the order added; not owned.
     void AddInputSource(InputSource* source);
@@ -106,7 +107,6 @@ class Engine {
     const ContentDb* content_ = nullptr;
     std::unique_ptr<Trace> ownTrace_;
     Trace* trace_ = nullptr;
-    RoutineScheduler routines_;
     TweenManager tweens_;
     std::unique_ptr<InputSystem> input_;
     std::unique_ptr<Physics2D> physics_;

@@ -1,8 +1,12 @@
-#include "engine/routines/RoutineScheduler.h"
+#include "engine/core/RoutineScheduler.h"
 
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+
+double RoutineClockNow() {
+    return Time::timeAsDouble();
+}
 
 RoutineScheduler::~RoutineScheduler() {
     Clear();

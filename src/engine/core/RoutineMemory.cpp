@@ -1,8 +1,8 @@
-#include "engine/routines/RoutineMemory.h"
+#include "engine/core/RoutineMemory.h"
 
 #include <new>
 
-#include "engine/routines/Routine.h"
+#include "engine/core/Routine.h"
 
 namespace {
 constexpr std::size_t kGrain = 16, kClasses = 64;  // pooled up to 1 KB

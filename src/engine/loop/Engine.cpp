@@ -1,4 +1,4 @@
-#include "engine/core/Engine.h"
+#include "engine/loop/Engine.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,22 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ContentDb.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Physics2D.h"
-
-double RoutineClockNow() {
-    return Time::timeAsDouble();
-}
-
-void Time::Reset() {
-    deltaTime_ = unscaledDeltaTime_ = 0;
-    fixedDeltaTime_ = 0.02f;
-    time_ = realtime_ = 0;
-    timeScale_ = 1;
-    frameCount_ = 0;
-    inFixedStep_ = false;
-    targetFrameRate_ = 60;
-}
+#include "engine/ui/UIEventSystem.h"
 
 Engine::Engine(Trace* trace) {
     if (!trace) {
@@ -33,20 +21,23 @@ Engine::Engine(Trace* trace) {
     current_ = this;
     Time::Reset();
     input_ = std::make_unique<InputSystem>();
+    Input::Attach(input_.get());
     physics_ = std::make_unique<Physics2D>();
     scene_ = std::make_unique<Scene>();
-    ui_ = std::make_unique<UIEventSystem>(*scene_);
+    scene_->Connect(trace_, &tweens_, physics_.get());
+    ui_ = std::make_unique<UIEventSystem>(*scene_, *trace_, tweens_);
 }
 
 Engine::~Engine() {
     // Objects first (their last hooks may still reach the subsystems), then the rest.
     scene_->Clear();
-    routines_.Clear();
+    scene_->routines().Clear();
     tweens_.Clear();
     ui_.reset();
     scene_.reset();
     physics_.reset();
     input_.reset();
+    Input::Attach(previous_ ? previous_->input_.get() : nullptr);
     current_ = previous_;
 }
 
@@ -147,22 +138,22 @@ void Engine::Frame(double realDelta) {
     }
 
     scene_->UpdateAll();
-    routines_.Update(Time::time_);
+    scene_->routines().Update(Time::time_);
     tweens_.Update(Time::deltaTime_);
     EndOfFrame();
     if (onDraw) onDraw();
 }
 
 void Destroy(GameObject* obj, float delay) {
-    Engine::Get().scene().Destroy(obj, delay);
+    if (obj) obj->scene().Destroy(obj, delay);
 }
 
 void Destroy(Component* c) {
-    Engine::Get().scene().Destroy(c);
+    if (c && c->gameObject()) c->gameObject()->scene().Destroy(c);
 }
 
 void DontDestroyOnLoad(GameObject* obj) {
-    Engine::Get().scene().DontDestroyOnLoad(obj);
+    if (obj) obj->scene().DontDestroyOnLoad(obj);
 }
 
 GameObject* Instantiate(Template t, Vec3 position, float rotation, Transform* parent) {

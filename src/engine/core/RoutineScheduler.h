@@ -3,7 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Time.h"
-#include "engine/routines/Routine.h"
+#include "engine/core/Routine.h"
 
 // Runs the waiting routines of every component, once per frame after Update.
 class RoutineScheduler {
