@@ -64,6 +64,11 @@ function(farelane_web_site target)
     -sEXIT_RUNTIME=0
     -sEXPORTED_RUNTIME_METHODS=FS
     -sMAX_WEBGL_VERSION=2)
+  # SDL's sound resumes the page's audio with these once the player first touches the page. In
+  # the flags string, not an option: the link line reaches a shell, which must keep the "$".
+  set(CMAKE_EXE_LINKER_FLAGS
+    "${CMAKE_EXE_LINKER_FLAGS} -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=\\$autoResumeAudioContext,\\$dynCall"
+    PARENT_SCOPE)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${store_js})
   # Content changes must reach the data file.
   file(GLOB_RECURSE content CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)

@@ -162,6 +162,9 @@ int App::Run() {
         });
     }
     stop_.Watch(runtime_.trace());
+#ifdef __EMSCRIPTEN__
+    WebPage::Watch(runtime_.trace());  // from the first-start writes on
+#endif
     try {
         engine.LoadSceneNow(o_.scene);
         return RunFrames();
@@ -199,11 +202,8 @@ int App::RunFrames() {
     // thread, tells of its commits once a frame and is flushed when the game is paused or goes
     // to the background (and at quit, when it closes).
     PrefStore* store = PlayerPrefs::store();
-#ifdef __EMSCRIPTEN__
-    // A page has no threads: every write commits where it is made, and the page is told of it.
-    WebPage::Watch(runtime_.trace());
-#else
-    if (store) store->SetCommitOffThread(true);
+#ifndef __EMSCRIPTEN__
+    if (store) store->SetCommitOffThread(true);  // a page has none: writes commit where made
 #endif
     wo.onFrame = [&frames, store] {
         ++frames;
