@@ -337,3 +337,37 @@ TEST_F(Accessibility, EveryWorldTextIsLargeEnoughAndStandsOutFromWhatIsBehindIt)
 }
 
 }  // namespace
+
+namespace {
+
+// A colour-blind player tells a pickup from a drop-off by shape: the pickup's pad and sign are
+// round, the drop-off's square, so a corner of the picture is empty on one and filled on the other.
+TEST_F(Accessibility, PickupAndDropOffDifferInShapeNotOnlyInColour) {
+    auto sprite = [&](const std::string& station, const std::string& child) {
+        GameObject* root = engine.Instantiate(db.FindTemplate(station), {0, 0, 0});
+        std::vector<GameObject*> objects;
+        Collect(root, objects);
+        std::string pic;
+        for (GameObject* o : objects)
+            if (o->name == child)
+                if (auto* sr = o->GetComponent<SpriteRenderer>()) pic = sr->sprite;
+        Destroy(root);
+        return pic;
+    };
+    // The top-left corner of each picture: of the pad, and of the sign's badge above its post.
+    struct Case {
+        const char* child;
+        float u0, u1, v0, v1;
+    };
+    for (Case c : {Case{"Marker", 0.05f, 0.13f, 0.05f, 0.13f}, Case{"Kerb", 0.1f, 0.18f, 0.06f, 0.1f}}) {
+        std::string pickup = sprite("StationPickup", c.child);
+        std::string dropoff = sprite("StationDropoff", c.child);
+        ASSERT_FALSE(pickup.empty() || dropoff.empty()) << c.child;
+        float round = sprites.Mean(pickup, c.u0, c.v0, c.u1, c.v1).alpha;
+        float square = sprites.Mean(dropoff, c.u0, c.v0, c.u1, c.v1).alpha;
+        EXPECT_LT(round, 0.25f) << c.child << " " << pickup << ": its corner is filled";
+        EXPECT_GT(square, 0.6f) << c.child << " " << dropoff << ": its corner is empty";
+    }
+}
+
+}  // namespace

@@ -464,4 +464,29 @@ TEST_F(Headless, AWonLevelLeftAloneStaysWon) {
     EXPECT_NE(r.out.find("\"result\":\"victory\""), std::string::npos) << r.out;
 }
 
+// The level's end is one "outcome" line; --until stops on it, and the summary reads it whether a
+// trace file is written or not.
+TEST_F(Headless, AWinIsOneOutcomeLineThatUntilAndTheSummaryRead) {
+    fs::path in = Script(R"([{"t":1.0,"pointer":"down","x":360,"y":900}])");
+    fs::path trace = dir / "trace.jsonl";
+    const std::string run = "--headless --seconds 120 --until outcome:victory --input " + in.string();
+    RunResult traced = Farelane(run + " --prefs " + Prefs() + " --trace " + trace.string());
+    ASSERT_EQ(traced.status, 0) << traced.err;
+    std::vector<nlohmann::json> outcomes;
+    for (const nlohmann::json& l : ReadTrace(trace))
+        if (l["kind"] == "outcome") outcomes.push_back(l);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0]["result"], "victory");
+    EXPECT_EQ(outcomes[0]["level"], 1);
+    nlohmann::json summary = nlohmann::json::parse(traced.out);
+    EXPECT_EQ(summary["result"], "victory");
+    EXPECT_EQ(summary["frames"].get<long long>(), outcomes[0]["f"].get<long long>())
+        << "stopped at the end of the outcome's frame";
+
+    fs::remove(Prefs());
+    RunResult plain = Farelane(run + " --prefs " + Prefs());
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(nlohmann::json::parse(plain.out), summary) << "no trace file, the same run";
+}
+
 }  // namespace

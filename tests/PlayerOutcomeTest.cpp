@@ -16,7 +16,6 @@
 #include "engine/input/Input.h"
 #include "engine/languages/Localization.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/platform/RunSummary.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/store/PlayerPrefs.h"
@@ -52,6 +51,7 @@ class PlayerOutcome : public RealContentTest {
         store.SetInt("Vibrate", vibrate);
         store.SetInt("Money", 500);
         if (!listening_) Listen();
+        outcome = "running";
         engine.LoadSceneNow("Gameplay");
         Frames(60);  // past the blocking layer
         Input::QueueDown({360, 640});
@@ -68,6 +68,11 @@ class PlayerOutcome : public RealContentTest {
             if (kind == "log") what = l.value("text", "");
             if (kind == "vibrate") what = std::to_string(l.value("ms", 0));
             if (kind == "tap") what = l.value("target", "");
+            if (kind == "outcome") {
+                outcome = l.value("result", "");
+                outcomeLevel = l.value("level", -1);
+                what = outcome;
+            }
             if (!what.empty()) events.push_back({Time::timeAsDouble(), kind, what});
         });
     }
@@ -104,6 +109,9 @@ class PlayerOutcome : public RealContentTest {
 
     PlayerController* car = nullptr;
     std::vector<Event> events;
+    // The last "outcome" line: its result and level.
+    std::string outcome;
+    int outcomeLevel = -1;
     bool listening_ = false;
 };
 
@@ -127,7 +135,9 @@ TEST_F(PlayerOutcome, CrashIntoAStreamCarEndsTheRunWithTheGameOverScreen) {
     Seconds(1.2);
     EXPECT_NEAR(At("screen", "GameOver", t0) - crash, 0.15, 1.0 / 60 + 1e-6);
     EXPECT_EQ(At("screen", "GameOver_Video", t0), -1);  // no video is ever ready yet
-    EXPECT_EQ(RunSummary::result, "gameover");
+    EXPECT_EQ(outcome, "gameover");
+    EXPECT_EQ(outcomeLevel, 1);
+    EXPECT_EQ(Count("outcome", "gameover"), 1) << "one ending, one outcome line";
     EXPECT_FLOAT_EQ(hit->GetComponent<SpriteRenderer>()->color.a, 0);
     EXPECT_TRUE(hit->GetComponent<SpriteRenderer>() != nullptr);  // the stream car glides on
     UIController* ui = UIController::instance.get();
@@ -192,7 +202,7 @@ TEST_F(PlayerOutcome, TheFinishLineShowsVictoryWithACountUpOfTheEarnings) {
     EXPECT_NEAR(At("screen", "Victory", t0) - victory, 1.5, 1.0 / 60 + 1e-6);
     UIController* ui = UIController::instance.get();
     EXPECT_EQ(TextOf(ui->levelText), "1");
-    EXPECT_EQ(RunSummary::result, "victory");
+    EXPECT_EQ(outcome, "victory");
     Seconds(1.2);
     EXPECT_NEAR(At("sound", "money_counter", t0) - victory, 2.0, 1.0 / 60 + 1e-6);
     EXPECT_EQ(TextOf(ui->moneyText), "$64");
@@ -217,7 +227,8 @@ TEST_F(PlayerOutcome, TheLastLevelEndsWithFireworksEveryOneAndAHalfSeconds) {
     Seconds(1.6);
     EXPECT_GE(At("screen", "EndGame", t0), 0);
     EXPECT_EQ(At("screen", "Victory", t0), -1);
-    EXPECT_EQ(RunSummary::result, "endgame");
+    EXPECT_EQ(outcome, "endgame");
+    EXPECT_EQ(outcomeLevel, last);
     EXPECT_EQ(fireworks(), 0);
     Seconds(1.5);
     EXPECT_EQ(fireworks(), 1);
@@ -262,7 +273,7 @@ TEST_F(PlayerOutcome, AWatchedVideoPutsTheCarBackForOneContinue) {
     Input::QueueUp({360, 640});
     Frames(1);
     EXPECT_TRUE(move->enabled());
-    EXPECT_EQ(RunSummary::result, "running");
+    EXPECT_EQ(outcome, "running");
     EXPECT_TRUE(car->GetComponent<BoxCollider2D>()->enabled());
     EXPECT_EQ(move->iPath, iPath);
     EXPECT_NEAR(move->distance, distance, 0.05f);
@@ -343,7 +354,7 @@ TEST_F(PlayerOutcome, AfterTheFinishNothingTheCarTouchesChangesTheResult) {
         EXPECT_EQ(Count("sound", "car_horn"), 1);
         EXPECT_EQ(store.GetInt("FullScreen", -1), 1);
         EXPECT_EQ(GameController::instance->stateGame, GameController::VICTORY);
-        EXPECT_EQ(RunSummary::result, c.result);
+        EXPECT_EQ(outcome, c.result);
         EXPECT_TRUE(PlayerMove::instance->enabled()) << "the car crawls on";
         EXPECT_TRUE(car->GetComponent<BoxCollider2D>()->enabled());
     }
@@ -369,7 +380,7 @@ TEST_F(PlayerOutcome, ACrashAndTheFinishInOneStepEndTheLevelAsAWin) {
         EXPECT_EQ(Count("screen", "GameOver_Video"), 0);
         EXPECT_EQ(Count("log", "TaviSDK: ShowFullScreen"), 1);
         EXPECT_EQ(GameController::instance->stateGame, GameController::VICTORY);
-        EXPECT_EQ(RunSummary::result, "victory");
+        EXPECT_EQ(outcome, "victory");
         EXPECT_TRUE(PlayerMove::instance->enabled()) << "the car crawls on";
     }
 }

@@ -100,11 +100,18 @@ TEST_F(ProgressBarTest, TheLinesAndStationsColourBoxesAndSegmentsInTurn) {
     EXPECT_EQ(ColorOf(bar->curLevelBox), kBananaGreen);
     EXPECT_EQ(ColorOf(bar->nextLevelBox), initialBox);
 
+    // A finished trip carries its tick, which tells it apart without its colour.
+    auto tick = [&](size_t i) {
+        return bar->listProgress[i]->transform().children().front()->gameObject()->activeSelf();
+    };
     bar->CheckPickUpProgress();
     EXPECT_EQ(ColorOf(bar->listProgress[0]), kOrange);
     EXPECT_EQ(ColorOf(bar->listProgress[1]), initialSegment);
+    EXPECT_FALSE(tick(0));
     bar->CheckDestinationProgress();
     EXPECT_EQ(ColorOf(bar->listProgress[0]), kBananaGreen);
+    EXPECT_TRUE(tick(0));
+    EXPECT_FALSE(tick(1));
     bar->progressNumb += 1;  // as the drop-off station does 1.5 s later
     bar->CheckPickUpProgress();
     EXPECT_EQ(ColorOf(bar->listProgress[0]), kBananaGreen);

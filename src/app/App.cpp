@@ -17,7 +17,6 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/loop/Engine.h"
 #include "engine/core/Random.h"
-#include "engine/platform/RunSummary.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"
 #include "gameplay/AppFlags.h"
@@ -102,7 +101,7 @@ void App::WriteStartValues() {
 }
 
 void App::PrintSummary(long long frames) const {
-    nlohmann::ordered_json s = {{"result", RunSummary::result},
+    nlohmann::ordered_json s = {{"result", stop_.result()},
                                 {"level", GameData::StoredLevel()},
                                 {"money", GameData::StoredMoney()},
                                 {"frames", frames}};

@@ -5,7 +5,6 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/AppServices.h"
-#include "engine/platform/RunSummary.h"
 
 REGISTER_COMPONENT(GameController);
 
@@ -38,10 +37,8 @@ void GameController::SetState(state s) {
 
 void GameController::Awake() {
     RegisterInstance();
-    // Every load starts over in START; the trace shows it so a reload reads as a new phase, and
-    // a headless run's summary reads as running again.
+    // Every load starts over in START; the trace shows it so a reload reads as a new phase.
     TraceState(stateGame);
-    RunSummary::result = "running";
 }
 
 void GameController::Start() {

@@ -1,5 +1,6 @@
 #include "gameplay/PlayerController.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/content/FieldReader.h"
@@ -9,7 +10,6 @@
 #include "engine/core/Random.h"
 #include "engine/languages/LocalizedText.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/platform/RunSummary.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
@@ -55,6 +55,12 @@ int LevelEarnings() {
 
 int StoredLevel() {
     return GameData::instance ? GameData::instance->GetLevel() : 0;
+}
+
+// How the level went, for whoever reads the run: "victory", "endgame" or "gameover" when it
+// ends, "running" when a continue takes play back up. Written whether the trace is kept or not.
+void ReportOutcome(const char* result) {
+    Engine::Get().trace().Emit("outcome", {{"result", result}, {"level", StoredLevel()}});
 }
 
 bool VideoReady() {
@@ -214,13 +220,13 @@ void PlayerController::ShowVideoReward() {
         isDeath = true;
         isImpact = true;
         UIScreens::Show("GameOver_Video", "Uncategorized");
-        RunSummary::result = "gameover";
+        ReportOutcome("gameover");
         if (ui) ui->GetMoneyGameOverVideoText();
         WriteText(earnings, Dollars(LevelEarnings()));
         return;
     }
     UIScreens::Show("GameOver", "Uncategorized");
-    RunSummary::result = "gameover";
+    ReportOutcome("gameover");
     if (ui) ui->GetMoneyGameOverText();
     WriteText(earnings, Dollars(LevelEarnings()));
     // The engine loop falls silent.
@@ -270,12 +276,12 @@ Routine PlayerController::CheckEndLevel() {
                           : 0;
     if (level >= count - 1) {
         UIScreens::Show("EndGame", "Uncategorized");
-        RunSummary::result = "endgame";
+        ReportOutcome("endgame");
         InvokeRepeating([this] { InitEndGameEffect(); }, kFireworkRate, kFireworkRate);
         co_return;
     }
     UIScreens::Show("Victory", "Uncategorized");
-    RunSummary::result = "victory";
+    ReportOutcome("victory");
     if (GameUi* ui = GameUi::Get()) {
         ui->GetMoneyVictoryText();
         WriteText(ui->endScreens().levelText, std::to_string(level));
@@ -344,7 +350,7 @@ void PlayerController::SetImpactPosition() {
 }
 
 void PlayerController::EnablePlayerControll() {
-    RunSummary::result = "running";
+    ReportOutcome("running");
     // Play goes on: the level can end again.
     if (GameController::instance) GameController::instance->isEnded = false;
     if (PlayerMove::instance) {

@@ -63,15 +63,17 @@ void ProgressBar::CheckPickUpProgress() {
 }
 
 void ProgressBar::CheckDestinationProgress() {
-    MarkSegment(__Color::banana_green);
+    MarkSegment(__Color::banana_green, true);
 }
 
-void ProgressBar::MarkSegment(Color color) {
+void ProgressBar::MarkSegment(Color color, bool done) {
     // A level with more trips than its layout has segments shows nothing more for them.
     if (progressNumb < 0 || progressNumb >= static_cast<std::int32_t>(listProgress.size())) return;
     GameObject* segment = listProgress[static_cast<size_t>(progressNumb)].get();
     if (!segment) return;
     Paint(segment, color);
+    if (done && !segment->transform().children().empty())
+        segment->transform().children().front()->gameObject()->SetActive(true);
     // Ends on the scale it has now: the bounce is the tween library's, the visible pop is the
     // segment's own animation.
     Tweens()

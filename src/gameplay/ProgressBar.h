@@ -37,5 +37,7 @@ class ProgressBar : public Component, public Singleton<ProgressBar> {
     void Fields(FieldReader& r) override;
 
   private:
-    void MarkSegment(Color color);
+    // done: a finished trip also shows its segment's first child (a tick), so the bar reads
+    // without telling orange from green.
+    void MarkSegment(Color color, bool done = false);
 };

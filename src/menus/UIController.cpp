@@ -1,6 +1,7 @@
 #include "menus/UIController.h"
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "engine/content/FieldReader.h"
@@ -10,7 +11,6 @@
 #include "engine/languages/Localization.h"
 #include "engine/languages/LocalizedText.h"
 #include "engine/platform/AppServices.h"
-#include "engine/platform/RunSummary.h"
 #include "engine/platform/Trace.h"
 #include "engine/render/Animator.h"
 #include "engine/store/PlayerPrefs.h"
@@ -24,6 +24,7 @@
 #include "gameplay/GameData.h"
 #include "gameplay/LevelController.h"
 #include "gameplay/PlayerController.h"
+#include "menus/ButtonChoosingCar.h"
 #include "menus/ButtonUnlockCar.h"
 #include "services/AdConsent.h"
 #include "services/TaviSDK.h"
@@ -177,8 +178,20 @@ void UIController::Start() {
     Localization::SetCurrentLanguage(LanguageForCode(languageCode));
 
     ShowTapToDrive();
+    RestoreGarage();
 
     if (devPanel) devPanel->SetActive(AppFlags::dev);
+}
+
+// The garage is hidden at the start, so its buttons start only once it opens; the stored wins
+// and the selection (which the player's car shows) are applied now.
+void UIController::RestoreGarage() {
+    for (const auto& b : listButtonsShop)
+        if (auto* unlock = b ? b->GetComponent<ButtonUnlockCar>() : nullptr)
+            unlock->LoadingUnlockCars();
+    for (const auto& car : listCars)
+        if (auto* choosing = car ? car->GetComponent<ButtonChoosingCar>() : nullptr)
+            choosing->SavingChoosingCar();
 }
 
 void UIController::Update() {
@@ -551,5 +564,5 @@ void UIController::ButtonBack() {
         return;  // during play the back key does nothing: a stray press must not end a run
     if (isOpen) return ButtonSetting();
     Debug::Log("Back on the start screen: leaving the game");
-    RunSummary::quitRequested = true;
+    Engine::Get().trace().Emit("quit", {});
 }

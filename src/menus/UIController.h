@@ -143,6 +143,7 @@ class UIController : public Component, public Singleton<UIController>, public Ga
     void BindButtons();
     void PlayClick();
     void ShowTapToDrive();
+    void RestoreGarage();
     std::uint64_t backSeen_ = 0;
     // True for the first of the buttons that reload the scene (next level, end game, restart):
     // a second press handled before the reload, such as a bouncy touch that clicks twice in one

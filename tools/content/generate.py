@@ -411,7 +411,9 @@ def progress_bars():
         for s in range(segments):
             kids.append(sprite(f"Segment{s}", "bar_segment",
                                (x0 + box + width * s + width / 2, 0), (width * 0.9, 0.3),
-                               order=30, color=BAR_SEGMENT, id=f"Segment{s}"))
+                               order=30, color=BAR_SEGMENT, id=f"Segment{s}",
+                               children=[sprite("Done", "bar_tick", (0, 0), (0.3, 0.3), order=31,
+                                                active=False)]))
             # The stations' emphasis: a short pulse, drawn only.
             kids[-1]["components"].append({"type": "Animator", "triggers": [
                 {"trigger": "Scale", "clip": "pulse", "duration": 0.5, "amount": 0.25}]})

@@ -20,7 +20,7 @@ GOLD = [1, 0.84, 0.2, 1]
 CALL_TAG = "Destination_Point"
 
 # Sorting orders: road -10, start / finish stripes -4, buildings -2, car 10 and 11, progress bar 30.
-ORDER_KERB = -5
+ORDER_KERB = 11  # the stop sign, just under the passenger
 ORDER_MARKER = -6
 ORDER_PASSENGER = 12
 ORDER_EFFECT = 20
@@ -118,9 +118,10 @@ def money_effect():
          "spread": 120, "sortingOrder": ORDER_EFFECT}]}
 
 
-def _kerb():
-    return _sprite("Kerb", "circle", (0.8, 0.36), ORDER_KERB, pos=(0, -0.32),
-                   color=[0, 0, 0, 0.22])
+def _kerb(sign):
+    """The stop sign beside the waiting passenger: round with a person for a pickup, square
+    with a flag for a drop-off, the same shapes as the pads on the road."""
+    return _sprite("Kerb", sign, (0.42, 0.84), ORDER_KERB, pos=(0.48, 0.02))
 
 
 def _placement(point, side):
@@ -139,7 +140,7 @@ def pickup(name, point=(0, 0), side=(0, 1)):
          "listPassengers": [{"template": f"Passenger{i}"} for i in range(FIGURES)],
          "startPanel": {"template": "SpeechBubble"}}],
             "children": [
-                _kerb(),
+                _kerb("stop_pickup"),
                 _sprite("Marker", "station_pickup", (1.3, 1.3), ORDER_MARKER, pos=road,
                         children=[_sprite("InnerMarker", "station_pickup_icon", (0.6, 0.6),
                                           ORDER_MARKER + 1)]),
@@ -162,7 +163,7 @@ def dropoff(name, point=(0, 0), side=(0, 1), call=True):
          "moneyValue": {"template": "FareLabel"},
          "avatarsImg": [f"avatar_{i}" for i in range(FIGURES)]}],
          "children": [
-             _kerb(),
+             _kerb("stop_dropoff"),
              effect,
              _sprite("Marker", "station_dropoff", (1.3, 1.3), ORDER_MARKER, pos=road),
          ]}

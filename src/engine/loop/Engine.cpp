@@ -76,7 +76,8 @@ void Engine::DoLoad(const std::string& name) {
     scene_->Flush(Time::timeAsDouble());
     activeScene_ = name;
     ++sceneLoads_;
-    if (trace_->wanted()) trace_->Emit("scene", {{"name", name}});
+    // Always emitted: a run's summary starts over at every load.
+    trace_->Emit("scene", {{"name", name}});
     InstantiateUnit(*scene_, *content_, *unit, nullptr, nullptr, nullptr, true);
 }
 

@@ -87,7 +87,9 @@ LineWriter& Writer() {
 }  // namespace
 
 void Trace::Emit(const char* kind, nlohmann::json fields) {
-    if (!wanted()) return;
+    bool heard = !listeners_.empty();
+    for (const KindListener& l : kindListeners_) heard = heard || l.kind == kind;
+    if (!file_ && !heard) return;
     const double t = Short(static_cast<double>(Time::time()));
     const double rt = Short(static_cast<double>(Time::realtimeSinceStartup()));
     if (file_) {
@@ -119,7 +121,7 @@ void Trace::Emit(const char* kind, nlohmann::json fields) {
         std::fwrite(w.text.data(), 1, w.text.size(), file_);
         std::fflush(file_);
     }
-    if (listeners_.empty()) return;
+    if (!heard) return;
     nlohmann::json line = nlohmann::json::object();
     line["f"] = Time::frameCount();
     line["t"] = t;
@@ -129,6 +131,8 @@ void Trace::Emit(const char* kind, nlohmann::json fields) {
     std::string k = kind;
     // Listeners may add listeners: index loop.
     for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i](k, line);
+    for (size_t i = 0; i < kindListeners_.size(); ++i)
+        if (kindListeners_[i].kind == k) kindListeners_[i].listener(k, line);
 }
 
 const char* Trace::MatchField(const std::string& kind) {
@@ -142,6 +146,7 @@ const char* Trace::MatchField(const std::string& kind) {
     if (kind == "ad") return "op";
     if (kind == "url") return "address";
     if (kind == "tap") return "target";
+    if (kind == "outcome") return "result";
     return "name";
 }
 

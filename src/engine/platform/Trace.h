@@ -24,6 +24,11 @@ class Trace {
     bool wanted() const { return file_ != nullptr || !listeners_.empty(); }
     void Emit(const char* kind, nlohmann::json fields);
     void AddListener(Listener l) { listeners_.push_back(std::move(l)); }
+    // A listener for one kind only. It does not make the trace wanted: the kinds that a run
+    // itself reads (a level's "outcome", the game's "quit") are emitted whether wanted or not.
+    void AddListener(std::string kind, Listener l) {
+        kindListeners_.push_back({std::move(kind), std::move(l)});
+    }
     bool carTrace = false;
 
     // The trace the debug log writes to, or null.
@@ -43,6 +48,11 @@ class Trace {
     Trace* previous_ = nullptr;
     std::FILE* file_ = nullptr;
     std::vector<Listener> listeners_;
+    struct KindListener {
+        std::string kind;
+        Listener listener;
+    };
+    std::vector<KindListener> kindListeners_;
 };
 
 // The debug log: stderr and "log" trace lines.
