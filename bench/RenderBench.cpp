@@ -17,7 +17,7 @@
 #include "engine/input/Input.h"
 #include "engine/languages/Localization.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderSystem.h"
+#include "engine/loop/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"

@@ -16,7 +16,7 @@
 #include "engine/languages/Localization.h"
 #include "engine/paths/PathCreator.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderSystem.h"
+#include "engine/loop/RenderSystem.h"
 #include "engine/render/RoadRenderer.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/ContentCheck.h"
+#include "engine/loop/ContentCheck.h"
 #include "engine/content/ContentDb.h"
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"

@@ -10,7 +10,7 @@
 #include "engine/content/ContentDb.h"
 #include "engine/loop/Engine.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderSystem.h"
+#include "engine/loop/RenderSystem.h"
 #include "engine/render/SpriteCache.h"
 #include "engine/render/SpriteRenderer.h"
 

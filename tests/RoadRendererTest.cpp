@@ -10,7 +10,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/paths/PathCreator.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderSystem.h"
+#include "engine/loop/RenderSystem.h"
 #include "engine/render/RoadRenderer.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "engine/languages/LocalizedText.h"
 #include "engine/platform/AppServices.h"
 #include "engine/render/FontCache.h"
-#include "engine/render/RenderSystem.h"
+#include "engine/loop/RenderSystem.h"
 #include "engine/render/TextMesh.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"

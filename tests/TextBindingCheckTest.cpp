@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/ContentCheck.h"
+#include "engine/loop/ContentCheck.h"
 #include "engine/content/ContentDb.h"
 #include "engine/languages/TextBindingCheck.h"
 #include "engine/platform/Trace.h"

@@ -4,7 +4,7 @@
 
 #include "app/StopRule.h"
 #include "engine/loop/Engine.h"
-#include "engine/render/RenderSystem.h"
+#include "engine/loop/RenderSystem.h"
 
 HeadlessRunner::HeadlessRunner(Engine& engine, const StopRule& stop)
     : engine_(engine), stop_(stop) {}

@@ -11,7 +11,7 @@
 #include "app/Window.h"
 #include "engine/loop/Engine.h"
 #include "engine/core/Time.h"
-#include "engine/render/RenderSystem.h"
+#include "engine/loop/RenderSystem.h"
 
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/web/WebPage.h"

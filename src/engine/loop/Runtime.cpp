@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioBackend.h"
-#include "engine/content/ContentCheck.h"
+#include "engine/loop/ContentCheck.h"
 #include "engine/content/ContentDb.h"
 #include "engine/loop/Engine.h"
 #include "engine/languages/Localization.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/content/ContentCheck.h"
+#include "engine/content/SpriteCheck.h"
 #include "engine/content/ContentDb.h"
 #include "engine/platform/Trace.h"
 

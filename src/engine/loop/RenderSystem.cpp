@@ -1,4 +1,4 @@
-#include "engine/render/RenderSystem.h"
+#include "engine/loop/RenderSystem.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

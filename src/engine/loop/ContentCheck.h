@@ -12,10 +12,6 @@ class ContentDb;
 // for bad content, and no file can crash it.
 std::vector<ContentError> LoadAndCheckContent(ContentDb& db, const std::string& root);
 
-// Part of the check: every sprite a component names ("sprite") has its picture,
-// sprites/NAME.svg or .png, spelt exactly so.
-void CheckSprites(const ContentDb& db, std::vector<ContentError>& problems);
-
 // What a run needs before its first frame, for runs that build few of the units (headless):
 // the units are listed and parsed when first built (ContentDb::LoadOnDemand), the other files
 // and the language tables loaded and checked; the cross-checks of the units are left to

@@ -1,14 +1,13 @@
-#include "engine/content/ContentCheck.h"
+#include "engine/loop/ContentCheck.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <unordered_map>
 #include <utility>
 
 #include "engine/content/ContentDb.h"
-#include "engine/content/ContentFiles.h"
 #include "engine/content/SoundTable.h"
+#include "engine/content/SpriteCheck.h"
 #include "engine/languages/Localization.h"
 #include "engine/languages/TextBindingCheck.h"
 
@@ -30,28 +29,6 @@ void LoadLanguages(const ContentDb& db, std::vector<ContentError>& problems) {
     }
 }
 
-void CheckSpritesOf(const ContentDb& db, const UnitDef& unit, const ObjectDef& o,
-                    ContentFiles& files, std::unordered_map<std::string, bool>& known,
-                    std::vector<ContentError>& problems) {
-    for (const auto& c : o.components) {
-        if (!c.data) continue;
-        auto it = c.data->find("sprite");
-        if (it == c.data->end() || !it->is_string()) continue;
-        const std::string& name = it->get_ref<const std::string&>();
-        if (name.empty()) continue;
-        // A sprite used by hundreds of road pieces is looked up once.
-        auto [entry, fresh] = known.try_emplace(name, false);
-        if (fresh)
-            entry->second = files.Exists("sprites/" + name + ".svg") ||
-                            files.Exists("sprites/" + name + ".png");
-        if (!entry->second)
-            problems.emplace_back(unit.file, c.pointer + "/sprite",
-                                  "expected sprites/" + name + ".svg or .png for the sprite \"" +
-                                      name + "\" (spelt exactly so)");
-    }
-    for (const auto& child : o.children) CheckSpritesOf(db, unit, child, files, known, problems);
-}
-
 // Grouped by file in the order they were found; of several problems at one place only the
 // first, which the others follow from (a name that is no string is also an empty name).
 void Tidy(std::vector<ContentError>& problems) {
@@ -65,15 +42,6 @@ void Tidy(std::vector<ContentError>& problems) {
 }
 
 }  // namespace
-
-void CheckSprites(const ContentDb& db, std::vector<ContentError>& problems) {
-    ContentFiles files(db.root());
-    std::unordered_map<std::string, bool> known;
-    for (const auto* units : {&db.scenes(), &db.templates()})
-        for (const auto& [name, unit] : *units)
-            for (const auto& root : unit->roots)
-                CheckSpritesOf(db, *unit, root, files, known, problems);
-}
 
 std::vector<ContentError> LoadAndCheckContent(ContentDb& db, const std::string& root) {
     std::vector<ContentError> problems;
