@@ -19,7 +19,6 @@
 #include "engine/core/Random.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"
-#include "gameplay/AppFlags.h"
 #include "gameplay/GameData.h"
 
 namespace {
@@ -132,6 +131,7 @@ int App::Run() {
     ro.tracePath = o_.tracePath;
     ro.traceCar = o_.traceCar;
     ro.language = DeviceLanguage();
+    ro.developer = o_.dev;
     std::string error;
     if (!runtime_.Start(ro, &error)) return Fail(error);
     Engine& engine = runtime_.engine();
@@ -144,7 +144,6 @@ int App::Run() {
                                    std::chrono::steady_clock::now().time_since_epoch().count());
     Random::Seed(seed);
     WriteStartValues();
-    AppFlags::dev = o_.dev;
 
     if (!o_.inputPath.empty()) {
         engine.AddInputSource(&script_);
