@@ -11,6 +11,7 @@
 #include "engine/content/ContentDb.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/loop/Engine.h"
+#include "services/ServiceFlags.h"
 #include "services/TaviSDK.h"
 
 namespace {
@@ -58,6 +59,7 @@ REGISTER_COMPONENT(RecordingTaviSDK);
 class TaviSDKTest : public testing::Test {
   protected:
     void SetUp() override {
+        ServiceFlags::ads = ServiceFlags::Ads::Fill;
         Debug::SetEcho(false);
         engine.SetVirtualClock(true);
         RecordingTaviSDK::calls.clear();
@@ -66,6 +68,7 @@ class TaviSDKTest : public testing::Test {
             if (kind == "log") logs.push_back(line["text"]);
         });
     }
+    void TearDown() override { ServiceFlags::ads = ServiceFlags::Ads::Off; }
     // A scene with one facade whose template is named by prefab ("" for none).
     void LoadScene(const std::string& prefab) {
         std::string facade = R"({"type":"TaviSDK")";

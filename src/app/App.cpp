@@ -20,6 +20,7 @@
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"
 #include "gameplay/GameData.h"
+#include "services/ServiceFlags.h"
 
 namespace {
 constexpr int kBadInput = 2;
@@ -144,6 +145,7 @@ int App::Run() {
                                    std::chrono::steady_clock::now().time_since_epoch().count());
     Random::Seed(seed);
     WriteStartValues();
+    SetServiceFlags();
 
     if (!o_.inputPath.empty()) {
         engine.AddInputSource(&script_);
@@ -159,6 +161,16 @@ int App::Run() {
         // Only a headless run gets here: it parses a unit file when it first builds from it.
         return Fail(std::string("bad content: ") + e.what());
     }
+}
+
+void App::SetServiceFlags() const {
+    // Headless runs are tests and tools: no adverts, analytics or leaderboard unless asked for.
+    std::string ads = o_.ads.empty() ? (o_.headless ? "off" : "fill") : o_.ads;
+    ServiceFlags::ParseAds(ads, &ServiceFlags::ads);
+    ServiceFlags::watchRewards = o_.reward != "skip";
+    // The analytics log goes beside the store.
+    ServiceFlags::dataDir = std::filesystem::path(StorePath()).parent_path().string();
+    if (ServiceFlags::dataDir.empty()) ServiceFlags::dataDir = ".";
 }
 
 bool App::LoadContent() {

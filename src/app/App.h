@@ -21,6 +21,7 @@ class App {
     int Fail(const std::string& message) const;
     // Prints every content problem; false when there was one.
     bool LoadContent();
+    void SetServiceFlags() const;
     // The headless or the windowed runner, from the first scene on.
     int RunFrames();
     std::string ContentRoot() const;

@@ -49,14 +49,21 @@ const char* UsageText() {
            "  --check-content         load and cross-check all content, then exit\n"
            "  --list-components       print the component types content may use, one a line\n"
            "  --dev                   show the developer panel\n"
-           "  --bot, --ads fill|nofill|off, --reward watch|skip   (not available yet)\n"
+           "  --ads fill|nofill|off   the simulated ad network fills, fails every load, or is\n"
+           "                          absent (default: fill in the window, off headless)\n"
+           "  --reward watch|skip     headless: a rewarded video is watched to its end or closed\n"
+           "                          early (default: watch)\n"
+           "  --bot                   (not available yet)\n"
            "  --help, --version\n"
            "A headless run with neither --frames nor --seconds stops at 600 s of game time.\n"
            "Exit status: 0 for a completed run, 2 for bad arguments, a bad input script or bad "
            "content.\n";
 }
 
-bool ParseCommandLine(int argc, char** argv, Options* o, std::string* error) {
+namespace {
+
+// The parse itself; its messages may quote an argument as it was given.
+bool ParseArguments(int argc, char** argv, Options* o, std::string* error) {
     auto need = [&](int& i, const char* flag, std::string* value) {
         if (i + 1 >= argc) {
             *error = std::string(flag) + " needs a value";
@@ -154,7 +161,6 @@ bool ParseCommandLine(int argc, char** argv, Options* o, std::string* error) {
                                                   : " needs watch or skip"),
                        false;
             (a == "--ads" ? o->ads : o->reward) = v;
-            if (o->unavailable.empty()) o->unavailable = a;
         } else if (a == "--help" || a == "-h") {
             o->help = true;
         } else if (a == "--version") {
@@ -184,4 +190,25 @@ bool ParseCommandLine(int argc, char** argv, Options* o, std::string* error) {
                    false;
     }
     return true;
+}
+
+}  // namespace
+
+bool ParseCommandLine(int argc, char** argv, Options* o, std::string* error) {
+    if (ParseArguments(argc, argv, o, error)) return true;
+    // An argument quoted in the message is shown with its control bytes escaped, so the
+    // message stays the one line it is meant to be (a newline in an argument could forge one).
+    std::string shown;
+    for (unsigned char c : *error) {
+        if (c < 0x20 || c == 0x7f) {
+            static const char* kHex = "0123456789abcdef";
+            shown += "\\x";
+            shown += kHex[c >> 4];
+            shown += kHex[c & 15];
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    *error = std::move(shown);
+    return false;
 }

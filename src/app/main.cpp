@@ -2,6 +2,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef FARELANE_SANITIZE
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "app/App.h"
 #include "app/CommandLine.h"
 
@@ -25,6 +29,15 @@ int main(int argc, char** argv) {
     // The store is committed and closed and the trace flushed; the rest is memory (the parsed
     // content), which the system takes back at once, faster than freeing it piece by piece.
     app.Close();
+#ifdef FARELANE_SANITIZE
+    // _Exit skips the leak check that a normal exit runs: run it here, with the app (and all
+    // it still holds) on the stack, so only memory nothing points to any more is reported.
+    if (std::getenv("FARELANE_CONTROL_LEAK")) {  // the check's own control: one lost block
+        char* volatile lost = new char[64];
+        lost = nullptr;
+    }
+    if (__lsan_do_recoverable_leak_check() != 0) status = 23;
+#endif
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(status);

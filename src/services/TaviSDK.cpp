@@ -5,6 +5,7 @@
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/loop/Engine.h"
+#include "services/ServiceFlags.h"
 
 REGISTER_COMPONENT(TaviSDK);
 
@@ -19,7 +20,8 @@ void TaviSDK::Fields(FieldReader& r) {
 void TaviSDK::Start() {
     // The copy a scene load brings along goes: the first facade and its services stay.
     if (!RegisterSurvivor()) return;
-    if (taviPrefab) {
+    // --ads off: the game runs with no services attached, as a build without them would.
+    if (taviPrefab && ServiceFlags::ads != ServiceFlags::Ads::Off) {
         GameObject* clone = Instantiate(taviPrefab, Vec3{});
         taviClone_ = clone;
         taviObj = clone ? clone->GetComponent<ITaviSDK>() : nullptr;

@@ -194,10 +194,11 @@ def screens():
         button("ButtonNextLevel", (0, -260), (320, 110), "button_green", "NEXT_LEVEL"),
         button("VideoRewardDoubleMoney", (0, -400), (320, 100), "button_orange", "X2_MONEY", 30),
     ])
+    # A light shade: the fireworks burst in the world behind it and must show.
     endgame = screen("EndGame", [
-        text("EndGameTitle", (0, 200), (640, 200), "ALL_LEVELS_DONE", 52, bold=True),
+        text("EndGameTitle", (0, 200), (640, 200), "ALL_LEVELS_DONE", 52, bold=True, rim=True),
         button("ButtonEndGame", (0, -200), (320, 110), "button_green", "PLAY_AGAIN"),
-    ])
+    ], backing=[0.05, 0.06, 0.12, 0.35])
     gameover = screen("GameOver", [
         text("GameOverTitle", (0, 400), (600, 100), "CRASHED", 72, bold=True),
         text("moneyGameOverNormalText", (0, 220), (400, 100), fs=80, bold=True, game="$0"),
@@ -332,13 +333,22 @@ def gameplay(colliders=True, levels=6):
 def effects():
     """Firework of the end-game screen, the crash and the finish-line bursts; each removes
     itself once played."""
+    # A firework: a bright flash, a wide shell of sparks that falls and fades, and an inner
+    # crackle of another colour a moment later.
+    def shell(name, colors, count, speed, size, lifetime, order):
+        return {"name": name, "components": [
+            {"type": "ParticleSystem", "sprite": "spark", "count": count, "lifetime": lifetime,
+             "speed": speed, "size": size, "gravity": 1.6, "sortingOrder": order,
+             "simulationSpace": "world", "colors": colors}]}
+    warm = [[1, 0.85, 0.2, 1], [1, 0.45, 0.2, 1], [1, 0.3, 0.45, 1]]
+    cool = [[0.4, 0.85, 1, 1], [0.6, 1, 0.5, 1], [0.85, 0.6, 1, 1], [1, 1, 1, 1]]
     firework = {"name": "Firework", "components": [
-        {"type": "SpriteRenderer", "sprite": "spark", "size": [2, 2], "sortingOrder": 40},
-        {"type": "Animator", "default": {"clip": "scalePop", "duration": 0.6}},
-        {"type": "ParticleSystem", "sprite": "spark", "count": 24, "lifetime": 0.9,
-         "speed": [2, 4.5], "size": [0.35, 0.05], "gravity": 2, "sortingOrder": 41,
-         "colors": [[1, 0.85, 0.2, 1], [1, 0.35, 0.35, 1], [0.4, 0.8, 1, 1], [0.6, 1, 0.5, 1]]},
-        {"type": "DestroyByTime", "time": 1.6}]}
+        {"type": "SpriteRenderer", "sprite": "spark", "size": [3.6, 3.6], "sortingOrder": 42,
+         "color": [1, 0.95, 0.7, 1]},
+        {"type": "Animator", "default": {"clip": "popAway", "duration": 0.5, "amount": 0.3}},
+        {"type": "DestroyByTime", "time": 2.4}], "children": [
+        shell("Shell", warm + cool[:1], 64, [4, 7], [0.9, 0.2], 1.8, 41),
+        shell("Crackle", cool, 32, [1.5, 3.2], [0.7, 0.15], 1.3, 43)]}
     impact = {"name": "ImpactEffect", "components": [
         {"type": "ParticleSystem", "sprite": "spark", "count": 18, "lifetime": 0.5,
          "speed": [2, 5], "size": [0.4, 0.05], "sortingOrder": 30,

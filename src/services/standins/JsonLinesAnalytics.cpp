@@ -1,0 +1,75 @@
+#include "services/standins/JsonLinesAnalytics.h"
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/platform/Trace.h"
+#include "services/ServiceFlags.h"
+
+REGISTER_COMPONENT(JsonLinesAnalytics);
+
+void JsonLinesAnalytics::Awake() {
+    if (!AnalyticsSdk::Get()) AnalyticsSdk::Install(this);
+}
+
+void JsonLinesAnalytics::OnDestroy() {
+    if (worker_.joinable()) worker_.join();
+    if (AnalyticsSdk::Get() == this) AnalyticsSdk::Install(nullptr);
+    std::lock_guard<std::mutex> lock(fileMutex_);
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+}
+
+void JsonLinesAnalytics::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
+    if (worker_.joinable()) worker_.join();
+    std::string dir = ServiceFlags::dataDir;
+    worker_ = std::thread([this, dir, done = std::move(done)] {
+        DependencyStatus status = DependencyStatus::Available;
+        if (!dir.empty()) {
+            std::error_code ec;
+            std::filesystem::create_directories(dir, ec);
+            std::string path = (std::filesystem::path(dir) / kFileName).string();
+            std::FILE* f = std::fopen(path.c_str(), "a");
+            if (!f) {
+                status = DependencyStatus::UnavailablePermission;
+            } else {
+                std::lock_guard<std::mutex> lock(fileMutex_);
+                file_ = f;
+            }
+        }
+        done(status);
+    });
+}
+
+void JsonLinesAnalytics::SetUserProperty(const std::string& name, const std::string& value) {
+    nlohmann::ordered_json line = {{"userProperty", name}, {"value", value}};
+    std::lock_guard<std::mutex> lock(fileMutex_);
+    if (file_) {
+        std::fprintf(file_, "%s\n", line.dump().c_str());
+        std::fflush(file_);
+    }
+}
+
+void JsonLinesAnalytics::LogEvent(const std::string& name,
+                                  const std::vector<Parameter>& parameters) {
+    if (!collecting_) return;
+    nlohmann::ordered_json params = nlohmann::ordered_json::object();
+    nlohmann::json traced = nlohmann::json::object();
+    for (const Parameter& p : parameters)
+        std::visit(
+            [&](const auto& v) {
+                params[p.name] = v;
+                traced[p.name] = v;
+            },
+            p.value);
+    if (Trace* t = Trace::Current(); t && t->wanted())
+        t->Emit("analytics", {{"event", name}, {"params", traced}});
+    nlohmann::ordered_json line = {{"event", name}, {"params", params}};
+    std::lock_guard<std::mutex> lock(fileMutex_);
+    if (file_) {
+        std::fprintf(file_, "%s\n", line.dump().c_str());
+        std::fflush(file_);
+    }
+}
