@@ -17,6 +17,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/loop/Engine.h"
 #include "engine/core/Random.h"
+#include "engine/platform/Trace.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"
 #include "gameplay/GameData.h"
@@ -57,7 +58,7 @@ App::App(Options options, std::string argv0)
       stop_(o_.frames, o_.seconds, o_.until, o_.headless) {}
 
 int App::Fail(const std::string& message) const {
-    std::fprintf(stderr, "farelane: %s\n", message.c_str());
+    std::fprintf(stderr, "farelane: %s\n", Debug::Escaped(message).c_str());
     return kBadInput;
 }
 

@@ -1,5 +1,6 @@
 // build/farelane: the windowed game, and the same game headless for tests, tools and bots.
 #include <cstdio>
+#include <csignal>
 #include <cstdlib>
 
 #ifdef FARELANE_SANITIZE
@@ -10,6 +11,9 @@
 #include "app/CommandLine.h"
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write fails with EFBIG, which the store handles, instead of the
+    // signal ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     Options options;
     std::string error;
     if (!ParseCommandLine(argc, argv, &options, &error)) {

@@ -56,7 +56,10 @@ bool Runtime::Start(const RuntimeOptions& o, std::string* error) {
 
     store_ = std::make_unique<PrefStore>();
     store_->SetLogger([](const std::string& line) { Debug::Log(line); });
-    if (!store_->Open(o.storePath, error)) return false;
+    // A store that cannot be written does not stop the game: it plays on in memory and says so
+    // (a log line here, a notice in the window).
+    std::string storeProblem;
+    store_->Open(o.storePath, &storeProblem);
     Trace* trace = trace_.get();
     store_->SetWriteListener(
         [trace](const std::string& key, const nlohmann::json& value, bool deleteAll) {
