@@ -23,6 +23,11 @@
 #include "gameplay/GameData.h"
 #include "services/ServiceFlags.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebPage.h"
+#include "engine/platform/web/WebStore.h"
+#endif
+
 namespace {
 constexpr int kBadInput = 2;
 
@@ -69,6 +74,9 @@ std::string App::ContentRoot() const {
 std::string App::StorePath() const {
     if (!o_.prefsPath.empty()) return o_.prefsPath;
     if (!o_.dataDir.empty()) return (std::filesystem::path(o_.dataDir) / "prefs.db").string();
+#ifdef __EMSCRIPTEN__
+    return WebStore::Path();
+#endif
 #ifdef __linux__
     if (std::string dir = LinuxPrefDir(); !dir.empty())
         return (std::filesystem::path(dir) / "prefs.db").string();
@@ -155,6 +163,9 @@ int App::Run() {
         });
     }
     stop_.Watch(runtime_.trace());
+#ifdef __EMSCRIPTEN__
+    WebPage::Watch(runtime_.trace());  // from the first-start writes on
+#endif
     try {
         engine.LoadSceneNow(o_.scene);
         return RunFrames();
@@ -202,7 +213,9 @@ int App::RunFrames() {
     // thread, tells of its commits once a frame and is flushed when the game is paused or goes
     // to the background (and at quit, when it closes).
     PrefStore* store = PlayerPrefs::store();
-    if (store) store->SetCommitOffThread(true);
+#ifndef __EMSCRIPTEN__
+    if (store) store->SetCommitOffThread(true);  // a page has none: writes commit where made
+#endif
     wo.onFrame = [&frames, store] {
         ++frames;
         if (store) store->Poll();

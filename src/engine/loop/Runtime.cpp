@@ -15,6 +15,10 @@
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebStore.h"
+#endif
+
 Runtime::Runtime() : content_(std::make_unique<ContentDb>()) {}
 
 Runtime::~Runtime() {
@@ -63,6 +67,9 @@ bool Runtime::Start(const RuntimeOptions& o, std::string* error) {
     Trace* trace = trace_.get();
     store_->SetWriteListener(
         [trace](const std::string& key, const nlohmann::json& value, bool deleteAll) {
+#ifdef __EMSCRIPTEN__
+            WebStore::Committed();  // the page copies the file to the browser's storage
+#endif
             if (!trace->wanted()) return;
             if (deleteAll)
                 trace->Emit("prefs", {{"op", "deleteAll"}});
