@@ -25,6 +25,8 @@ namespace {
 constexpr float kPi = 3.14159265f;
 // Half the end trigger of a stream (1.5 x 1.5): a car is caught when its box reaches it.
 constexpr float kCatchHalf = 0.75f;
+// How far ahead of a train's middle the nose that its end trigger catches reaches.
+constexpr float kTrainNose = 1.23f;
 constexpr double kTapEvery = 0.5;
 constexpr double kEndScreenWait = 1.0;  // let the end screen count up before leaving it
 
@@ -166,25 +168,35 @@ void Autopilot::PredictTraffic() {
         float glide = dynamic_cast<SpawningPoint2*>(s) ? SpawningPoint2::kGlideSeconds
                                                        : SpawningPoint::kGlideSeconds;
         Vec3 from = s->spawnPoint->transform().position(), to = s->transform().position();
-        Vec2 v{(to.x - from.x) / glide, (to.y - from.y) / glide};
-        float speed = std::hypot(v.x, v.y);
+        // The glide eases out (the tweening library's default): the car starts fast and
+        // slows down towards the end. How far along it is gives how long it has been going.
+        Vec2 line{to.x - from.x, to.y - from.y};
+        float length = std::hypot(line.x, line.y);
+        if (length <= 0) continue;
         Box now = BoxNow(*hit, kMargin);
         Vec3 p = car->transform().position();
+        Vec2 off{now.centre.x - p.x, now.centre.y - p.y};
+        float done = std::clamp(std::hypot(p.x - from.x, p.y - from.y) / length, 0.0f, 1.0f);
+        float elapsed = (1 - std::sqrt(1 - done)) * glide;
         // Caught when its box reaches the end trigger; the next one starts at the spawn point.
-        float left = std::hypot(to.x - p.x, to.y - p.y) - kCatchHalf - (now.half.x - kMargin);
-        float caughtAfter = speed > 0 ? std::max(left, 0.0f) / speed : 1e9f;
+        // (A train is caught by the nose, the others by their box.)
+        bool train = dynamic_cast<SpawningPoint2*>(s) != nullptr;
+        float reach = train ? kTrainNose : now.half.x - kMargin;
+        float caughtAt = 1 - (kCatchHalf + reach) / length;
+        auto at = [&](float t) {
+            float u = std::clamp(t / glide, 0.0f, 1.0f);
+            float e = 1 - (1 - u) * (1 - u);
+            return Vec2{from.x + line.x * e + off.x, from.y + line.y * e + off.y};
+        };
+        float caughtAfter = caughtAt <= 0 ? 0 : (1 - std::sqrt(1 - caughtAt)) * glide - elapsed;
         Car current{car->id(), {}}, next{ObjectId{}, {}};
         for (int k = 1; k <= steps_; ++k) {
             float t = k * kStep;
             if (t < caughtAfter) {
-                current.at.push_back({{now.centre.x + v.x * t, now.centre.y + v.y * t}, now.half,
-                                      now.angle});
+                current.at.push_back({at(elapsed + t), now.half, now.angle});
             } else {
-                float u = t - caughtAfter;
-                Vec2 c = {from.x + v.x * u + (now.centre.x - p.x),
-                          from.y + v.y * u + (now.centre.y - p.y)};
                 current.at.push_back({{1e6f, 1e6f}, now.half, now.angle});
-                next.at.push_back({c, now.half, now.angle});
+                next.at.push_back({at(t - caughtAfter), now.half, now.angle});
             }
         }
         cars_.push_back(std::move(current));
