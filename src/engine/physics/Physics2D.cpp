@@ -110,11 +110,25 @@ struct Physics2D::World {
         m.pop_back();
     }
 
-    // The tree pays from a few dozen colliders on; below that going through the pairs the
-    // filters allow is cheaper. Leaves the tree again only well below the threshold, so a
-    // count that hovers around it does not rebuild the tree every step.
+    // Pairs the filters allow among the enabled colliders: what going through the groups costs.
+    std::size_t AllowedPairs() const {
+        std::size_t n = 0;
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            const std::size_t a = groups[g].members.size();
+            if (Meet(groups[g], groups[g])) n += a * (a - (a > 0)) / 2;
+            for (std::size_t h = g + 1; h < groups.size(); ++h)
+                if (Meet(groups[g], groups[h])) n += a * groups[h].members.size();
+        }
+        return n;
+    }
+
+    // The tree pays once the filters allow many pairs (a few dozen colliders that all meet each
+    // other); below that going through the allowed pairs is cheaper. Leaves the tree again only
+    // well below the threshold, so a count that hovers around it does not rebuild the tree
+    // every step.
     void ChooseBroadPhase() {
-        const bool want = useTree ? live.size() * 4 > treeThreshold * 3 : live.size() > treeThreshold;
+        const std::size_t allowed = AllowedPairs();
+        const bool want = useTree ? allowed * 4 > treeThreshold * 3 : allowed > treeThreshold;
         if (want == useTree) return;
         useTree = want;
         for (std::uint32_t slot : live) {
@@ -348,8 +362,8 @@ void Dispatch(Collider2D* a, Collider2D* b, bool begin) {
 }
 }  // namespace
 
-void Physics2D::SetTreeThreshold(std::size_t colliders) {
-    world_->treeThreshold = colliders;
+void Physics2D::SetTreeThreshold(std::size_t allowedPairs) {
+    world_->treeThreshold = allowedPairs;
 }
 
 bool Physics2D::usesTree() const {

@@ -10,7 +10,8 @@
 //   1. places the shapes of the objects that moved,
 //   2. finds new candidate pairs (the filter allows them, their boxes overlap): for the few
 //      dozen colliders of a level by testing each collider that moved against those its filter
-//      meets; beyond treeThreshold colliders through Box2D's dynamic tree, where a proxy is
+//      meets; once the filters allow more than the threshold's pairs, through Box2D's dynamic
+//      tree, where a proxy is
 //      fattened along this step's displacement, so a car going straight stays inside its tree
 //      box for several steps (a jump of more than kTeleport is a teleport: no fattening) and
 //      only the proxies that left their boxes are queried,
@@ -34,9 +35,10 @@ class Physics2D {
 
     // A jump longer than this within one step is a teleport.
     static constexpr float kTeleport = 2.0f;
-    // From this many enabled colliders on the tree finds the pairs (bench/PhysicsBench.cpp).
-    static constexpr std::size_t kTreeThreshold = 96;
-    void SetTreeThreshold(std::size_t colliders);
+    // Beyond this many pairs allowed by the filters among the enabled colliders the tree finds
+    // the pairs (about 48 colliders that all meet each other; bench/PhysicsBench.cpp).
+    static constexpr std::size_t kTreeThreshold = 1100;
+    void SetTreeThreshold(std::size_t allowedPairs);
     bool usesTree() const;
 
   private:
