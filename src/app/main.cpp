@@ -28,7 +28,12 @@ int main(int argc, char** argv) {
         std::printf("farelane %s\n", FARELANE_VERSION);
         return 0;
     }
+#ifdef __EMSCRIPTEN__
+    // In a page the browser runs the frames after main() has stopped: the app lives on.
+    App& app = *new App(std::move(options), argv[0]);
+#else
     App app(std::move(options), argv[0]);
+#endif
     int status = app.Run();
     // The store is committed and closed and the trace flushed; the rest is memory (the parsed
     // content), which the system takes back at once, faster than freeing it piece by piece.

@@ -18,6 +18,10 @@
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebStore.h"
+#endif
+
 namespace {
 // SDL falls back to a driver without a screen when it finds no display; a window there is
 // invisible. Chosen on purpose (SDL_VIDEODRIVER, as the tests do), it is fine.
@@ -77,6 +81,9 @@ bool Runtime::Start(const RuntimeOptions& o, std::string* error) {
     Trace* trace = trace_.get();
     store_->SetWriteListener(
         [trace](const std::string& key, const nlohmann::json& value, bool deleteAll) {
+#ifdef __EMSCRIPTEN__
+            WebStore::Committed();  // the page copies the file to the browser's storage
+#endif
             if (!trace->wanted()) return;
             if (deleteAll)
                 trace->Emit("prefs", {{"op", "deleteAll"}});
@@ -122,5 +129,6 @@ bool Runtime::Start(const RuntimeOptions& o, std::string* error) {
     engine_ = std::make_unique<Engine>(trace_.get());
     engine_->SetContent(content_.get());
     engine_->SetVirtualClock(o.headless);
+    engine_->SetDeveloper(o.developer);
     return true;
 }

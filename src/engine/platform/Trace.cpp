@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -45,8 +46,17 @@ double Short(double d) {
     float f = static_cast<float>(d);
     if (static_cast<double>(f) != d) return d;
     char buf[32];
+#if __cpp_lib_to_chars
     auto r = std::to_chars(buf, buf + sizeof buf, f);
     *r.ptr = '\0';
+#else
+    // The browser build's library has no floating-point to_chars: the fewest digits that read
+    // back as the same float (at most 9 do).
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(f));
+        if (std::strtof(buf, nullptr) == f) break;
+    }
+#endif
     return std::strtod(buf, nullptr);
 }
 

@@ -274,10 +274,14 @@ PrefStore::Outcome PrefStore::OpenDb(const std::string& file, Values* loaded, st
         *why = "Cannot set up the preference store " + file + ": " + sqlite3_errmsg(db_);
         return IsDamage(rc) ? Outcome::Damaged : Outcome::Failed;
     }
+    // A web page's store has no write-ahead log by design: it keeps no shared memory, and the
+    // file is copied whole to the browser's storage after each commit.
+#ifndef __EMSCRIPTEN__
     if (file != ":memory:" && (mode.empty() || mode[0] != "wal")) {
         Log("Preference store " + file + " runs without a write-ahead log (journal mode " +
             (mode.empty() ? std::string("unknown") : mode[0]) + ")");
     }
+#endif
     outcome = Prepare(why);
     if (outcome != Outcome::Ok) return outcome;
     return LoadValues(loaded, why);
