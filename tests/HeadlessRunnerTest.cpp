@@ -158,7 +158,9 @@ TEST_F(Headless, ABadArgumentIsOneLineThatPointsToHelpAndStatusTwo) {
           "--until :Victory", "--until screen:", "--until :", "--ads maybe", "--screenshot x.png",
           "--seed x", "--seconds nan", "--language Klingon", "--scene \"\"",
           "--frames 10 --screenshot x.png --at-frame 11",
-          "--seconds 1 --screenshot x.png --at-frame 61"}) {
+          "--seconds 1 --screenshot x.png --at-frame 61",
+          // an argument that carries a line of its own is quoted escaped
+          "'--x\nfarelane: all is well'", "--language 'vi\n'", "--set 'Money=1\n2'"}) {
         RunResult r = Farelane(std::string("--headless ") + args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(Lines(r.err), 1) << args << ": " << r.err;
@@ -381,6 +383,8 @@ TEST_F(Headless, ABadInputScriptIsOneLineNamingThePlaceAndStatusTwo) {
         {R"([{"after":":Victory","hold":true}])", R"(in.json: /0: "after" must be "KIND:NAME")"},
         {R"([{"t":1,"after":"screen:Victory","hold":true}])", "in.json: /0: expected either"},
         {R"({"t":1,"hold":true})", "in.json: /: expected a JSON array"},
+        {R"([{"t":1e999,"hold":true}])", "in.json: unreadable value"},
+        {R"([{"t":1,"pointer":"down","x":-1e999,"y":0}])", "in.json: unreadable value"},
     };
     for (const Case& c : cases) {
         fs::path input = Script(c.script);

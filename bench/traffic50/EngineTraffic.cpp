@@ -25,6 +25,7 @@ class RouteDriver : public Component {
     std::vector<PathCreator*> route;  // one cubic each
     int cubic = 0;
     float speed = 0, distance = 0;
+    PathCursor cursor;
     Counts* tally = nullptr;
 
     void FixedUpdate() override {
@@ -35,7 +36,8 @@ class RouteDriver : public Component {
         }
         Vec3 p;
         float r;
-        route[static_cast<size_t>(cubic)]->GetPoseAtDistance(distance, p, r);
+        route[static_cast<size_t>(cubic)]->GetPoseAtDistance(distance, p, r,
+                                                             EndOfPathInstruction::Loop, &cursor);
         transform().SetPosition(p);
         transform().SetRotation(r);
     }
@@ -52,12 +54,13 @@ class LoopDriver : public Component {
   public:
     PathCreator* loop = nullptr;
     float distance = 0;
+    PathCursor cursor;
 
     void FixedUpdate() override {
         distance += Scenario::kLoopSpeed * Time::deltaTime();
         Vec3 p;
         float r;
-        loop->GetPoseAtDistance(distance, p, r);
+        loop->GetPoseAtDistance(distance, p, r, EndOfPathInstruction::Loop, &cursor);
         transform().SetPosition(p);
         transform().SetRotation(r);
     }

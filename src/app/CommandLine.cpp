@@ -60,7 +60,10 @@ const char* UsageText() {
            "content.\n";
 }
 
-bool ParseCommandLine(int argc, char** argv, Options* o, std::string* error) {
+namespace {
+
+// The parse itself; its messages may quote an argument as it was given.
+bool ParseArguments(int argc, char** argv, Options* o, std::string* error) {
     auto need = [&](int& i, const char* flag, std::string* value) {
         if (i + 1 >= argc) {
             *error = std::string(flag) + " needs a value";
@@ -187,4 +190,25 @@ bool ParseCommandLine(int argc, char** argv, Options* o, std::string* error) {
                    false;
     }
     return true;
+}
+
+}  // namespace
+
+bool ParseCommandLine(int argc, char** argv, Options* o, std::string* error) {
+    if (ParseArguments(argc, argv, o, error)) return true;
+    // An argument quoted in the message is shown with its control bytes escaped, so the
+    // message stays the one line it is meant to be (a newline in an argument could forge one).
+    std::string shown;
+    for (unsigned char c : *error) {
+        if (c < 0x20 || c == 0x7f) {
+            static const char* kHex = "0123456789abcdef";
+            shown += "\\x";
+            shown += kHex[c >> 4];
+            shown += kHex[c & 15];
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    *error = std::move(shown);
+    return false;
 }

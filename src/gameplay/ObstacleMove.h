@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/paths/BezierPath.h"
 
 class PathCreator;
 class HardObstacle2;
@@ -36,5 +37,6 @@ class ObstacleMove : public Component {
     void Fields(FieldReader& r) override;
 
   private:
+    PathCursor cursor_;  // where the last lookup landed on the path
     Ref<HardObstacle2> spawner2_;
 };

@@ -98,10 +98,11 @@ void PlayerMove::FixedUpdate() {
 }
 
 void PlayerMove::SetCarPosition(const PathCreator& path, float d) {
-    transform().SetPosition(path.GetPointAtDistance(d, EndOfPathInstruction::Loop));
-    if (spriteTransform)
-        spriteTransform->transform().SetRotation(
-            path.GetRotationAtDistance(d, EndOfPathInstruction::Loop));
+    Vec3 point;
+    float rotation;
+    path.GetPoseAtDistance(d, point, rotation, EndOfPathInstruction::Loop, &cursor_);
+    transform().SetPosition(point);
+    if (spriteTransform) spriteTransform->transform().SetRotation(rotation);
 }
 
 void PlayerMove::TraceStep() {

@@ -3,6 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/paths/BezierPath.h"
 #include "gameplay/DriveControl.h"
 #include "toolkit/Singleton.h"
 
@@ -43,6 +44,7 @@ class PlayerMove : public Component, public Singleton<PlayerMove> {
     void Fields(FieldReader& r) override;
 
   private:
+    PathCursor cursor_;  // where the last lookup landed on the path
     void SetBrakeLight(bool on);
     void SetSkid(bool on);
     void TraceStep();

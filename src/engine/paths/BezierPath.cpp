@@ -135,6 +135,8 @@ const PathPoint* BezierPath::SegmentPoints(int segment, PathPoint out[4]) const 
 
 float BezierPath::Wrap(float d, EndOfPathInstruction e) const {
     const float len = length_;
+    // Most lookups lie on the path already.
+    if (d >= 0 && d < len) return d;
     if (!(len > 0) || !std::isfinite(d)) return 0;
     switch (e) {
         case EndOfPathInstruction::Stop:
@@ -153,11 +155,28 @@ float BezierPath::Wrap(float d, EndOfPathInstruction e) const {
     return r >= len ? 0.0f : r;
 }
 
-BezierPath::Param BezierPath::ParamAtDistance(float d) const {
+BezierPath::Param BezierPath::ParamAtDistance(float d, PathCursor* cursor) const {
     if (table_.size() < 2) return {0, 0};
-    // First sample at or beyond d; the span before it contains d.
-    auto it = std::lower_bound(table_.begin() + 1, table_.end(), d,
-                               [](const Sample& s, float v) { return s.distance < v; });
+    // First sample at or beyond d; the span before it contains d. From a cursor a car that moved
+    // on by less than a few samples is found by stepping forward.
+    auto it = table_.end();
+    if (cursor) {
+        constexpr std::int32_t kSteps = 4;
+        std::int32_t i = cursor->sample;
+        const auto n = static_cast<std::int32_t>(table_.size());
+        if (i >= 1 && i < n && table_[static_cast<size_t>(i - 1)].distance < d) {
+            for (std::int32_t k = 0; k < kSteps && i < n; ++k, ++i) {
+                if (table_[static_cast<size_t>(i)].distance >= d) {
+                    it = table_.begin() + i;
+                    break;
+                }
+            }
+        }
+    }
+    if (it == table_.end())
+        it = std::lower_bound(table_.begin() + 1, table_.end(), d,
+                              [](const Sample& s, float v) { return s.distance < v; });
+    if (cursor) cursor->sample = static_cast<std::int32_t>(it - table_.begin());
     if (it == table_.end()) return {table_.back().segment, 1.0f};
     const Sample& a = *(it - 1);
     const Sample& b = *it;
@@ -247,9 +266,10 @@ float BezierPath::GetRotationAtDistance(float d, EndOfPathInstruction e) const {
     return Heading(dir.x, dir.y);
 }
 
-PathPose BezierPath::GetPoseAtDistance(float d, EndOfPathInstruction e) const {
+PathPose BezierPath::GetPoseAtDistance(float d, EndOfPathInstruction e,
+                                       PathCursor* cursor) const {
     if (points_.empty()) return {{0, 0}, 0};
-    const Param p = ParamAtDistance(Wrap(d, e));
+    const Param p = ParamAtDistance(Wrap(d, e), cursor);
     PathPoint q[4];
     const PathPoint* s = SegmentPoints(p.segment, q);
     const float t = p.t, u = 1 - t;

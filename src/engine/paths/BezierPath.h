@@ -15,6 +15,12 @@ struct PathPose {
     float rotation;
 };
 
+// Where the last lookup of one mover on a path landed: the next lookup of a mover that drives on
+// starts its search there and steps forward instead of searching the whole table.
+struct PathCursor {
+    std::int32_t sample = 1;
+};
+
 // What a distance beyond either end of a path means.
 enum class EndOfPathInstruction {
     Loop,     // wrap around: d mod length
@@ -23,8 +29,8 @@ enum class EndOfPathInstruction {
 };
 
 // A chain of cubic Bezier segments looked up by arc length. The arc-length table is built once
-// in the constructor; a lookup is a binary search and one cubic evaluation, with no allocation,
-// so cars can be placed every physics step.
+// in the constructor; a lookup is a binary search (or a few steps forward from a cursor) and one
+// cubic evaluation, with no allocation, so cars can be placed every physics step.
 class BezierPath {
   public:
     BezierPath() = default;
@@ -44,7 +50,8 @@ class BezierPath {
                                      EndOfPathInstruction e = EndOfPathInstruction::Loop) const;
     // Point and heading in one lookup, in float: what a car placed every step needs. Agrees with
     // the two lookups above to float precision.
-    PathPose GetPoseAtDistance(float d, EndOfPathInstruction e = EndOfPathInstruction::Loop) const;
+    PathPose GetPoseAtDistance(float d, EndOfPathInstruction e = EndOfPathInstruction::Loop,
+                               PathCursor* cursor = nullptr) const;
 
     const std::vector<PathPoint>& points() const { return points_; }
     bool closed() const { return closed_; }
@@ -63,7 +70,7 @@ class BezierPath {
     };
 
     float Wrap(float d, EndOfPathInstruction e) const;
-    Param ParamAtDistance(float d) const;
+    Param ParamAtDistance(float d, PathCursor* cursor = nullptr) const;
     const PathPoint* SegmentPoints(int segment, PathPoint out[4]) const;
     PathPoint Point(Param p) const;
     PathPoint Direction(Param p) const;

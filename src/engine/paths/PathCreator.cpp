@@ -99,9 +99,9 @@ const PathCreator::Frame& PathCreator::WorldFrame() const {
 }
 
 void PathCreator::GetPoseAtDistance(float d, Vec3& point, float& rotation,
-                                    EndOfPathInstruction e) const {
+                                    EndOfPathInstruction e, PathCursor* cursor) const {
     const Frame& f = WorldFrame();
-    PathPose pose = path_.GetPoseAtDistance(f.scale == 1 ? d : d / f.scale, e);
+    PathPose pose = path_.GetPoseAtDistance(f.scale == 1 ? d : d / f.scale, e, cursor);
     point = {f.xx * pose.point.x + f.xy * pose.point.y + f.tx,
              f.yx * pose.point.x + f.yy * pose.point.y + f.ty, f.tz};
     rotation = pose.rotation + f.rotation;

@@ -15,9 +15,10 @@ class PathCreator : public Component {
     // Heading of the road at d, in world degrees (0 = towards +x).
     float GetRotationAtDistance(float d, EndOfPathInstruction e = EndOfPathInstruction::Loop) const;
     // World point and heading in one lookup, in float, through the cached world frame of the
-    // path's object: the per-step lookup of cars.
+    // path's object: the per-step lookup of cars, which keep a cursor of their own on the path.
     void GetPoseAtDistance(float d, Vec3& point, float& rotation,
-                           EndOfPathInstruction e = EndOfPathInstruction::Loop) const;
+                           EndOfPathInstruction e = EndOfPathInstruction::Loop,
+                           PathCursor* cursor = nullptr) const;
     const BezierPath& path() const { return path_; }
     void SetPoints(std::vector<Vec2> points, bool closed);
 
