@@ -30,8 +30,11 @@ std::string PositionOf(const std::string& text, std::size_t byte) {
 }
 
 // nlohmann's message without its "[json.exception...] parse error at ...: " preamble.
-std::string Reason(const nlohmann::json::parse_error& e) {
+std::string Reason(const nlohmann::json::exception& e) {
     std::string what = e.what();
+    // "[json.exception.out_of_range.406] number overflow ..." without the library's tag.
+    if (!what.empty() && what[0] == '[' && what.find("] ") != std::string::npos)
+        what = what.substr(what.find("] ") + 2);
     auto colon = what.find(": ");
     return colon == std::string::npos ? what : what.substr(colon + 2);
 }
@@ -51,6 +54,9 @@ void InputScript::ParseText(const std::string& text, const std::string& where) {
         doc = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         throw Error(where + ": " + PositionOf(text, e.byte) + ": not JSON: " + Reason(e));
+    } catch (const nlohmann::json::exception& e) {
+        // A number too big for a double (1e999) and the like: refused as well, not a crash.
+        throw Error(where + ": not JSON the game can read: " + Reason(e));
     }
     Parse(doc, where);
 }
