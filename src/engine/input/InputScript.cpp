@@ -30,11 +30,8 @@ std::string PositionOf(const std::string& text, std::size_t byte) {
 }
 
 // nlohmann's message without its "[json.exception...] parse error at ...: " preamble.
-std::string Reason(const nlohmann::json::exception& e) {
+std::string Reason(const nlohmann::json::parse_error& e) {
     std::string what = e.what();
-    // "[json.exception.out_of_range.406] number overflow ..." without the library's tag.
-    if (!what.empty() && what[0] == '[' && what.find("] ") != std::string::npos)
-        what = what.substr(what.find("] ") + 2);
     auto colon = what.find(": ");
     return colon == std::string::npos ? what : what.substr(colon + 2);
 }
@@ -55,8 +52,9 @@ void InputScript::ParseText(const std::string& text, const std::string& where) {
     } catch (const nlohmann::json::parse_error& e) {
         throw Error(where + ": " + PositionOf(text, e.byte) + ": not JSON: " + Reason(e));
     } catch (const nlohmann::json::exception& e) {
-        // A number too big for a double (1e999) and the like: refused as well, not a crash.
-        throw Error(where + ": not JSON the game can read: " + Reason(e));
+        // A number too large for a double (1e999) and the like: the text is JSON, its value
+        // is not one the game can hold.
+        throw Error(where + ": unreadable value: " + std::string(e.what()));
     }
     Parse(doc, where);
 }
