@@ -129,8 +129,8 @@ TEST_F(GameplayHeadless, TapIsBlockedFor08SecondsThenStartsPlay) {
 }
 
 TEST_F(GameplayHeadless, HeldCarSpeedsUpBrakesSkidsAndLapsTheRoute) {
-    // Held from the tap for 12 s (most of level 1, short of its finish line), then released.
-    Play(json::array({At(1.0, kDown), At(13.0, kUp)}), 15);
+    // Held from the tap for 9 s (through level 1's pickup, short of its drop-off), then released.
+    Play(json::array({At(1.0, kDown), At(10.0, kUp)}), 12);
     auto car = Kind("car");
     ASSERT_FALSE(car.empty());
     size_t first = 0;
@@ -149,9 +149,9 @@ TEST_F(GameplayHeadless, HeldCarSpeedsUpBrakesSkidsAndLapsTheRoute) {
             EXPECT_EQ(car[i]["distance"].get<float>(), 0.0f) << "step " << car[i]["step"];
             paths.push_back(p);
         }
-        // The release at 13 s; the stations on the way hold the car at a crawl too.
+        // The release at 10 s; the stations on the way hold the car at a crawl too.
         if (!released && car[i]["targetSpeed"].get<float>() == 0.7f &&
-            car[i]["t"].get<double>() >= 13.0)
+            car[i]["t"].get<double>() >= 10.0)
             released = i;
     }
     ASSERT_GE(paths.size(), 4u);
@@ -207,7 +207,7 @@ TEST_F(GameplayHeadless, StoredLevelPastTheLastIsBroughtBackAndZeroOrBelowIsKept
     struct Case {
         int stored, played;
         bool cityWritten;
-    } cases[] = {{0, 0, false}, {-2, -2, false}, {9, 5, true}, {46, 5, true}, {5, 5, true}};
+    } cases[] = {{0, 0, false}, {-2, -2, false}, {51, 50, true}, {99, 50, true}, {50, 50, true}};
     for (const Case& c : cases) {
         fs::remove(Prefs());
         Play(json::array(), 0.2,

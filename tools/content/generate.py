@@ -187,7 +187,7 @@ class Route:
         return math.degrees(math.atan2(fw[1], fw[0]))
 
 
-STREET_RUN = 8  # how far a stream's street runs on past where its cars appear and are caught
+STREET_RUN = 5  # how far a stream's street runs on past where its cars appear and are caught
 BRIDGE_ORDER = 14  # an overpass: above the player's car (10), below its own traffic (15)
 RAIL_STYLE = {"width": 1.2, "color": [0.55, 0.5, 0.44, 1], "border": 0.14,
               "borderColor": [0.36, 0.37, 0.42, 1], "feather": 0.04, "markings": True,
@@ -244,10 +244,19 @@ def dress(number, route, design):
         else:
             cars = traffic.OVERPASS_TEMPLATES if kind == "overpass" else traffic.STREAM_TEMPLATES
             objects.append(traffic.stream(name, spawn, end, cars=cars))
-        street = straight(along(-s["before"] - STREET_RUN), along(s["after"] + STREET_RUN))
-        objects.append(path_object(f"{name}_Street", street))
-        points += [q for q, _ in samples(street, 1.0)[0]]
-        style = {**ROAD_STYLE, "paths": [{"ref": f"{name}_Street"}]}
+        # In pieces a few units long, as the route is: the road is drawn evenly along each.
+        a, b = -s["before"] - STREET_RUN, s["after"] + STREET_RUN
+        if u[1] < 0:
+            a, b = b, a  # drawn upwards, whichever way its traffic goes
+        pieces = max(1, math.ceil(abs(b - a) / 8))
+        street_names = []
+        for i in range(pieces):
+            piece = straight(along(a + (b - a) * i / pieces), along(a + (b - a) * (i + 1) / pieces))
+            street_names.append(f"{name}_Street" + (f"{i}" if i else ""))
+            objects.append(path_object(street_names[-1], piece))
+            points += [q for q, _ in samples(piece, 1.0)[0]]
+        street = straight(along(a), along(b))
+        style = {**ROAD_STYLE, "paths": [{"ref": n} for n in street_names]}
         if kind == "overpass":
             # The bridge's shadow falls down and to the right, over the road and the car below.
             objects.append(path_object(f"{name}_Shade",
@@ -312,7 +321,7 @@ def level(number, waypoints, design=None):
     for i, p in enumerate(paths):
         children.append({"name": f"Path{i}", "components": [
             {"type": "PathCreator", "points": [[round(x, 3), round(y, 3)] for x, y in p]}]})
-        road_points += [q for q, _ in samples(p, 1.0)[0]]
+        road_points += [q for q, _ in samples(p, 0.5)[0]]
     dressing, dressed_points, covers, crossed = dress(number, route, design)
     road_points += dressed_points
     crossings = CROSSINGS.get(number, [])
