@@ -133,7 +133,7 @@ void Engine::Frame(double realDelta) {
         fixedTime_ += step;
         Time::inFixedStep_ = true;
         scene_->FixedUpdateAll();
-        physics_->Step(Time::fixedDeltaTime_);
+        physics_->Step();
         Time::inFixedStep_ = false;
         ++fixedStepsThisFrame_;
     }
