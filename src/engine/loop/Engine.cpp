@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ContentDb.h"
+#include "engine/content/Instantiate.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Physics2D.h"
