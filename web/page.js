@@ -80,8 +80,16 @@
     renderer: software ? 'software' : 'webgl',
     store: function () { return Module.fareLaneStore; },
     heapBytes: function () { return typeof HEAP8 !== 'undefined' ? HEAP8.length : 0; },
-    level: function () { return game.prefs.Level; },
-    money: function () { return game.prefs.Money; }
+    // A stored integer ("Level", "Money", ...), as the game reads it.
+    stored: function (key) { return Module.ccall('farelane_stored_int', 'number', ['string'], [key]); },
+    // The centre of a UI element (a button's handler name, "TapToStart", ...) in CSS pixels of
+    // the page, or null when the screen does not show it.
+    elementCenter: function (name) {
+      var v = Module.ccall('farelane_element_center', 'number', ['string'], [name]);
+      if (v < 0) return null;
+      var r = canvas.getBoundingClientRect();
+      return { x: r.left + Math.floor(v / 4096) / 720 * r.width, y: r.top + (v % 4096) / 1280 * r.height };
+    }
   };
 
   // Sound: browsers keep it off until the player first touches the page.
