@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <SDL.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -20,7 +21,6 @@
 #include "engine/platform/Trace.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"
-#include "gameplay/AppFlags.h"
 #include "gameplay/GameData.h"
 #include "services/ServiceFlags.h"
 
@@ -142,6 +142,7 @@ int App::Run() {
     ro.tracePath = o_.tracePath;
     ro.traceCar = o_.traceCar;
     ro.language = DeviceLanguage();
+    ro.developer = o_.dev;
     std::string error;
     if (!runtime_.Start(ro, &error)) return Fail(error);
     Engine& engine = runtime_.engine();
@@ -154,7 +155,6 @@ int App::Run() {
                                    std::chrono::steady_clock::now().time_since_epoch().count());
     Random::Seed(seed);
     WriteStartValues();
-    AppFlags::dev = o_.dev;
     SetServiceFlags();
 
     if (!o_.inputPath.empty()) {
@@ -162,6 +162,10 @@ int App::Run() {
         runtime_.trace().AddListener([this](const std::string& kind, const nlohmann::json& line) {
             script_.OnTrace(kind, line, Time::timeAsDouble());
         });
+    }
+    if (!o_.bot.empty()) {
+        bot_ = std::make_unique<Autopilot>(runtime_.trace());
+        engine.AddInputSource(bot_.get());
     }
     stop_.Watch(runtime_.trace());
 #ifdef __EMSCRIPTEN__
@@ -219,7 +223,11 @@ int App::RunFrames() {
 #endif
     wo.onFrame = [&frames, store] {
         ++frames;
-        if (store) store->Poll();
+        if (!store) return;
+        store->Poll();
+        // Once each time saving stops working: the player has no terminal to read the log.
+        if (std::string notice = store->TakeNotice(); !notice.empty())
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Fare Lane", notice.c_str(), nullptr);
     };
     wo.onPause = [&engine, store](bool paused) {
         if (paused && store) store->WaitUntilCommitted();  // may come from another thread
