@@ -8,6 +8,5 @@ if(FARELANE_NODE)
            COMMAND ${FARELANE_NODE} ${CMAKE_SOURCE_DIR}/web/test/page_test.mjs
              --site ${CMAKE_SOURCE_DIR}/build-web/site --npm ${CMAKE_SOURCE_DIR}/build-web/npm
              --out ${CMAKE_BINARY_DIR}/web-page)
-  set_tests_properties(web_page_in_chromium PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 400
-                       RUN_SERIAL TRUE)
+  set_tests_properties(web_page_in_chromium PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 400)
 endif()

@@ -10,7 +10,6 @@
   var status = document.getElementById('status');
   var message = document.getElementById('message');
   var notice = document.getElementById('notice');
-  var pageStart = performance.now();
 
   function showMessage(text) {
     loading.hidden = true;
@@ -76,6 +75,7 @@
     prefs: {},        // key -> value committed by the game
     firstFrameMs: null,  // from the start of the page to the first frame drawn
     frameMs: [],      // work time of each frame (update and draw), newest last
+    playMs: {},       // level -> work times of its frames in play
     ended: false,
     renderer: software ? 'software' : 'webgl',
     store: function () { return Module.fareLaneStore; },
@@ -127,13 +127,17 @@
       showMessage('The game stopped: ' + what + '. Reload the page to play again.');
     },
     fareLaneFirstFrame: function () {
-      game.firstFrameMs = performance.now() - pageStart;
+      game.firstFrameMs = performance.now();  // from the start of the page's navigation
       loading.hidden = true;
       canvas.focus();
     },
     fareLaneFrame: function (ms) {
       game.frameMs.push(ms);
       if (game.frameMs.length > 20000) game.frameMs.splice(0, 10000);
+      if (game.state === 'PLAY') {
+        var level = game.prefs.Level !== undefined ? game.prefs.Level : game.stored('Level');
+        (game.playMs[level] = game.playMs[level] || []).push(ms);
+      }
     },
     fareLaneEnded: function () { game.ended = true; },
     fareLaneEvent: function (text) {
