@@ -383,6 +383,8 @@ TEST_F(Headless, ABadInputScriptIsOneLineNamingThePlaceAndStatusTwo) {
         {R"([{"after":":Victory","hold":true}])", R"(in.json: /0: "after" must be "KIND:NAME")"},
         {R"([{"t":1,"after":"screen:Victory","hold":true}])", "in.json: /0: expected either"},
         {R"({"t":1,"hold":true})", "in.json: /: expected a JSON array"},
+        {R"([{"t":1e999,"hold":true}])", "in.json: unreadable value"},
+        {R"([{"t":1,"pointer":"down","x":-1e999,"y":0}])", "in.json: unreadable value"},
     };
     for (const Case& c : cases) {
         fs::path input = Script(c.script);

@@ -17,11 +17,17 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/loop/Engine.h"
 #include "engine/core/Random.h"
+#include "engine/platform/Trace.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"
 #include "gameplay/AppFlags.h"
 #include "gameplay/GameData.h"
 #include "services/ServiceFlags.h"
+
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebPage.h"
+#include "engine/platform/web/WebStore.h"
+#endif
 
 namespace {
 constexpr int kBadInput = 2;
@@ -58,7 +64,7 @@ App::App(Options options, std::string argv0)
       stop_(o_.frames, o_.seconds, o_.until, o_.headless) {}
 
 int App::Fail(const std::string& message) const {
-    std::fprintf(stderr, "farelane: %s\n", message.c_str());
+    std::fprintf(stderr, "farelane: %s\n", Debug::Escaped(message).c_str());
     return kBadInput;
 }
 
@@ -69,6 +75,9 @@ std::string App::ContentRoot() const {
 std::string App::StorePath() const {
     if (!o_.prefsPath.empty()) return o_.prefsPath;
     if (!o_.dataDir.empty()) return (std::filesystem::path(o_.dataDir) / "prefs.db").string();
+#ifdef __EMSCRIPTEN__
+    return WebStore::Path();
+#endif
 #ifdef __linux__
     if (std::string dir = LinuxPrefDir(); !dir.empty())
         return (std::filesystem::path(dir) / "prefs.db").string();
@@ -155,6 +164,9 @@ int App::Run() {
         });
     }
     stop_.Watch(runtime_.trace());
+#ifdef __EMSCRIPTEN__
+    WebPage::Watch(runtime_.trace());  // from the first-start writes on
+#endif
     try {
         engine.LoadSceneNow(o_.scene);
         return RunFrames();
@@ -202,7 +214,9 @@ int App::RunFrames() {
     // thread, tells of its commits once a frame and is flushed when the game is paused or goes
     // to the background (and at quit, when it closes).
     PrefStore* store = PlayerPrefs::store();
-    if (store) store->SetCommitOffThread(true);
+#ifndef __EMSCRIPTEN__
+    if (store) store->SetCommitOffThread(true);  // a page has none: writes commit where made
+#endif
     wo.onFrame = [&frames, store] {
         ++frames;
         if (store) store->Poll();

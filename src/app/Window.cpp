@@ -23,8 +23,10 @@ bool Window::Open(int width, int height, const std::string& title, const std::st
         ownsVideo_ = true;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // High density: a phone's browser draws at its device pixels, not at its CSS pixels.
+    Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+                               height, windowFlags);
     if (!window_) {
         *error = std::string("cannot open the window: ") + SDL_GetError();
         return false;

@@ -1,5 +1,6 @@
 // build/farelane: the windowed game, and the same game headless for tests, tools and bots.
 #include <cstdio>
+#include <csignal>
 #include <cstdlib>
 
 #ifdef FARELANE_SANITIZE
@@ -10,6 +11,9 @@
 #include "app/CommandLine.h"
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write fails with EFBIG, which the store handles, instead of the
+    // signal ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     Options options;
     std::string error;
     if (!ParseCommandLine(argc, argv, &options, &error)) {
@@ -24,7 +28,12 @@ int main(int argc, char** argv) {
         std::printf("farelane %s\n", FARELANE_VERSION);
         return 0;
     }
+#ifdef __EMSCRIPTEN__
+    // In a page the browser runs the frames after main() has stopped: the app lives on.
+    App& app = *new App(std::move(options), argv[0]);
+#else
     App app(std::move(options), argv[0]);
+#endif
     int status = app.Run();
     // The store is committed and closed and the trace flushed; the rest is memory (the parsed
     // content), which the system takes back at once, faster than freeing it piece by piece.

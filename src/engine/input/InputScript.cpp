@@ -51,6 +51,10 @@ void InputScript::ParseText(const std::string& text, const std::string& where) {
         doc = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         throw Error(where + ": " + PositionOf(text, e.byte) + ": not JSON: " + Reason(e));
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for a double (1e999) and the like: the text is JSON, its value
+        // is not one the game can hold.
+        throw Error(where + ": unreadable value: " + std::string(e.what()));
     }
     Parse(doc, where);
 }

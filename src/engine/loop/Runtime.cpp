@@ -15,6 +15,10 @@
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebStore.h"
+#endif
+
 Runtime::Runtime() : content_(std::make_unique<ContentDb>()) {}
 
 Runtime::~Runtime() {
@@ -56,10 +60,16 @@ bool Runtime::Start(const RuntimeOptions& o, std::string* error) {
 
     store_ = std::make_unique<PrefStore>();
     store_->SetLogger([](const std::string& line) { Debug::Log(line); });
-    if (!store_->Open(o.storePath, error)) return false;
+    // A store that cannot be written does not stop the game: it plays on in memory and says so
+    // (a log line here, a notice in the window).
+    std::string storeProblem;
+    store_->Open(o.storePath, &storeProblem);
     Trace* trace = trace_.get();
     store_->SetWriteListener(
         [trace](const std::string& key, const nlohmann::json& value, bool deleteAll) {
+#ifdef __EMSCRIPTEN__
+            WebStore::Committed();  // the page copies the file to the browser's storage
+#endif
             if (!trace->wanted()) return;
             if (deleteAll)
                 trace->Emit("prefs", {{"op", "deleteAll"}});

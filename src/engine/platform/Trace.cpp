@@ -1,6 +1,11 @@
 #include "engine/platform/Trace.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -19,7 +24,13 @@ Trace::~Trace() {
 
 bool Trace::Open(const std::string& path) {
     Close();
-    file_ = std::fopen(path.c_str(), "w");
+    // The trace holds the player's stored values: for the player's eyes only, whatever the umask.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, 0600);
+    file_ = ::fdopen(fd, "w");
+    if (!file_) ::close(fd);
     return file_ != nullptr;
 }
 
@@ -35,8 +46,17 @@ double Short(double d) {
     float f = static_cast<float>(d);
     if (static_cast<double>(f) != d) return d;
     char buf[32];
+#if __cpp_lib_to_chars
     auto r = std::to_chars(buf, buf + sizeof buf, f);
     *r.ptr = '\0';
+#else
+    // The browser build's library has no floating-point to_chars: the fewest digits that read
+    // back as the same float (at most 9 do).
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(f));
+        if (std::strtof(buf, nullptr) == f) break;
+    }
+#endif
     return std::strtod(buf, nullptr);
 }
 
@@ -170,7 +190,32 @@ void Debug::SetEcho(bool echo) {
     g_echo = echo;
 }
 
+std::string Debug::Escaped(std::string_view text) {
+    // Names in log lines come from content files, input scripts and the store: a newline or a
+    // terminal control sequence among them must not start a line of its own or drive the
+    // terminal.
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            static const char* hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 void Debug::Log(std::string_view text) {
-    if (g_echo) std::cerr << text << '\n';
+    if (g_echo) std::cerr << Escaped(text) << '\n';
     if (Trace* t = Trace::Current(); t && t->wanted()) t->Emit("log", {{"text", text}});
 }

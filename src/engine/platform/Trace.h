@@ -58,6 +58,8 @@ class Trace {
 // The debug log: stderr and "log" trace lines.
 namespace Debug {
 void Log(std::string_view text);
+// text with its control characters written as \n, \t, \x1b..., so that it stays one line.
+std::string Escaped(std::string_view text);
 // Tests silence stderr; the trace still gets the lines.
 void SetEcho(bool echo);
 }  // namespace Debug

@@ -1,8 +1,12 @@
 #include "engine/store/PrefStore.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -26,6 +30,9 @@ constexpr const char* kCreateTable =
 
 // Room of the writer thread's lists: more writes than a frame makes.
 constexpr size_t kListRoom = 32;
+
+// How often a store that cannot be written is tried again between lifecycle points.
+constexpr std::chrono::seconds kRetryEvery{1};
 
 // How long to wait for another program (the sqlite3 tool, a test) holding the file's lock.
 constexpr int kBusyTimeoutMs = 250;
@@ -59,6 +66,28 @@ int Query(sqlite3* db, const char* sql, std::vector<std::string>* rows) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// Makes each missing folder of path for the player alone (0700), whatever the umask.
+bool MakeFolders(const fs::path& path, std::error_code* ec) {
+    if (fs::is_directory(path, *ec)) return true;
+    if (fs::exists(path, *ec)) return false;  // a file is in the way
+    fs::path parent = path.parent_path();
+    if (!parent.empty() && parent != path && !MakeFolders(parent, ec)) return false;
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        *ec = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    ::chmod(path.c_str(), 0700);
+    ec->clear();
+    return fs::is_directory(path, *ec);
+}
+
+// Takes the group's and others' rights off a store file of the player's.
+void KeepPrivate(const std::string& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return;
+    if (st.st_mode & 077) ::chmod(file.c_str(), st.st_mode & 0700);
+}
+
 }  // namespace
 
 PrefStore::PrefStore() : log_([](const std::string& line) { std::cerr << line << std::endl; }) {}
@@ -83,46 +112,120 @@ bool PrefStore::Open(const std::string& path, std::string* error) {
     Close();
     movedAside_.clear();
     path_ = path;
-    auto fail = [&](const std::string& why) {
-        CloseDb();
-        cache_.clear();
-        if (error) *error = why;
-        return false;
-    };
-    if (path.empty()) return fail("No path given for the preference store");
-
-    std::error_code ec;
-    fs::path parent = fs::path(path).parent_path();
-    if (!parent.empty()) {
-        fs::create_directories(parent, ec);
-        if (ec || !fs::is_directory(parent)) {
-            return fail("Cannot create the folder " + parent.string() +
-                        " for the preference store: " +
-                        (ec ? ec.message() : std::string("a file is in the way")));
-        }
-    }
-    if (fs::is_directory(path, ec)) {
-        return fail("Preference store " + path + " is a folder, not a file");
-    }
-
+    unsaved_.clear();
+    wipeUnsaved_ = false;
+    resaveSent_ = false;
+    failing_ = false;
+    notice_.clear();
     std::string why;
-    Outcome outcome = OpenDb(path, &why);
-    if (outcome == Outcome::Failed) return fail(why);
+    bool ok = !path.empty() && OpenFile(false, &why);
+    if (path.empty()) why = "No path given for the preference store";
+    if (!ok) {
+        if (error) *error = why;
+        Unavailable(why);
+    }
+    return ok;
+}
+
+void PrefStore::Unavailable(const std::string& why) {
+    nextTry_ = std::chrono::steady_clock::now() + kRetryEvery;
+    if (failing_) return;
+    failing_ = true;
+    Log(why + "; the game goes on and keeps its progress in memory until the store can be "
+              "written again");
+    notice_ =
+        "Your progress cannot be saved right now (the storage may be full, read-only or in "
+        "use).\nYou can keep playing: nothing is lost while the game is running, and it is "
+        "saved as soon as the storage works again.";
+}
+
+std::string PrefStore::TakeNotice() {
+    std::string n;
+    n.swap(notice_);
+    return n;
+}
+
+bool PrefStore::OpenFile(bool again, std::string* why) {
+    std::error_code ec;
+    fs::path parent = fs::path(path_).parent_path();
+    if (!parent.empty() && !MakeFolders(parent, &ec)) {
+        *why = "Cannot create the folder " + parent.string() + " for the preference store " +
+               path_ + ": " + (ec ? ec.message() : std::string("a file is in the way"));
+        return false;
+    }
+    if (fs::is_directory(path_, ec)) {
+        *why = "Preference store " + path_ + " is a folder, not a file";
+        return false;
+    }
+    // The file is made for the player alone, whatever the umask; SQLite gives its -wal and
+    // -shm files the file's own permissions.
+    if (int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    } else {
+        for (const char* suffix : {"", "-wal", "-shm"}) KeepPrivate(path_ + suffix);
+    }
+
+    Values loaded;
+    Outcome outcome = OpenDb(path_, &loaded, why);
     if (outcome == Outcome::Damaged) {
         CloseDb();
-        cache_.clear();
         std::string moved, moveWhy;
         if (!MoveAside(&moved, &moveWhy)) {
-            return fail("Preference store " + path + " is damaged (" + why +
-                        ") and could not be moved aside: " + moveWhy);
+            *why = "Preference store " + path_ + " is damaged (" + *why +
+                   ") and could not be moved aside: " + moveWhy;
+            return false;
         }
         movedAside_ = moved;
-        Log("Preference store " + path + " was damaged (" + why + "); moved it to " + moved +
+        Log("Preference store " + path_ + " was damaged (" + *why + "); moved it to " + moved +
             " and started a fresh one");
-        outcome = OpenDb(path, &why);
-        if (outcome != Outcome::Ok) return fail(why);
+        loaded.clear();
+        outcome = OpenDb(path_, &loaded, why);
     }
+    if (outcome != Outcome::Ok) {
+        CloseDb();
+        // Whatever can be read still seeds the game: a copy reads past a lock or a read-only
+        // folder.
+        if (!again && ReadCopy(&loaded)) Adopt(std::move(loaded), false);
+        return false;
+    }
+    Adopt(std::move(loaded), again);
     return true;
+}
+
+void PrefStore::Adopt(Values loaded, bool again) {
+    if (!again) {
+        cache_ = std::move(loaded);
+        return;
+    }
+    // Back after an outage: memory is what the game holds. A key only the file has joins the
+    // memory copy (unless a wipe is waiting to be saved); a key only memory has is saved too.
+    for (auto& [key, value] : cache_)
+        if (!loaded.count(key)) unsaved_.insert(key);
+    if (!wipeUnsaved_)
+        for (auto& [key, value] : loaded) cache_.emplace(key, std::move(value));
+}
+
+bool PrefStore::ReadCopy(Values* loaded) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path_, ec)) return false;
+    std::string folder = (fs::temp_directory_path(ec) / "farelane-read-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) return false;
+    const std::string copy = folder + "/prefs.db";
+    bool ok = fs::copy_file(path_, copy, ec);
+    if (ok && fs::exists(path_ + "-wal", ec)) fs::copy_file(path_ + "-wal", copy + "-wal", ec);
+    if (ok) {
+        sqlite3* db = nullptr;
+        std::swap(db, db_);
+        std::string why;
+        Values values;
+        ok = OpenDb(copy, &values, &why) == Outcome::Ok;
+        if (ok) *loaded = std::move(values);
+        CloseDb();
+        std::swap(db, db_);
+    }
+    fs::remove_all(folder, ec);
+    return ok;
 }
 
 void PrefStore::OpenInMemory() {
@@ -130,15 +233,14 @@ void PrefStore::OpenInMemory() {
     movedAside_.clear();
     path_ = ":memory:";
     std::string why;
-    if (OpenDb(":memory:", &why) != Outcome::Ok) {
+    if (OpenDb(":memory:", &cache_, &why) != Outcome::Ok) {
         // Only out of memory gets here; the cache still holds what the game writes.
         Log("Could not create an in-memory preference store: " + why);
         CloseDb();
     }
 }
 
-PrefStore::Outcome PrefStore::OpenDb(const std::string& file, std::string* why) {
-    cache_.clear();
+PrefStore::Outcome PrefStore::OpenDb(const std::string& file, Values* loaded, std::string* why) {
     // Before SQLite's first use: a write in steady state then reuses SQLite's own freed memory.
     SqliteMemory::Install();
     int rc =
@@ -172,13 +274,17 @@ PrefStore::Outcome PrefStore::OpenDb(const std::string& file, std::string* why) 
         *why = "Cannot set up the preference store " + file + ": " + sqlite3_errmsg(db_);
         return IsDamage(rc) ? Outcome::Damaged : Outcome::Failed;
     }
+    // A web page's store has no write-ahead log by design: it keeps no shared memory, and the
+    // file is copied whole to the browser's storage after each commit.
+#ifndef __EMSCRIPTEN__
     if (file != ":memory:" && (mode.empty() || mode[0] != "wal")) {
         Log("Preference store " + file + " runs without a write-ahead log (journal mode " +
             (mode.empty() ? std::string("unknown") : mode[0]) + ")");
     }
+#endif
     outcome = Prepare(why);
     if (outcome != Outcome::Ok) return outcome;
-    return LoadCache(why);
+    return LoadValues(loaded, why);
 }
 
 PrefStore::Outcome PrefStore::CheckExisting(std::string* why) {
@@ -273,8 +379,9 @@ PrefStore::Outcome PrefStore::Prepare(std::string* why) {
     return Outcome::Ok;
 }
 
-PrefStore::Outcome PrefStore::LoadCache(std::string* why) {
-    cache_.clear();
+PrefStore::Outcome PrefStore::LoadValues(Values* loaded, std::string* why) {
+    Values& values = *loaded;
+    values.clear();
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &st, nullptr);
     int ignored = 0;
@@ -288,12 +395,12 @@ PrefStore::Outcome PrefStore::LoadCache(std::string* why) {
                 sqlite3_int64 v = sqlite3_column_int64(st, 2);
                 if (v >= std::numeric_limits<int32_t>::min() &&
                     v <= std::numeric_limits<int32_t>::max()) {
-                    cache_[key] = static_cast<int32_t>(v);
+                    values[key] = static_cast<int32_t>(v);
                     continue;
                 }
             } else if (kind == "string" && type == SQLITE_TEXT) {
                 const unsigned char* text = sqlite3_column_text(st, 2);
-                cache_[key] =
+                values[key] =
                     std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(st, 2));
                 continue;
             }
@@ -346,7 +453,6 @@ void PrefStore::CloseDb() {
     }
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
-    inTransaction_ = false;
 }
 
 void PrefStore::Close() {
@@ -354,10 +460,18 @@ void PrefStore::Close() {
         batchDepth_ = 1;
         EndBatch();
     }
+    Flush();
+    if (unsavedCount() > 0 && !path_.empty() && path_ != ":memory:") {
+        Log("Could not save " + std::to_string(unsavedCount()) +
+            " changes to the preference store " + path_ + " before closing it");
+    }
+    wantWriter_ = false;
     SetCommitOffThread(false);
     CloseDb();
     cache_.clear();
-    pending_.clear();
+    unsaved_.clear();
+    wipeUnsaved_ = false;
+    resaveSent_ = false;
 }
 
 int32_t PrefStore::GetInt(const std::string& key, int32_t def) const {
@@ -379,21 +493,28 @@ bool PrefStore::HasKey(const std::string& key) const {
 }
 
 void PrefStore::SetCommitOffThread(bool on) {
+    wantWriter_ = on;
     if (on == commitsOffThread()) return;
     if (on) {
-        if (!db_ || batchDepth_ > 0) return;  // nothing to commit to, or a batch under way
-        for (auto* list : {&queue_, &taken_, &told_, &telling_, &batch_}) list->reserve(kListRoom);
-        stop_ = false;
-        writer_ = std::thread([this] { WriterLoop(); });
+        // Without a file yet, the writer starts once the file works.
+        if (db_ && batchDepth_ == 0) StartWriter();
         return;
     }
-    Flush();
+    WaitUntilCommitted();
+    Poll();
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
     }
     wake_.notify_one();
     writer_.join();
+}
+
+void PrefStore::StartWriter() {
+    for (auto* list : {&queue_, &taken_, &told_, &telling_, &batch_, &sending_})
+        list->reserve(kListRoom);
+    stop_ = false;
+    writer_ = std::thread([this] { WriterLoop(); });
 }
 
 void PrefStore::WriterLoop() {
@@ -434,8 +555,7 @@ void PrefStore::CommitTaken() {
             std::string reason = sqlite3_errmsg(db_);
             if (sqlite3_get_autocommit(db_) == 0) Run(rollback_);
             std::lock_guard lock(mutex_);
-            notes_.push_back("Could not save " + std::to_string(i + 1 - first) +
-                             " changes to the preference store " + path_ + ": " + reason);
+            notes_.push_back(reason);
         }
         for (size_t j = first; j <= i; ++j) taken_[j].saved = saved;
         first = i + 1;
@@ -451,23 +571,145 @@ void PrefStore::WaitUntilCommitted() {
 void PrefStore::Flush() {
     WaitUntilCommitted();
     Poll();
+    if (unsavedCount() == 0 || batchDepth_ > 0) return;
+    // A lifecycle point: try the file now, not at the next second.
+    Reopen(true);
+    std::vector<Write> none;
+    Send(none);
+    WaitUntilCommitted();
+    Poll();
 }
 
 void PrefStore::Poll() {
+    Hear();
+    if (unsavedCount() > 0 && batchDepth_ == 0 && !resaveSent_ &&
+        std::chrono::steady_clock::now() >= nextTry_) {
+        std::vector<Write> none;
+        Send(none);
+    }
+}
+
+void PrefStore::Hear() {
     if (!commitsOffThread()) return;
     {
         std::lock_guard lock(mutex_);
-        if (told_.empty() && notes_.empty()) return;
         telling_.swap(told_);
         noting_.swap(notes_);
     }
-    for (const std::string& line : noting_) Log(line);
-    noting_.clear();
-    // The memory copy keeps a write the disk refused (logged above); the listener hears of
-    // the writes that are on disk.
-    for (Write& w : telling_)
-        if (w.saved) Committed(std::move(w));
-    telling_.clear();
+    Settle(telling_, noting_);
+}
+
+void PrefStore::Settle(std::vector<Write>& done, std::vector<std::string>& reasons) {
+    bool failed = false;
+    for (Write& w : done) {
+        if (w.resave && w.groupEnd) resaveSent_ = false;
+        if (!w.saved) {
+            failed = true;
+            if (w.deleteAll)
+                wipeUnsaved_ = true;
+            else
+                unsaved_.insert(w.key);
+            continue;
+        }
+        if (w.deleteAll) {
+            // Everything before the wipe is gone from disk as from memory.
+            wipeUnsaved_ = false;
+            unsaved_.clear();
+        } else {
+            unsaved_.erase(w.key);
+        }
+        // A resave is news to the listener only where it differs from what it heard: it
+        // never heard of an unsaved write, so each is told now.
+        Committed(std::move(w));
+    }
+    done.clear();
+    if (failed) {
+        Unavailable("Could not save to the preference store " + path_ + ": " +
+                    (reasons.empty() ? std::string("unknown error") : reasons.front()));
+    } else if (failing_ && unsavedCount() == 0) {
+        failing_ = false;
+        Log("Preference store " + path_ + " can be written again; everything the game held is "
+            "saved");
+    }
+    reasons.clear();
+}
+
+bool PrefStore::Reopen(bool now) {
+    if (db_) return true;
+    if (path_.empty() || path_ == ":memory:") return false;
+    if (!now && std::chrono::steady_clock::now() < nextTry_) return false;
+    nextTry_ = std::chrono::steady_clock::now() + kRetryEvery;
+    std::string why;
+    if (!OpenFile(true, &why)) {
+        CloseDb();
+        return false;
+    }
+    if (wantWriter_ && batchDepth_ == 0) StartWriter();
+    return true;
+}
+
+void PrefStore::AddResave(std::vector<Write>& out) {
+    if (unsavedCount() == 0 || resaveSent_) return;
+    size_t first = out.size();
+    if (wipeUnsaved_) {
+        out.push_back({std::string(), true, true, 0});
+        for (auto& [key, value] : cache_) out.push_back({key, false, false, value});
+    } else {
+        for (const std::string& key : unsaved_) {
+            auto it = cache_.find(key);
+            if (it == cache_.end())
+                out.push_back({key, true, false, 0});
+            else
+                out.push_back({key, false, false, it->second});
+        }
+    }
+    for (size_t i = first; i < out.size(); ++i) {
+        out[i].resave = true;
+        out[i].groupEnd = i + 1 == out.size();
+    }
+    resaveSent_ = out.size() > first;
+}
+
+void PrefStore::Send(std::vector<Write>& writes) {
+    if (path_ == ":memory:" && !db_) {
+        // An in-memory store that could not be made: memory is all there is.
+        for (Write& w : writes) Committed(std::move(w));
+        writes.clear();
+        return;
+    }
+    Hear();
+    if (!Reopen(false)) {
+        for (Write& w : writes) {
+            if (w.deleteAll) {
+                wipeUnsaved_ = true;
+                unsaved_.clear();
+            } else {
+                unsaved_.insert(w.key);
+            }
+        }
+        writes.clear();
+        return;
+    }
+    std::vector<Write>& group = commitsOffThread() ? queue_ : taken_;
+    std::unique_lock lock(mutex_, std::defer_lock);
+    if (commitsOffThread()) lock.lock();
+    // What was unsaved goes first, in its own transaction (or with the rest in the same one).
+    AddResave(group);
+    for (Write& w : writes) group.push_back(std::move(w));
+    writes.clear();
+    if (commitsOffThread()) {
+        lock.unlock();
+        wake_.notify_one();
+        return;
+    }
+    if (group.empty()) return;
+    nextTry_ = std::chrono::steady_clock::now() + kRetryEvery;
+    CommitTaken();
+    std::vector<std::string> reasons;
+    reasons.swap(notes_);
+    Settle(taken_, reasons);
+    notes_.swap(reasons);
+    notes_.clear();
 }
 
 void PrefStore::SetInt(const std::string& key, int32_t v) {
@@ -520,36 +762,13 @@ bool PrefStore::Execute(const Write& w) {
 }
 
 void PrefStore::Persist(Write w) {
-    if (!db_) {
-        Committed(std::move(w));  // nothing to commit to: the write lives in memory only
+    if (batchDepth_ > 0) {
+        w.groupEnd = false;
+        batch_.push_back(std::move(w));  // sent whole at the batch's end
         return;
     }
-    if (commitsOffThread()) {
-        Poll();
-        if (batchDepth_ > 0) {
-            w.groupEnd = false;
-            batch_.push_back(std::move(w));  // handed over whole at the batch's end
-            return;
-        }
-        {
-            std::lock_guard lock(mutex_);
-            queue_.push_back(std::move(w));
-        }
-        wake_.notify_one();
-        return;
-    }
-    if (!Execute(w)) {
-        // The game goes on with the value in memory; the log says it was not saved.
-        Log("Could not save " + (w.deleteAll ? std::string("the wipe") : "\"" + w.key + "\"") +
-            " to the preference store " + path_ + ": " + sqlite3_errmsg(db_));
-        if (inTransaction_) batchFailed_ = true;
-        return;
-    }
-    if (inTransaction_) {
-        pending_.push_back(std::move(w));
-    } else {
-        Committed(std::move(w));
-    }
+    sending_.push_back(std::move(w));
+    Send(sending_);
 }
 
 void PrefStore::Committed(Write w) {
@@ -566,14 +785,7 @@ void PrefStore::Committed(Write w) {
 }
 
 void PrefStore::BeginBatch() {
-    if (batchDepth_++ > 0 || !db_ || commitsOffThread()) return;
-    batchFailed_ = false;
-    inTransaction_ = Run(begin_);
-    if (!inTransaction_) {
-        // Each write of the batch then commits on its own, which is still durable.
-        Log("Could not start a batch in the preference store " + path_ + ": " +
-            sqlite3_errmsg(db_));
-    }
+    ++batchDepth_;
 }
 
 void PrefStore::EndBatch() {
@@ -581,41 +793,10 @@ void PrefStore::EndBatch() {
         Log("Preference store: EndBatch without BeginBatch");
         return;
     }
-    if (--batchDepth_ > 0) return;
-    if (commitsOffThread()) {
-        if (batch_.empty()) return;
-        batch_.back().groupEnd = true;
-        {
-            std::lock_guard lock(mutex_);
-            for (Write& w : batch_) queue_.push_back(std::move(w));
-        }
-        batch_.clear();
-        wake_.notify_one();
-        return;
-    }
-    if (!inTransaction_) return;
-    inTransaction_ = false;
-    bool ok = !batchFailed_ && Run(commit_);
-    // The list is handed over and given back, so its room is kept for the next batch.
-    std::vector<Write> done;
-    done.swap(pending_);
-    struct GiveBack {
-        std::vector<Write>& from;
-        std::vector<Write>& to;
-        ~GiveBack() {
-            from.clear();
-            if (to.empty()) to.swap(from);
-        }
-    } giveBack{done, pending_};
-    if (!ok) {
-        std::string reason = sqlite3_errmsg(db_);
-        if (sqlite3_get_autocommit(db_) == 0) Run(rollback_);
-        // Both or neither: with the batch undone on disk, the memory copy follows the disk.
-        std::string why;
-        LoadCache(&why);
-        Log("Could not save a batch of " + std::to_string(done.size()) +
-            " changes to the preference store " + path_ + ": " + reason);
-        return;
-    }
-    for (Write& w : done) Committed(std::move(w));
+    if (--batchDepth_ > 0 || batch_.empty()) return;
+    // Both or neither: the batch is one transaction, and if it fails it stays unsaved whole
+    // and is saved whole with the rest.
+    batch_.back().groupEnd = true;
+    Send(batch_);
+    if (wantWriter_ && db_ && !commitsOffThread()) StartWriter();
 }

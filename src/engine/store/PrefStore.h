@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -7,6 +8,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -15,8 +17,9 @@ struct sqlite3_stmt;
 
 // The player's stored data: integer and string values under case-sensitive keys, in one SQLite
 // file in the user's data folder. Reads come from a memory copy, so a frame never waits on the
-// disk. By default every write is committed (WAL journal, synchronous=FULL) before the call
-// returns, so progress survives a kill or a power cut.
+// disk, and the memory copy is what the game holds and shows. By default every write is
+// committed (WAL journal, synchronous=FULL) before the call returns, so progress survives a kill
+// or a power cut.
 //
 // With commits off the frame loop (SetCommitOffThread), a write returns at once and a writer
 // thread commits what has been handed to it, in order, each batch whole in one transaction
@@ -26,6 +29,13 @@ struct sqlite3_stmt;
 // in about the last commit's time (normally the last frame's); never half a batch. Flush waits
 // until everything handed over is committed: the game calls it when it is paused or goes to the
 // background, and Close does it too.
+//
+// A store that cannot be written never stops the game. Whether the file cannot be opened at all
+// (a read-only or full disk, a lock held by another program, a folder in its place) or a commit
+// fails later, the rule is the same on both paths: the game keeps the value in memory, the key
+// is marked unsaved, one log line and one notice for the player say so, and the file is tried
+// again at the next write, at Poll (at most once a second) and at Flush. Once it works,
+// everything unsaved goes in one transaction, before the write that found it working.
 class PrefStore {
   public:
     // Told of every write once it is committed. value is the int or string written, null for a
@@ -38,30 +48,39 @@ class PrefStore {
     PrefStore(const PrefStore&) = delete;
     PrefStore& operator=(const PrefStore&) = delete;
 
-    // Opens or creates the store file, creating missing folders. A file that is not a readable
-    // store is moved aside ("<path>.damaged-YYYYMMDD-HHMMSS", with its -wal / -shm files; never
-    // deleted), one line says so through the logger, and a fresh store starts at path. Returns
-    // false, with the reason in *error, when no store can be had there: a folder that cannot be
-    // created, a read-only location, a store locked by another program.
+    // Opens or creates the store file, creating missing folders (0700; the file is 0600). A file
+    // that is not a readable store is moved aside ("<path>.damaged-YYYYMMDD-HHMMSS", with its
+    // -wal / -shm files; never deleted), one line says so through the logger, and a fresh store
+    // starts at path. Returns false, with the reason in *error, when the file cannot be used
+    // now: a folder that cannot be created, a read-only or full location, a store locked by
+    // another program. The store then plays on in memory, seeded from whatever of the file could
+    // be read, and keeps trying the file (see above).
     bool Open(const std::string& path, std::string* error);
     // A store that lives in memory only, for tests and tools.
     void OpenInMemory();
     // Commits an unfinished batch and closes. Afterwards the store is empty and writes live in
     // memory only.
     void Close();
+    // The file is in use (false: the store lives in memory until the file works).
     bool isOpen() const { return db_ != nullptr; }
+    // Keys whose value in memory is not on disk yet (a wipe not on disk counts as one more).
+    size_t unsavedCount() const { return unsaved_.size() + (wipeUnsaved_ ? 1 : 0); }
+    // What to tell the player, once each time saving stops working; empty when nothing is new.
+    std::string TakeNotice();
 
     // Moves commits to a writer thread (true) or back to the caller (false, after a Flush).
     // Turned on after Open, by the frame loop's owner.
     void SetCommitOffThread(bool on);
     bool commitsOffThread() const { return writer_.joinable(); }
-    // Waits until every write handed to the writer is committed, then tells the listener.
+    // Waits until every write handed to the writer is committed, then tells the listener; tries
+    // the file again for what is unsaved.
     void Flush();
     // The waiting part of Flush, safe from any thread (the platform's lifecycle callback going
     // to the background); the listener hears at the next Poll.
     void WaitUntilCommitted();
-    // Tells the listener (and the logger) of what the writer has committed since; the frame
-    // loop calls it once a frame. Nothing to do without a writer thread.
+    // Tells the listener (and the logger) of what the writer has committed since, and tries the
+    // file again (at most once a second) while something is unsaved; the frame loop calls it
+    // once a frame.
     void Poll();
 
     int32_t GetInt(const std::string& key, int32_t def = 0) const;
@@ -102,21 +121,33 @@ class PrefStore {
         bool deleteAll;
         Value value;
         bool groupEnd = true;  // the last write of its batch (a lone write is a batch of one)
-        bool saved = false;    // committed by the writer thread
+        bool saved = false;    // committed
+        bool resave = false;   // part of the group that saves what was unsaved
     };
+    using Values = std::unordered_map<std::string, Value>;
 
-    Outcome OpenDb(const std::string& file, std::string* why);
+    bool OpenFile(bool again, std::string* why);
+    Outcome OpenDb(const std::string& file, Values* loaded, std::string* why);
     Outcome CheckExisting(std::string* why);
     Outcome Prepare(std::string* why);
-    Outcome LoadCache(std::string* why);
+    Outcome LoadValues(Values* loaded, std::string* why);
+    bool ReadCopy(Values* loaded);
+    void Adopt(Values loaded, bool again);
     void CloseDb();
     bool MoveAside(std::string* newPath, std::string* why);
     void Persist(Write w);
+    void Send(std::vector<Write>& writes);
+    void AddResave(std::vector<Write>& out);
+    bool Reopen(bool now);
+    void Hear();  // settles what the writer has committed since
+    void Settle(std::vector<Write>& done, std::vector<std::string>& reasons);
+    void Unavailable(const std::string& why);
+    void StartWriter();
     void Committed(Write w);
     bool Run(sqlite3_stmt* st);
     bool Execute(const Write& w);  // runs the write's statement; false if it failed
     void WriterLoop();
-    void CommitTaken();  // the writer's commit of taken_
+    void CommitTaken();  // commits taken_, marking each write saved or not
     void Log(const std::string& line) const;
 
     sqlite3* db_ = nullptr;
@@ -127,20 +158,28 @@ class PrefStore {
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
 
-    std::unordered_map<std::string, Value> cache_;
+    Values cache_;
     std::string path_;
     std::string movedAside_;
     int batchDepth_ = 0;
-    bool inTransaction_ = false;
-    bool batchFailed_ = false;
-    std::vector<Write> pending_;
+    std::vector<Write> batch_;  // the writes of the open batch, sent whole at its end
+    std::vector<Write> sending_;
+
+    // What is in memory but not on disk, and the state of the outage.
+    std::unordered_set<std::string> unsaved_;
+    bool wipeUnsaved_ = false;
+    bool resaveSent_ = false;   // a resave group is with the writer
+    bool failing_ = false;      // the current outage has been told
+    std::string notice_;
+    std::chrono::steady_clock::time_point nextTry_{};
+    bool wantWriter_ = false;
 
     // Commits off the frame loop. queue_, told_ and notes_ are shared with the writer under
     // mutex_; taken_ is the writer's own. Each list keeps its room across swaps.
     std::thread writer_;
     std::mutex mutex_;
     std::condition_variable wake_, idle_;
-    std::vector<Write> queue_, taken_, told_, telling_, batch_;
+    std::vector<Write> queue_, taken_, told_, telling_;
     std::vector<std::string> notes_, noting_;  // log lines of the writer, for the game's thread
     bool stop_ = false;
     bool writing_ = false;
