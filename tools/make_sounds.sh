@@ -40,6 +40,10 @@ ship() {
 ship_loop() {
   sox -D "$T/$2" -C "$Q" "$OUT/$1.ogg" gain -n "$3"
 }
+# Peaks are set for the mix, not for each sound alone: the loudest moment of the game (a train
+# crash with its horn over the engine and the music) must stay under full scale with about 1 dB
+# to spare (tests/SoundHeadroomTest.cpp), so the loops sit low (music -11 dB, engine -15 dB),
+# the crash at -5 dB and the horns at -8 / -9 dB, and the station blips at -6 dB.
 # fixed random seeds, so a rerun gives the same files
 sox() { command sox -R "$@"; }
 calc() { awk "BEGIN { printf \"%.6f\", $* }"; }
@@ -74,7 +78,7 @@ syn g1.wav synth 0.5 sine A6 synth 0.5 square mix A5 gain -16 fade q 0.005 0.5 0
 syn g2.wav synth 0.5 sine E6 fade q 0.005 0.5 0.35
 delayed g2.wav 0.05 g2d.wav
 mix go.wav g1.wav g2d.wav
-ship drop_2 go.wav -3
+ship drop_2 go.wav -6
 
 # ---------------------------------------------------------------- chimes
 # bell NAME NOTE LEN : a bright bell with a soft overtone
@@ -90,7 +94,7 @@ bell p1.wav G5 0.7
 bell p2.wav C6 0.9
 delayed p2.wav 0.12 p2d.wav
 mix pickup.wav p1.wav p2d.wav
-ship pickup pickup.wav -3
+ship pickup pickup.wav -6
 
 # pickup_2: a quick rising triplet
 bell q1.wav E5 0.6
@@ -99,14 +103,14 @@ bell q3.wav C6 1.0
 delayed q2.wav 0.09 q2d.wav
 delayed q3.wav 0.18 q3d.wav
 mix pickup2.wav q1.wav q2d.wav q3d.wav
-ship pickup_2 pickup2.wav -3
+ship pickup_2 pickup2.wav -6
 
 # drop: a friendly "ding-dong" on arrival at the drop-off
 bell d1.wav E6 0.8
 bell d2.wav C6 1.1
 delayed d2.wav 0.22 d2d.wav
 mix drop.wav d1.wav d2d.wav
-ship drop drop.wav -3
+ship drop drop.wav -6
 
 # closedoor: a car door closing: a short slide, then a padded thud and latch
 syn cl1.wav synth 0.22 brownnoise gain -10 lowpass 900 fade h 0.08 0.22 0.1 gain -14
@@ -116,7 +120,7 @@ syn cl4.wav synth 0.05 square 900 gain -10 lowpass 2500 fade q 0.001 0.05 0.045 
 mix cl5.wav cl2.wav cl3.wav cl4.wav
 delayed cl5.wav 0.2 cl5d.wav
 mix door.wav cl1.wav cl5d.wav
-ship closedoor door.wav -3
+ship closedoor door.wav -6
 
 # call: a soft phone-style ring, two short trills
 syn rg1.wav synth 0.45 sine 1320 sine amod 18 0 0 fade h 0.01 0.45 0.05
@@ -135,7 +139,7 @@ bell ca5.wav B6 0.9
 delayed ca4.wav 0.1 ca4d.wav
 delayed ca5.wav 0.1 ca5d.wav
 mix cash.wav ca3.wav ca4d.wav ca5d.wav
-ship cash cash.wav -3
+ship cash cash.wav -6
 
 # money_counter: a quick run of coin blips (about 1.1 s) while the money counts up
 syn mb1.wav synth 0.035 square B5 synth 0.035 sine mix B6 gain -10 lowpass 4000
@@ -158,7 +162,7 @@ done
 syn ush.wav synth 1.0 sine 2093 sine amod 13 0 0 fade l 0.05 1.0 0.9 gain -14
 delayed ush.wav 0.35 ushd.wav
 mix unlock.wav ud0.wav ud1.wav ud2.wav ud3.wav ud4.wav ud5.wav ushd.wav
-ship unlock unlock.wav -3
+ship unlock unlock.wav -6
 
 # victory: a cheerful fanfare arpeggio ending on a bright chord
 vnote() { # FILE NOTE LEN
@@ -184,14 +188,14 @@ delayed v7.wav 0.66 v7d.wav
 mix vic.wav v0.wav v1d.wav v2d.wav v3d.wav v4d.wav v5d.wav v6d.wav v7d.wav
 fx vic.wav vicp.wav gain -6 pad 0 0.4
 fx vicp.wav vic2.wav reverb 30 50 60 fade 0 2.2 0.4
-ship victory vic2.wav -2
+ship victory vic2.wav -4
 
 # ---------------------------------------------------------------- vehicles
 # car_horn: a two-tone "beep-beep"
 syn h1.wav synth 0.24 sawtooth 392 synth 0.24 sawtooth mix 494 gain -10 lowpass 2200 overdrive 6 fade h 0.01 0.24 0.03
 fx h1.wav h2.wav pad 0 0.08
 fx h2.wav horn.wav repeat 1
-ship car_horn horn.wav -3
+ship car_horn horn.wav -8
 
 # train_horn: a big five-note chord, slow swell and release
 syn th.wav synth 1.7 sawtooth D#4 synth 1.7 sawtooth mix F#4 synth 1.7 sawtooth mix G#4 \
@@ -199,7 +203,7 @@ syn th.wav synth 1.7 sawtooth D#4 synth 1.7 sawtooth mix F#4 synth 1.7 sawtooth 
   gain -12 lowpass 1600 lowpass 2400 fade h 0.12 1.7 0.35 tremolo 6 8
 fx th.wav thp.wav gain -4 pad 0 0.5
 fx thp.wav th2.wav reverb 40 50 80
-ship train_horn th2.wav -3
+ship train_horn th2.wav -9
 
 # carcrash: impact thump, crunching noise, metal clang and glass tinkles
 syn k1.wav synth 0.35 sine 90-35 fade q 0.002 0.35 0.3
@@ -216,7 +220,7 @@ for f in 4200 5300 3700 6100 4800 5700; do
   i=$((i+1))
 done
 mix crash.wav k1.wav k2.wav k3.wav k4.wav "${glass[@]}"
-ship carcrash crash.wav -1
+ship carcrash crash.wav -5
 
 # engine: one second of a low hum, sample-exact periodic so it loops without a seam.
 # Every partial and modulation is a whole number of hertz; noise is made periodic by
@@ -228,7 +232,7 @@ syn_lo en4a.wav synth 1 brownnoise
 sox -D "$T/en4a.wav" "$T/en4a.wav" "$T/en4a.wav" "$T/en4.wav" gain -12 lowpass 1200 highpass 150
 sox -D -m -v 0.5 "$T/en1.wav" -v 0.5 "$T/en2.wav" -v 0.5 "$T/en3.wav" -v 0.5 "$T/en4.wav" "$T/en5.wav"
 fx en5.wav en6.wav trim $((2*LO))s ${LO}s
-ship_loop engine en6.wav -8
+ship_loop engine en6.wav -15
 
 # timing: a clock "tick-tock" loop, one second per period
 syn_lo tk1.wav synth 0.03 whitenoise gain -10 bandpass 3500 600 fade q 0 0.03 0.028
@@ -322,7 +326,7 @@ sox -D -m -v 0.7 "$T/m_head.wav" -v 0.7 "$T/m_tailp.wav" "$T/m_loop.wav" trim 0 
 # resample three periods and keep the middle one, so the loop seam stays clean
 sox -D "$T/m_loop.wav" "$T/m_loop.wav" "$T/m_loop.wav" -r "$LO" "$T/m_loop3.wav" gain -n -4
 sox -D "$T/m_loop3.wav" "$T/m_final.wav" trim $((32*LO))s $((32*LO))s
-ship_loop bg_music m_final.wav -4
+ship_loop bg_music m_final.wav -11
 
 # ---------------------------------------------------------------- sound table
 # Order matters: the engine loop must be entry 17.
