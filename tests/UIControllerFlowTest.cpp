@@ -22,7 +22,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIScreens.h"
-#include "gameplay/AppFlags.h"
 #include "gameplay/GameController.h"
 #include "gameplay/GameData.h"
 #include "gameplay/LevelController.h"
@@ -51,7 +50,6 @@ class GameplayScene : public testing::Test {
         });
     }
     void TearDown() override {
-        AppFlags::dev = false;
         AppServices::SetDeviceLanguageOverride("");
         PlayerPrefs::Attach(nullptr);
         AudioBackend::Set(nullptr);
@@ -161,7 +159,7 @@ TEST_F(GameplayScene, CameraFollowsTheCarWhileDriving) {
 TEST_F(GameplayScene, DeveloperPanelOnlyWithTheFlag) {
     Load();
     EXPECT_FALSE(UIController::instance->devPanel->activeSelf());
-    AppFlags::dev = true;
+    engine.SetDeveloper(true);
     UIController::instance->ButtonRestart();
     Frames(1);
     UIController* ui = UIController::instance.get();

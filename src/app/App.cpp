@@ -20,7 +20,6 @@
 #include "engine/platform/Trace.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"
-#include "gameplay/AppFlags.h"
 #include "gameplay/GameData.h"
 #include "services/ServiceFlags.h"
 
@@ -142,6 +141,7 @@ int App::Run() {
     ro.tracePath = o_.tracePath;
     ro.traceCar = o_.traceCar;
     ro.language = DeviceLanguage();
+    ro.developer = o_.dev;
     std::string error;
     if (!runtime_.Start(ro, &error)) return Fail(error);
     Engine& engine = runtime_.engine();
@@ -154,7 +154,6 @@ int App::Run() {
                                    std::chrono::steady_clock::now().time_since_epoch().count());
     Random::Seed(seed);
     WriteStartValues();
-    AppFlags::dev = o_.dev;
     SetServiceFlags();
 
     if (!o_.inputPath.empty()) {

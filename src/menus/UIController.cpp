@@ -18,7 +18,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIScreens.h"
-#include "gameplay/AppFlags.h"
 #include "gameplay/DriveControl.h"
 #include "gameplay/GameController.h"
 #include "gameplay/GameData.h"
@@ -180,7 +179,7 @@ void UIController::Start() {
     ShowTapToDrive();
     RestoreGarage();
 
-    if (devPanel) devPanel->SetActive(AppFlags::dev);
+    if (devPanel) devPanel->SetActive(Engine::Get().developer());
 }
 
 // The garage is hidden at the start, so its buttons start only once it opens; the stored wins

@@ -1,7 +1,6 @@
 // Building objects from parsed units: a scene load, a template clone, and the checking build of
 // every unit at load time all come through here. A warm clone allocates nothing: the scene
 // reuses destroyed objects, components come from free lists, and the lists below are kept.
-#include <deque>
 
 #include "engine/content/ContentDb.h"
 #include "engine/content/FieldReader.h"
@@ -58,23 +57,9 @@ void FillFields(const ContentDb& db, const UnitDef& unit, const ObjectDef& def,
     for (const auto& c : def.children) FillFields(db, unit, c, objs, problems);
 }
 
-// The unit's objects by pre-order index, one list per nesting level: a hook run by Build may
-// instantiate again.
-class ObjectLists {
-  public:
-    explicit ObjectLists(size_t count) : list(At(depth_++)) { list.assign(count, nullptr); }
-    ~ObjectLists() { --depth_; }
-    ObjectLists(const ObjectLists&) = delete;
-    ObjectLists& operator=(const ObjectLists&) = delete;
-    std::vector<GameObject*>& list;
-
-  private:
-    static std::vector<GameObject*>& At(size_t depth) {
-        static std::deque<std::vector<GameObject*>> lists;  // a deque keeps them in place
-        if (depth == lists.size()) lists.emplace_back();
-        return lists[depth];
-    }
-    static inline size_t depth_ = 0;
+// The unit's objects by pre-order index, in a list the scene lends for the call.
+struct ObjectList : Scene::Scratch {
+    ObjectList(Scene& scene, size_t count) : Scratch(scene) { list.assign(count, nullptr); }
 };
 
 // Creates and fills the unit's objects; the roots are objs[root.index].
@@ -96,7 +81,7 @@ std::vector<GameObject*> InstantiateUnit(Scene& scene, const ContentDb& db, cons
                                          const float* rotation, bool build,
                                          std::vector<ContentError>* problems) {
     ContentDb::Ready(unit);
-    ObjectLists objs(static_cast<size_t>(unit.objectCount));
+    ObjectList objs(scene, static_cast<size_t>(unit.objectCount));
     Create(scene, db, unit, parent, objs.list, problems);
     std::vector<GameObject*> roots;
     for (const auto& r : unit.roots) roots.push_back(objs.list[static_cast<size_t>(r.index)]);
@@ -114,7 +99,7 @@ GameObject* InstantiateTemplate(Scene& scene, const ContentDb& db, const UnitDef
     if (ContentDb::Ready(unit).roots.empty()) return nullptr;
     GameObject* root;
     {
-        ObjectLists objs(static_cast<size_t>(unit.objectCount));
+        ObjectList objs(scene, static_cast<size_t>(unit.objectCount));
         Create(scene, db, unit, parent, objs.list, nullptr);
         root = objs.list[static_cast<size_t>(unit.roots.front().index)];
     }
@@ -126,9 +111,9 @@ GameObject* InstantiateTemplate(Scene& scene, const ContentDb& db, const UnitDef
 
 void PrewarmTemplate(Scene& scene, const ContentDb& db, const UnitDef& unit, int count) {
     if (ContentDb::Ready(unit).roots.empty() || count <= 0) return;
-    ObjectLists roots(static_cast<size_t>(count));
+    ObjectList roots(scene, static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        ObjectLists objs(static_cast<size_t>(unit.objectCount));
+        ObjectList objs(scene, static_cast<size_t>(unit.objectCount));
         Create(scene, db, unit, nullptr, objs.list, nullptr);
         roots.list[static_cast<size_t>(i)] =
             objs.list[static_cast<size_t>(unit.roots.front().index)];

@@ -94,19 +94,23 @@ class Scene {
     void AwakeAndEnable(Component* c);
     void RootChanged(GameObject* obj);
 
-  private:
-    [[noreturn]] static void NotInEngine(const char* what);
-    // Lists of objects for the duration of one call, one per nesting level (hooks may create and
-    // build objects inside a Build), so that none is allocated once warm.
+    // A list of objects for the duration of one call, empty at first; one per nesting level
+    // (hooks may create, build and instantiate objects inside a Build), kept by the scene so
+    // that none is allocated once warm.
     class Scratch {
       public:
         explicit Scratch(Scene& s);
         ~Scratch() { --scene_.scratchDepth_; }
+        Scratch(const Scratch&) = delete;
+        Scratch& operator=(const Scratch&) = delete;
         std::vector<GameObject*>& list;
 
       private:
         Scene& scene_;
     };
+
+  private:
+    [[noreturn]] static void NotInEngine(const char* what);
     void DestroyNow(GameObject* obj);
     void DestroyComponentNow(Component* c);
     void Retire(Component* c);

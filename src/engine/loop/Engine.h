@@ -85,6 +85,9 @@ class Engine {
     // every frame is exactly 1/60 s of both game and real time.
     void Frame(double realDelta);
     void SetVirtualClock(bool v) { virtualClock_ = v; }
+    // The developer panel (add money, erase the store) is offered: never on a player's build.
+    void SetDeveloper(bool v) { developer_ = v; }
+    bool developer() const { return developer_; }
     // Pausing (focus lost, app in background): game time stands still, frames still run.
     void SetPaused(bool p) { paused_ = p; }
     bool paused() const { return paused_; }
@@ -117,6 +120,7 @@ class Engine {
     int sceneLoads_ = 0;
     double fixedTime_ = 0;
     bool virtualClock_ = false;
+    bool developer_ = false;
     std::atomic<bool> paused_{false};  // set from the platform's lifecycle callback
     int fixedStepsThisFrame_ = 0;
     std::vector<std::pair<Template, int>> prewarm_;

@@ -103,5 +103,6 @@ bool Runtime::Start(const RuntimeOptions& o, std::string* error) {
     engine_ = std::make_unique<Engine>(trace_.get());
     engine_->SetContent(content_.get());
     engine_->SetVirtualClock(o.headless);
+    engine_->SetDeveloper(o.developer);
     return true;
 }

@@ -17,6 +17,7 @@ struct RuntimeOptions {
     std::string tracePath;  // "" for no trace file
     bool traceCar = false;  // a car line at every fixed step
     std::string language;   // the device language to pose as ("" for the device's own)
+    bool developer = false;  // offer the developer panel (Engine::developer)
 };
 
 // The one owner of a run's services. They are made in this order and go in the reverse one,
