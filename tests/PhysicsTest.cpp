@@ -1,6 +1,9 @@
-// Trigger and collision events: once per entry, both sides told, nothing from a disabled collider.
+// Trigger and collision events: once per entry, both sides told, nothing from a disabled collider,
+// nothing between colliders whose filters do not meet. Every rule holds with the pairs found
+// through the collider groups (the few colliders of a level) and through the tree (many).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,16 +40,22 @@ class Mover : public Component {
     }
 };
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public ::testing::TestWithParam<bool> {
   protected:
-    void SetUp() override { engine.SetVirtualClock(true); }
-    GameObject* Body(const std::string& name, Vec3 pos, bool trigger, float size = 1) {
+    void SetUp() override {
+        engine.SetVirtualClock(true);
+        if (GetParam()) engine.physics().SetTreeThreshold(0);
+    }
+    GameObject* Body(const std::string& name, Vec3 pos, bool trigger, float size = 1,
+                     std::uint32_t category = 1, std::uint32_t mask = 0xFFFFFFFFu) {
         GameObject* o = engine.scene().CreateObject(name);
         o->tag = name == "car" ? "Player" : "Area";
         o->transform().localPosition = pos;
         auto* box = o->AddComponent<BoxCollider2D>();
         box->isTrigger = trigger;
         box->size = {size, size};
+        box->categoryBits = category;
+        box->maskBits = mask;
         // Colliders are added at OnEnable: redo it with the fields set.
         box->SetEnabled(false);
         box->SetEnabled(true);
@@ -67,7 +76,7 @@ class PhysicsTest : public ::testing::Test {
     Engine engine;
 };
 
-TEST_F(PhysicsTest, OneEnterPerEntryAndBothSidesAreTold) {
+TEST_P(PhysicsTest, OneEnterPerEntryAndBothSidesAreTold) {
     GameObject* car = Body("car", {-5, 0, 0}, false);
     GameObject* area = Body("area", {0, 0, 0}, true, 2);
     Run(2);
@@ -86,7 +95,7 @@ TEST_F(PhysicsTest, OneEnterPerEntryAndBothSidesAreTold) {
     EXPECT_TRUE(rc->hits.empty()) << "a trigger never reports a collision";
 }
 
-TEST_F(PhysicsTest, CollisionsAreReportedWithoutPhysicalResponse) {
+TEST_P(PhysicsTest, CollisionsAreReportedWithoutPhysicalResponse) {
     GameObject* car = Body("car", {0, 0, 0}, false);
     GameObject* truck = Body("truck", {0.5f, 0, 0}, false);
     Run(3);
@@ -96,7 +105,7 @@ TEST_F(PhysicsTest, CollisionsAreReportedWithoutPhysicalResponse) {
     EXPECT_EQ(truck->transform().position(), Vec3(0.5f, 0, 0));
 }
 
-TEST_F(PhysicsTest, ADisabledColliderReportsNothingUntilEnabledAgain) {
+TEST_P(PhysicsTest, ADisabledColliderReportsNothingUntilEnabledAgain) {
     GameObject* car = Body("car", {-5, 0, 0}, false);
     GameObject* area = Body("area", {0, 0, 0}, true, 2);
     area->GetComponent<BoxCollider2D>()->SetEnabled(false);
@@ -108,7 +117,7 @@ TEST_F(PhysicsTest, ADisabledColliderReportsNothingUntilEnabledAgain) {
     EXPECT_EQ(car->GetComponent<Recorder>()->enters.size(), 1u);
 }
 
-TEST_F(PhysicsTest, AHandlerThatDestroysTheOtherSideIsSafe) {
+TEST_P(PhysicsTest, AHandlerThatDestroysTheOtherSideIsSafe) {
     class Crusher : public Component {
       public:
         void OnTriggerEnter2D(Collider2D& other) override { Destroy(other.gameObject()); }
@@ -125,7 +134,7 @@ TEST_F(PhysicsTest, AHandlerThatDestroysTheOtherSideIsSafe) {
 // The pair kinds: moving or still, trigger or not. Every kind reports its enter and exit to both
 // sides, in the step in which the overlap begins or ends: for boxes of 1 and 2 side by side on x,
 // that is the first x beyond 1.5 units apart less Box2D's skin of 0.02.
-TEST_F(PhysicsTest, EveryPairKindReportsInTheStepTheOverlapBeginsAndEnds) {
+TEST_P(PhysicsTest, EveryPairKindReportsInTheStepTheOverlapBeginsAndEnds) {
     struct Case {
         const char* name;
         bool aMoves, bMoves, bTrigger;
@@ -174,7 +183,7 @@ TEST_F(PhysicsTest, EveryPairKindReportsInTheStepTheOverlapBeginsAndEnds) {
     }
 }
 
-TEST_F(PhysicsTest, CollidersMadeOverlappingReportOnceInTheFirstStepEvenIfNeitherMoves) {
+TEST_P(PhysicsTest, CollidersMadeOverlappingReportOnceInTheFirstStepEvenIfNeitherMoves) {
     GameObject* car = Body("car", {0, 0, 0}, false);
     GameObject* area = Body("area", {0.5f, 0, 0}, true, 2);
     GameObject* truck = Body("truck", {-0.5f, 0, 0}, false);
@@ -191,7 +200,7 @@ TEST_F(PhysicsTest, CollidersMadeOverlappingReportOnceInTheFirstStepEvenIfNeithe
 
 // A teleport is a jump, not a sweep: the triggers passed over report nothing, the one landed in
 // reports an enter, the one left an exit.
-TEST_F(PhysicsTest, ATeleportReportsWhereItLandsNotWhatItPassedOver) {
+TEST_P(PhysicsTest, ATeleportReportsWhereItLandsNotWhatItPassedOver) {
     GameObject* car = Body("car", {-20, 0, 0}, false);
     GameObject* passed = Body("passed", {0, 0, 0}, true, 2);
     GameObject* landing = Body("landing", {20, 0, 0}, true, 2);
@@ -208,7 +217,7 @@ TEST_F(PhysicsTest, ATeleportReportsWhereItLandsNotWhatItPassedOver) {
 }
 
 // An object that stood still for a long time and then moves, stops inside and moves on.
-TEST_F(PhysicsTest, ACollidersStillAndMovingSpellsReportEachChangeOnce) {
+TEST_P(PhysicsTest, ACollidersStillAndMovingSpellsReportEachChangeOnce) {
     GameObject* area = Body("area", {-10, 0, 0}, true, 2);
     GameObject* car = Body("car", {0, 0, 0}, false);
     Steps(200);
@@ -226,7 +235,7 @@ TEST_F(PhysicsTest, ACollidersStillAndMovingSpellsReportEachChangeOnce) {
     EXPECT_EQ(Rec(area).exits, std::vector<std::string>{"car"});
 }
 
-TEST_F(PhysicsTest, CollidersOfOneObjectNeverReportEachOther) {
+TEST_P(PhysicsTest, CollidersOfOneObjectNeverReportEachOther) {
     GameObject* car = Body("car", {0, 0, 0}, false);
     auto* trigger = car->AddComponent<CircleCollider2D>();
     trigger->isTrigger = true;
@@ -235,7 +244,7 @@ TEST_F(PhysicsTest, CollidersOfOneObjectNeverReportEachOther) {
     EXPECT_TRUE(Rec(car).hits.empty());
 }
 
-TEST_F(PhysicsTest, DisablingOrDestroyingAnOverlappingColliderReportsItsExit) {
+TEST_P(PhysicsTest, DisablingOrDestroyingAnOverlappingColliderReportsItsExit) {
     GameObject* car = Body("car", {0, 0, 0}, false);
     GameObject* a = Body("a", {0.5f, 0, 0}, true);
     GameObject* b = Body("b", {-0.5f, 0, 0}, true);
@@ -249,5 +258,44 @@ TEST_F(PhysicsTest, DisablingOrDestroyingAnOverlappingColliderReportsItsExit) {
     Steps(1);
     EXPECT_EQ(Rec(car).enters.size(), 3u);
 }
+
+TEST_P(PhysicsTest, OnlyCollidersWhoseFiltersMeetReport) {
+    // The car meets areas (bit 2); the areas meet only the car (bit 1), never each other.
+    GameObject* car = Body("car", {0, 0, 0}, false, 1, 1, 2);
+    GameObject* area = Body("area", {0.3f, 0, 0}, true, 1, 2, 1);
+    GameObject* other = Body("other", {-0.3f, 0, 0}, true, 1, 2, 1);
+    GameObject* deaf = Body("deaf", {0, 0.3f, 0}, true, 1, 2, 2);  // the car is not in its mask
+    Steps(2);
+    std::vector<std::string> carEnters = Rec(car).enters;
+    std::sort(carEnters.begin(), carEnters.end());
+    EXPECT_EQ(carEnters, (std::vector<std::string>{"area/Area", "other/Area"}));
+    EXPECT_EQ(Rec(area).enters, std::vector<std::string>{"car/Player"});
+    EXPECT_EQ(Rec(other).enters, std::vector<std::string>{"car/Player"})
+        << "areas never meet each other";
+    EXPECT_TRUE(Rec(deaf).enters.empty());
+}
+
+TEST_P(PhysicsTest, CrossingTheTreeThresholdKeepsEveryOverlap) {
+    engine.physics().SetTreeThreshold(4);  // pairs
+    GameObject* car = Body("car", {0, 0, 0}, false);
+    Body("area", {0.5f, 0, 0}, true);
+    Steps(1);
+    ASSERT_EQ(Rec(car).enters.size(), 1u);
+    // Far away colliders take the count over the threshold and back under it.
+    std::vector<GameObject*> crowd;
+    for (int i = 0; i < 6; ++i) crowd.push_back(Body("far", {100.0f + 3 * i, 0, 0}, true));
+    Steps(2);
+    EXPECT_TRUE(engine.physics().usesTree());
+    for (GameObject* o : crowd) Destroy(o);
+    Steps(2);
+    EXPECT_FALSE(engine.physics().usesTree());
+    EXPECT_EQ(Rec(car).enters.size(), 1u) << "no second enter for an overlap that went on";
+    car->AddComponent<Mover>()->velocity = {1, 0, 0};
+    Steps(3);
+    EXPECT_EQ(Rec(car).exits, std::vector<std::string>{"area"});
+}
+
+INSTANTIATE_TEST_SUITE_P(BroadPhase, PhysicsTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Tree" : "Groups"; });
 
 }  // namespace

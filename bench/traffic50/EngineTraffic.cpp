@@ -107,9 +107,11 @@ void GlideCar::OnTriggerEnter2D(Collider2D& other) {
     if (other.gameObject() == spawner->end) spawner->Recycle(this);
 }
 
+// The stream car's filter: it meets the player and the end triggers.
+static_assert(Scenario::STREAM == 16 && Scenario::MaskOf(Scenario::STREAM) == 9);
 const char* kTemplates = R"({"version": 1, "templates": [
   {"name": "GlideCar", "tag": "Traffic", "components": [
-    {"type": "BoxCollider2D", "size": [2, 1]},
+    {"type": "BoxCollider2D", "size": [2, 1], "categoryBits": 16, "maskBits": 9},
     {"type": "GlideCar"}]}]})";
 
 std::vector<Vec2> ToVec(const std::vector<PathPoint>& pts) {
@@ -119,13 +121,15 @@ std::vector<Vec2> ToVec(const std::vector<PathPoint>& pts) {
 }
 
 GameObject* Boxed(Scene& scene, const char* name, const char* tag, Vec3 at, Vec2 size,
-                  bool trigger) {
+                  bool trigger, std::uint32_t bits) {
     GameObject* o = scene.CreateUnbuilt(name, nullptr);
     o->tag = tag;
     o->transform().localPosition = at;
     auto* box = o->AddComponent<BoxCollider2D>();
     box->size = size;
     box->isTrigger = trigger;
+    box->categoryBits = bits;
+    box->maskBits = Scenario::MaskOf(bits);
     return o;
 }
 
@@ -151,10 +155,11 @@ RunResult RunEngine(const Scenario& scenario_, int steps, int warmSteps) {
                                 false);
     }
     for (PathPoint s : scenario_.triggers)
-        scene.Build(Boxed(scene, "Sensor", "Sensor", {s.x, s.y, 0}, sensor, true));
+        scene.Build(Boxed(scene, "Sensor", "Sensor", {s.x, s.y, 0}, sensor, true, Scenario::TRIG));
 
     const PathPoint start = scenario_.route[0];
-    GameObject* player = Boxed(scene, "Player", "Player", {start.x, start.y, 0}, car, false);
+    GameObject* player = Boxed(scene, "Player", "Player", {start.x, start.y, 0}, car, false,
+                               Scenario::PLAYER);
     auto* driver = player->AddComponent<RouteDriver>();
     driver->route = route;
     driver->tally = &tally;
@@ -171,7 +176,8 @@ RunResult RunEngine(const Scenario& scenario_, int steps, int warmSteps) {
         for (int i = 0; i < Scenario::kCarsPerLoop; ++i) {
             float d = path->length() * static_cast<float>(i) / Scenario::kCarsPerLoop;
             GameObject* c =
-                Boxed(scene, "LoopCar", "Traffic", path->GetPointAtDistance(d), car, false);
+                Boxed(scene, "LoopCar", "Traffic", path->GetPointAtDistance(d), car, false,
+                      Scenario::PATHCAR);
             c->transform().localRotation = path->GetRotationAtDistance(d);
             auto* ld = c->AddComponent<LoopDriver>();
             ld->loop = path;
@@ -181,7 +187,8 @@ RunResult RunEngine(const Scenario& scenario_, int steps, int warmSteps) {
     }
 
     for (const auto& lane : scenario_.spawners) {
-        GameObject* end = Boxed(scene, "End", "End", {lane.to.x, lane.to.y, 0}, sensor, true);
+        GameObject* end = Boxed(scene, "End", "End", {lane.to.x, lane.to.y, 0}, sensor, true,
+                                Scenario::ENDTRIG);
         scene.Build(end);
         GameObject* o = scene.CreateObject("Spawner");
         o->transform().localPosition = {lane.from.x, lane.from.y, 0};

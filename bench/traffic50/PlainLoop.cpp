@@ -43,7 +43,6 @@ class PlainLoop {
                 if (Scenario::Meet(Kinematics::BitsOf(a), Kinematics::BitsOf(b)))
                     pairs_.push_back({static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b)});
     }
-    std::size_t pairCount() const { return pairs_.size(); }
 
     void Step() {
         kin_.Move();

@@ -313,7 +313,7 @@ def gameplay(colliders=True, levels=6):
         {"name": "AudioController", "components": [{"type": "AudioController",
                                                     "sound": sounds()}]},
         {"name": "GameController", "components": [{"type": "GameController"}]},
-        {"name": "TaviSDK", "components": [{"type": "TaviSDK"}]},
+        {"name": "TaviSDK", "components": [{"type": "TaviSDK", "taviPrefab": {"template": "TaviSDKV1"}}]},
         {"name": "Main Camera", "position": [0, 0, -10], "components": [
             {"type": "Camera", "orthographicSize": 7, "backgroundColor": [0.42, 0.66, 0.33, 1]}],
          "children": [{"name": "camPos", "position": [0, 0, 10]}]},

@@ -10,12 +10,15 @@ class b2CircleShape;
 
 // A collision shape on an object that the game moves. Triggers (isTrigger) report
 // OnTriggerEnter2D / OnTriggerExit2D; the others OnCollisionEnter2D. Nothing ever gets a
-// physical response: the game places every object itself. Size, offset and the object's scale
-// are read when the collider is enabled.
+// physical response: the game places every object itself. Two colliders meet only when each
+// one's category has a bit in the other's mask (by default everything meets everything). Size,
+// offset, filter and the object's scale are read when the collider is enabled.
 class Collider2D : public Component {
   public:
     bool isTrigger = false;
     Vec2 offset{};
+    std::uint32_t categoryBits = 1;
+    std::uint32_t maskBits = 0xFFFFFFFFu;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -24,8 +24,10 @@ struct Physics2D::World {
         b2Transform xf;
         Vec3 position{};
         float rotation = 0;  // degrees, as the transform has it
-        std::int32_t treeId = b2_nullNode;
+        b2AABB box;  // of the shape where it stands
+        std::int32_t treeId = b2_nullNode;  // while the tree is in use
         std::uint32_t liveIndex = 0;
+        std::uint32_t group = 0, groupIndex = 0;
         bool moved = false;
         // Not kept as a pointer: the slots move when the list grows.
         const b2Shape* shape() const {
@@ -42,12 +44,22 @@ struct Physics2D::World {
         bool begin;
     };
 
+    // Colliders with the same filter bits: the pairs a collider can make are found by going
+    // through the groups its filter meets only.
+    struct Group {
+        std::uint32_t category, mask;
+        std::vector<std::uint32_t> members;  // slots
+    };
+
     b2DynamicTree tree;
+    bool useTree = false;
+    std::size_t treeThreshold = kTreeThreshold;
+    std::vector<Group> groups;  // kept when they empty: levels use a handful of filters
     std::vector<Proxy> proxies;  // slots; a collider keeps its slot while enabled
     std::vector<std::uint32_t> freeSlots;
     std::vector<std::uint32_t> live;     // slots in use
     std::vector<std::uint32_t> toQuery;  // slots whose tree box changed since the last step
-    std::vector<Pair> pairs;             // candidate pairs: their tree boxes overlap
+    std::vector<Pair> pairs;             // candidate pairs: their boxes overlap
     PairTable pairIndex;                 // pair key -> index in pairs
     std::uint32_t querySlot = 0;         // slot being queried in FindPairs
     std::vector<Event> events;
@@ -64,6 +76,74 @@ struct Physics2D::World {
         pairIndex.Reserve(512);
         events.reserve(256);
         dispatching.reserve(256);
+        groups.reserve(8);
+    }
+
+    static bool Meet(const Group& a, const Group& b) {
+        return (a.category & b.mask) != 0 && (b.category & a.mask) != 0;
+    }
+    // The box pairs are kept by: the tree's fattened box while the tree is in use, else the
+    // shape's own.
+    const b2AABB& BoxOf(const Proxy& p) const {
+        return p.treeId != b2_nullNode ? tree.GetFatAABB(p.treeId) : p.box;
+    }
+
+    void Join(std::uint32_t slot, std::uint32_t category, std::uint32_t mask) {
+        Proxy& p = proxies[slot];
+        std::size_t g = 0;
+        while (g < groups.size() && (groups[g].category != category || groups[g].mask != mask)) ++g;
+        if (g == groups.size()) {
+            groups.push_back({category, mask, {}});
+            groups.back().members.reserve(64);
+        }
+        p.group = static_cast<std::uint32_t>(g);
+        p.groupIndex = static_cast<std::uint32_t>(groups[g].members.size());
+        groups[g].members.push_back(slot);
+    }
+
+    void Leave(std::uint32_t slot) {
+        const Proxy& p = proxies[slot];
+        std::vector<std::uint32_t>& m = groups[p.group].members;
+        const std::uint32_t last = m.back();
+        m[p.groupIndex] = last;
+        proxies[last].groupIndex = p.groupIndex;
+        m.pop_back();
+    }
+
+    // Pairs the filters allow among the enabled colliders: what going through the groups costs.
+    std::size_t AllowedPairs() const {
+        std::size_t n = 0;
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            const std::size_t a = groups[g].members.size();
+            if (Meet(groups[g], groups[g])) n += a * (a - (a > 0)) / 2;
+            for (std::size_t h = g + 1; h < groups.size(); ++h)
+                if (Meet(groups[g], groups[h])) n += a * groups[h].members.size();
+        }
+        return n;
+    }
+
+    // The tree pays once the filters allow many pairs (a few dozen colliders that all meet each
+    // other); below that going through the allowed pairs is cheaper. Leaves the tree again only
+    // well below the threshold, so a count that hovers around it does not rebuild the tree
+    // every step.
+    void ChooseBroadPhase() {
+        const std::size_t allowed = AllowedPairs();
+        const bool want = useTree ? allowed * 4 > treeThreshold * 3 : allowed > treeThreshold;
+        if (want == useTree) return;
+        useTree = want;
+        for (std::uint32_t slot : live) {
+            Proxy& p = proxies[slot];
+            if (want) {
+                p.treeId = tree.CreateProxy(
+                    p.box, reinterpret_cast<void*>(static_cast<std::uintptr_t>(slot)));
+            } else {
+                tree.DestroyProxy(p.treeId);
+                p.treeId = b2_nullNode;
+            }
+        }
+        // The pairs found so far all stand; the tree finds those of the still colliders too.
+        toQuery.clear();
+        if (want) toQuery = live;
     }
 
     static b2Transform TransformOf(Vec3 p, float degrees) {
@@ -75,11 +155,13 @@ struct Physics2D::World {
         b2Vec2 d(at.x - p.position.x, at.y - p.position.y);
         if (d.x * d.x + d.y * d.y > kTeleport * kTeleport) d.SetZero();
         p.position = at;
-        p.rotation = rotation;
-        p.xf = TransformOf(at, rotation);
-        b2AABB box;
-        p.shape()->ComputeAABB(&box, p.xf, 0);
-        return tree.MoveProxy(p.treeId, box, d);
+        p.xf.p.Set(at.x, at.y);
+        if (rotation != p.rotation) {
+            p.rotation = rotation;
+            p.xf.q.Set(rotation * kDegToRad);
+        }
+        p.shape()->ComputeAABB(&p.box, p.xf, 0);
+        return p.treeId != b2_nullNode && tree.MoveProxy(p.treeId, p.box, d);
     }
 
     void Add(Collider2D* c) {
@@ -99,14 +181,15 @@ struct Physics2D::World {
         p.position = t.position();
         p.rotation = t.rotation();
         p.xf = TransformOf(p.position, p.rotation);
-        b2AABB box;
-        p.shape()->ComputeAABB(&box, p.xf, 0);
-        p.treeId =
-            tree.CreateProxy(box, reinterpret_cast<void*>(static_cast<std::uintptr_t>(slot)));
+        p.shape()->ComputeAABB(&p.box, p.xf, 0);
+        p.treeId = useTree ? tree.CreateProxy(
+                                 p.box, reinterpret_cast<void*>(static_cast<std::uintptr_t>(slot)))
+                           : b2_nullNode;
         p.liveIndex = static_cast<std::uint32_t>(live.size());
-        p.moved = true;
+        p.moved = true;  // its pairs are looked for in the next step
         live.push_back(slot);
-        toQuery.push_back(slot);
+        if (useTree) toQuery.push_back(slot);
+        Join(slot, c->categoryBits, c->maskBits);
         c->proxy = static_cast<std::int32_t>(slot);
     }
 
@@ -122,8 +205,10 @@ struct Physics2D::World {
             RemovePair(i);
         }
         Proxy& p = proxies[slot];
-        tree.DestroyProxy(p.treeId);
+        if (p.treeId != b2_nullNode) tree.DestroyProxy(p.treeId);
         p.treeId = b2_nullNode;
+        p.moved = false;
+        Leave(slot);
         p.collider = nullptr;
         p.object = nullptr;
         // Swap-remove from the live list.
@@ -149,16 +234,43 @@ struct Physics2D::World {
         auto other =
             static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(tree.GetUserData(treeId)));
         if (other == querySlot) return true;
-        if (proxies[other].object == proxies[querySlot].object) return true;
-        std::uint32_t a = std::min(other, querySlot), b = std::max(other, querySlot);
-        std::uint64_t key = PairTable::Key(a, b);
-        if (pairIndex.Find(key) >= 0) return true;
-        pairIndex.Insert(key, static_cast<std::uint32_t>(pairs.size()));
-        pairs.push_back({a, b});
+        const Proxy& p = proxies[querySlot];
+        const Proxy& q = proxies[other];
+        if (q.object == p.object || !Meet(groups[p.group], groups[q.group])) return true;
+        AddPair(querySlot, other);
         return true;
     }
 
+    // Adds the pair of two colliders whose boxes overlap, unless it is known already.
+    void AddPair(std::uint32_t x, std::uint32_t y) {
+        std::uint32_t a = std::min(x, y), b = std::max(x, y);
+        std::uint64_t key = PairTable::Key(a, b);
+        if (pairIndex.Find(key) >= 0) return;
+        pairIndex.Insert(key, static_cast<std::uint32_t>(pairs.size()));
+        pairs.push_back({a, b});
+    }
+
+    // Without the tree: every collider that moved (or is new) against the members of the groups
+    // its filter meets, by their boxes.
+    void FindPairsByGroups() {
+        for (std::uint32_t i : live) {
+            const Proxy& p = proxies[i];
+            if (!p.moved) continue;
+            const Group& own = groups[p.group];
+            for (const Group& g : groups) {
+                if (!Meet(own, g)) continue;
+                for (std::uint32_t j : g.members) {
+                    const Proxy& q = proxies[j];
+                    // A pair of two movers is met once, from the side with the lower slot.
+                    if (j == i || (q.moved && j < i) || q.object == p.object) continue;
+                    if (b2TestOverlap(p.box, q.box)) AddPair(i, j);
+                }
+            }
+        }
+    }
+
     void Step() {
+        ChooseBroadPhase();
         for (std::uint32_t slot : live) {
             Proxy& p = proxies[slot];
             const Transform& t = p.object->transform();
@@ -168,9 +280,13 @@ struct Physics2D::World {
             p.moved = true;
             if (Place(p, at, rotation)) toQuery.push_back(slot);
         }
-        for (std::uint32_t slot : toQuery) {
-            querySlot = slot;
-            tree.Query(this, tree.GetFatAABB(proxies[slot].treeId));
+        if (useTree) {
+            for (std::uint32_t slot : toQuery) {
+                querySlot = slot;
+                tree.Query(this, tree.GetFatAABB(proxies[slot].treeId));
+            }
+        } else {
+            FindPairsByGroups();
         }
         toQuery.clear();
         for (size_t i = pairs.size(); i-- > 0;) {
@@ -179,7 +295,7 @@ struct Physics2D::World {
             const Proxy& b = proxies[pr.b];
             if (!a.moved && !b.moved && !pr.fresh) continue;
             pr.fresh = false;
-            if (!b2TestOverlap(tree.GetFatAABB(a.treeId), tree.GetFatAABB(b.treeId))) {
+            if (!b2TestOverlap(BoxOf(a), BoxOf(b))) {
                 if (pr.touching) events.push_back({a.collider, b.collider, false});
                 RemovePair(i);
                 continue;
@@ -246,6 +362,14 @@ void Dispatch(Collider2D* a, Collider2D* b, bool begin) {
 }
 }  // namespace
 
+void Physics2D::SetTreeThreshold(std::size_t allowedPairs) {
+    world_->treeThreshold = allowedPairs;
+}
+
+bool Physics2D::usesTree() const {
+    return world_->useTree;
+}
+
 void Physics2D::Step(float /*dt*/) {
     World& w = *world_;
     w.Step();
@@ -277,6 +401,11 @@ void Collider2D::OnDisable() {
 void Collider2D::Fields(FieldReader& r) {
     r.Field("isTrigger", isTrigger);
     r.Field("offset", offset);
+    int category = static_cast<int>(categoryBits), mask = static_cast<int>(maskBits);
+    r.Field("categoryBits", category);
+    r.Field("maskBits", mask);
+    categoryBits = static_cast<std::uint32_t>(category);
+    maskBits = static_cast<std::uint32_t>(mask);
 }
 
 void BoxCollider2D::Fields(FieldReader& r) {

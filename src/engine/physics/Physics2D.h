@@ -6,11 +6,15 @@
 
 // Overlap detection for colliders that the game places itself. Nothing in the game ever gets a
 // physical response, so there is no solver, no islands and no bodies: every enabled collider is
-// a Box2D shape with a proxy in Box2D's dynamic tree, and each fixed step
-//   1. places the shapes of the objects that moved; a proxy is fattened along this step's
-//      displacement, so a car going straight stays inside its tree box for several steps
-//      (a jump of more than kTeleport is a teleport: no fattening),
-//   2. finds new candidate pairs around the proxies that left their tree boxes,
+// a Box2D shape, and each fixed step
+//   1. places the shapes of the objects that moved,
+//   2. finds new candidate pairs (the filter allows them, their boxes overlap): for the few
+//      dozen colliders of a level by testing each collider that moved against those its filter
+//      meets; once the filters allow more than the threshold's pairs, through Box2D's dynamic
+//      tree, where a proxy is
+//      fattened along this step's displacement, so a car going straight stays inside its tree
+//      box for several steps (a jump of more than kTeleport is a teleport: no fattening) and
+//      only the proxies that left their boxes are queried,
 //   3. tests the pairs with a side that moved, or that are new, with Box2D's b2TestOverlap,
 //   4. delivers the enter and exit events to both sides, after the step.
 // An overlap is reported in the step in which it begins or ends, at the positions the objects
@@ -31,6 +35,11 @@ class Physics2D {
 
     // A jump longer than this within one step is a teleport.
     static constexpr float kTeleport = 2.0f;
+    // Beyond this many pairs allowed by the filters among the enabled colliders the tree finds
+    // the pairs (about 48 colliders that all meet each other; bench/PhysicsBench.cpp).
+    static constexpr std::size_t kTreeThreshold = 1100;
+    void SetTreeThreshold(std::size_t allowedPairs);
+    bool usesTree() const;
 
   private:
     struct World;

@@ -1,0 +1,225 @@
+// The services attached to the real "Gameplay" scene with their desktop stand-ins: the
+// simulated ad network and its overlay, the local leaderboard, the analytics events and the
+// store and social pages.
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "RealContent.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/platform/AppServices.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIScreens.h"
+#include "services/AdsManager.h"
+#include "services/ServiceFlags.h"
+#include "services/TaviSDK.h"
+#include "services/standins/LocalGameServices.h"
+#include "services/standins/SimulatedAdNetwork.h"
+
+namespace {
+
+class ServicesScene : public RealContentTest {
+  protected:
+    void SetUp() override {
+        RealContentTest::SetUp();
+        ServiceFlags::ads = ServiceFlags::Ads::Fill;
+        ServiceFlags::watchRewards = true;
+        ServiceFlags::dataDir.clear();
+        AppServices::SetHeadless(true);
+        AdsManager::ResetStatics();
+        engine.trace().AddListener([this](const std::string& kind, const nlohmann::json& line) {
+            if (kind == "log") logs.push_back(line["text"]);
+            if (kind == "analytics") events.push_back(line["event"]);
+            if (kind == "url") urls.push_back(line["address"]);
+            if (kind == "screen" && line["op"] == "show") shown.push_back(line["name"]);
+        });
+    }
+    void TearDown() override {
+        ServiceFlags::ads = ServiceFlags::Ads::Off;
+        ServiceFlags::watchRewards = true;
+        AppServices::SetHeadless(false);
+        AdsManager::ResetStatics();
+        RealContentTest::TearDown();
+    }
+    void Load(bool consentGiven = true) {
+        if (consentGiven) store.SetInt("AdConsent", 1);
+        engine.LoadSceneNow("Gameplay");
+        Frames(2);
+    }
+    TaviSDK& Sdk() { return *TaviSDK::instance; }
+    void RunUntilReal(double seconds) {
+        while (Time::realtimeSinceStartup() < seconds) Frames(1);
+    }
+    bool Logged(const std::string& line) const {
+        return std::count(logs.begin(), logs.end(), line) > 0;
+    }
+    long Count(const std::string& line) const { return std::count(logs.begin(), logs.end(), line); }
+    static void Click(const std::string& name) {
+        GameObject* o = UIScreens::Find(name);
+        ASSERT_NE(o, nullptr) << name;
+        for (auto& fn : o->GetComponent<Button>()->onClick) fn();
+    }
+    static bool Up(const std::string& name) {
+        GameObject* o = UIScreens::Find(name);
+        return o && o->activeInHierarchy();
+    }
+
+    std::vector<std::string> logs, events, urls, shown;
+};
+
+TEST_F(ServicesScene, TheFirstStartAsksForConsentBeforeTheNetworkStarts) {
+    Load(false);
+    EXPECT_TRUE(Up("AdConsent"));
+    RunUntilReal(5);
+    EXPECT_FALSE(Logged("AdsManager Inited"));
+    EXPECT_FALSE(Sdk().IsVideoRewardReady());
+    Click("ButtonConsentNotPersonalised");
+    EXPECT_EQ(store.GetInt("AdConsent", -1), 0);
+    EXPECT_TRUE(Logged("AdsManager Inited"));
+    RunUntilReal(8);
+    EXPECT_FALSE(Up("AdConsent"));
+    EXPECT_TRUE(Sdk().IsVideoRewardReady());
+}
+
+TEST_F(ServicesScene, AnInterstitialCoversTheGameUntilItCloses) {
+    Load();
+    RunUntilReal(100);
+    logs.clear();
+    float gameTime = Time::time();
+    Sdk().ShowFullScreen();
+    EXPECT_TRUE(Logged("showInterstitial"));
+    EXPECT_TRUE(Up(SimulatedAdNetwork::kOverlay));
+    EXPECT_EQ(events.back(), "ShowFullScreen");
+    RunUntilReal(Time::realtimeSinceStartup() + 3);
+    EXPECT_TRUE(Up(SimulatedAdNetwork::kOverlay));
+    EXPECT_FLOAT_EQ(Time::time(), gameTime) << "game time stands still under an advert";
+    RunUntilReal(Time::realtimeSinceStartup() + 2.1);
+    EXPECT_FALSE(Up(SimulatedAdNetwork::kOverlay));
+    EXPECT_TRUE(Logged("HandleOnInterstitialClosed event received"));
+    Frames(2);
+    EXPECT_GT(Time::time(), gameTime);
+    // The next one is ready after its load, but waits its hundred seconds.
+    RunUntilReal(Time::realtimeSinceStartup() + 2);
+    logs.clear();
+    Sdk().ShowFullScreen();
+    EXPECT_TRUE(Logged("Not enought wait time"));
+}
+
+TEST_F(ServicesScene, ARewardedVideoPaysOnlyWhenPlayedToItsEnd) {
+    struct Case {
+        const char* name;
+        bool headless, watch;
+        bool closeEarly;  // the close button, pressed in a window
+        bool answer;
+    };
+    for (Case c : {Case{"headless watch", true, true, false, true},
+                   Case{"headless skip", true, false, false, false},
+                   Case{"closed early in the window", false, true, true, false},
+                   Case{"watched in the window", false, true, false, true}}) {
+        AppServices::SetHeadless(c.headless);
+        ServiceFlags::watchRewards = c.watch;
+        if (!TaviSDK::instance) Load();
+        RunUntilReal(Time::realtimeSinceStartup() + 2);
+        ASSERT_TRUE(Sdk().IsVideoRewardReady()) << c.name;
+        std::vector<bool> answers;
+        Sdk().ShowVideoReward([&](bool ok) { answers.push_back(ok); });
+        EXPECT_TRUE(Up(SimulatedAdNetwork::kOverlay)) << c.name;
+        EXPECT_TRUE(Up(SimulatedAdNetwork::kCloseButton)) << c.name;
+        if (c.closeEarly) {
+            RunUntilReal(Time::realtimeSinceStartup() + 2);
+            Click(SimulatedAdNetwork::kCloseButton);
+        } else {
+            RunUntilReal(Time::realtimeSinceStartup() + SimulatedAdNetwork::kVideoSeconds + 0.1);
+            if (!c.headless) {
+                EXPECT_TRUE(answers.empty()) << c.name << ": the player closes it";
+                Click(SimulatedAdNetwork::kCloseButton);
+            }
+        }
+        EXPECT_FALSE(Up(SimulatedAdNetwork::kOverlay)) << c.name;
+        EXPECT_EQ(answers, std::vector<bool>{c.answer}) << c.name;
+    }
+}
+
+TEST_F(ServicesScene, WithNoFillEveryVideoRequestIsAnsweredNo) {
+    ServiceFlags::ads = ServiceFlags::Ads::NoFill;
+    Load();
+    RunUntilReal(5);
+    EXPECT_TRUE(Logged("HandleRewardBasedVideoFailedToLoad event received with message: No fill"));
+    EXPECT_TRUE(Logged("HandleOnInterstitialFailedToLoad event received with message: No fill"));
+    std::vector<bool> answers;
+    Sdk().ShowVideoReward([&](bool ok) { answers.push_back(ok); });
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_FALSE(Up(SimulatedAdNetwork::kOverlay));
+}
+
+TEST_F(ServicesScene, AScoreBeforeSignInIsDroppedAndStartsNoSignIn) {
+    Load();
+    Sdk().ReportScore("HighScore", 3);
+    EXPECT_EQ(Count("Start SignIn True"), 1) << "only the start-up one";
+    EXPECT_FALSE(Logged("Start SignIn False"));
+    RunUntilReal(2);
+    EXPECT_TRUE(Logged("Google Sign-in failed...")) << "no player has signed in here yet";
+    ASSERT_TRUE(LocalGameServices::instance);
+    EXPECT_TRUE(LocalGameServices::instance->Best("", 10).empty());
+}
+
+TEST_F(ServicesScene, TheBoardSignsInAndOpensWithoutASecondPress) {
+    Load();
+    RunUntilReal(2);  // the silent start-up sign-in has failed
+    logs.clear();
+    Sdk().ShowLeaderboard();
+    EXPECT_TRUE(Logged("Start SignIn False"));
+    EXPECT_FALSE(Up(LocalGameServices::kScreen));
+    RunUntilReal(Time::realtimeSinceStartup() + 1);
+    EXPECT_TRUE(Logged("Google Signed in!"));
+    EXPECT_TRUE(Logged("(Google) ShowLeaderboard"));
+    EXPECT_TRUE(Up(LocalGameServices::kScreen));
+    EXPECT_EQ(store.GetInt("GPSignInSilence", -1), 0);
+    EXPECT_TRUE(Up("leaderboardEmpty"));
+    Click("ButtonCloseLeaderboard");
+    Frames(20);
+    EXPECT_FALSE(Up(LocalGameServices::kScreen));
+
+    // Signed in now: scores go to the board, the best first.
+    for (int level : {3, 7, 5}) Sdk().ReportScore("HighScore", level);
+    EXPECT_TRUE(Logged(std::string("(Google) ReportScore: ") +
+                       TaviSDK::GamePlatform::leaderboard_top_score + " 7"));
+    EXPECT_TRUE(Logged("(Google) Leaderboard update success: True"));
+    Sdk().ShowLeaderboard();
+    EXPECT_TRUE(Up(LocalGameServices::kScreen));
+    EXPECT_EQ(UIScreens::Find("leaderboardRow0")->GetComponent<Text>()->text(), "1.  Driver   7");
+    EXPECT_EQ(UIScreens::Find("leaderboardRow2")->GetComponent<Text>()->text(), "3.  Driver   3");
+    EXPECT_EQ(UIScreens::Find("leaderboardRow3")->GetComponent<Text>()->text(), "");
+}
+
+TEST_F(ServicesScene, LevelTrackingAndGameEventsReachAnalytics) {
+    Load();
+    events.clear();
+    Sdk().TrackLevelStart(12);
+    Sdk().TrackLevelCompleted(3);
+    Sdk().TrackLevelFailed(4);
+    Sdk().OnGameOver("crash");
+    Sdk().OnGameOver("");
+    Sdk().OnGameStart();
+    EXPECT_EQ(events, (std::vector<std::string>{"level_start_12", "level_completed_3",
+                                                "level_failed_4", "firstGameOver",
+                                                "secondGameOver", "firstGameStart"}));
+    EXPECT_EQ(store.GetInt("gameOverCount"), 2);
+}
+
+TEST_F(ServicesScene, PagesOpenThroughTheUrlService) {
+    Load();
+    Sdk().Share();
+    Sdk().Like();
+    Sdk().Rate();
+    ASSERT_EQ(urls.size(), 3u);
+    EXPECT_EQ(urls[0], urls[1]);
+    EXPECT_NE(urls[2], urls[0]);
+    EXPECT_TRUE(AppServices::IsWebAddress(urls[2]));
+    EXPECT_FALSE(Logged("TaviSDK: Rate Error"));
+}
+
+}  // namespace
