@@ -143,4 +143,60 @@ TEST_F(RenderTurnedSprite, SpritesOffThePictureAreNeitherRasterisedNorDrawn) {
     }
 }
 
+// A turned quad many times the picture's size (a big sprite, or one close to the camera) is cut
+// to the picture before it is drawn: the software renderer crashed on such a quad, and what
+// shows must still be the texels the map sends there (to half a texel: the software renderer
+// takes texture places in whole texels). The middle of the red band is put on the picture's
+// centre, so the biggest ones show red all over.
+TEST_F(RenderTurnedSprite, AQuadFarBiggerThanThePictureDrawsWhatItsMapSays) {
+    const UIRect local{-40, -20, 80, 40};
+    for (float scale : {12.0f, 60.0f, 400.0f, 2500.0f}) {
+        for (float degrees : {30.0f, 77.0f, 181.0f, 300.0f}) {
+            RenderAffine m = Viewport::CanvasToPictureMap() *
+                             RenderAffine::TRS({360, 640}, degrees, {scale, scale}) *
+                             RenderAffine::Translate({20, 5});
+            Clear();
+            painter_->DrawTexture(texture_, nullptr, m, local, {1, 1, 1, 1});
+            const float det = m.a * m.d - m.b * m.c;
+            RenderAffine back{m.d / det, -m.b / det, -m.c / det, m.a / det, 0, 0};
+            Vec2 t = back.ApplyVector({m.tx, m.ty});
+            back.tx = -t.x;
+            back.ty = -t.y;
+            for (int py = 8; py < Viewport::kHeight; py += 97) {
+                for (int px = 8; px < Viewport::kWidth; px += 71) {
+                    Vec2 l = back.Apply({px + 0.5f, py + 0.5f});
+                    // Points near a band's edge go either way.
+                    float margin = 1.0f + 3.0f / scale;
+                    bool inside = std::fabs(l.x) < 40 - margin && std::fabs(l.y) < 20 - margin;
+                    bool outside = std::fabs(l.x) > 40 + margin || std::fabs(l.y) > 20 + margin;
+                    if (std::fabs(l.x) < margin || std::fabs(l.y - 10) < margin) continue;
+                    if (!inside && !outside) continue;
+                    Uint32 want = outside ? kBlack : l.y > 10 ? kGreen : l.x < 0 ? kRed : kBlue;
+                    EXPECT_EQ(At({static_cast<float>(px), static_cast<float>(py)}), want)
+                        << "scale " << scale << ", " << degrees << " deg, at " << px << "," << py;
+                }
+            }
+        }
+    }
+}
+
+// The case that crashed the software renderer: a texture of many texels on a turned quad far
+// bigger than the picture. Left half red, right half blue.
+TEST_F(RenderTurnedSprite, ABigTextureOnABigTurnedQuadDraws) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1024, 1024, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < 1024; ++y)
+        for (int x = 0; x < 1024; ++x)
+            static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = x < 512 ? kRed : kBlue;
+    SDL_Texture* big = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    for (float size : {900.0f, 2000.0f, 20000.0f}) {
+        RenderAffine m = Viewport::CanvasToPictureMap() * RenderAffine::TRS({360, 640}, 30, {1, 1});
+        Clear();
+        painter_->DrawTexture(big, nullptr, m, {-size / 2, -size / 2, size, size}, {1, 1, 1, 1});
+        EXPECT_EQ(At(m.Apply({-100, 0})), kRed) << size;
+        EXPECT_EQ(At(m.Apply({100, 0})), kBlue) << size;
+    }
+    SDL_DestroyTexture(big);
+}
+
 }  // namespace

@@ -16,6 +16,17 @@ SDL_Color ToSdl(Color c) {
     return {Painter::Byte(c.r), Painter::Byte(c.g), Painter::Byte(c.b), Painter::Byte(c.a)};
 }
 
+// The texels of one cell of a turned quad along an axis of `texels` texels drawn `length` picture
+// pixels long: the whole axis when it is small, else cells of at most kCellPixels and
+// kCellTexels (a single texel may be longer on the picture: it is one texture place).
+int CellTexels(int texels, float length) {
+    constexpr float kCellPixels = 256;
+    constexpr int kCellTexels = 512;
+    if (length <= kCellPixels && texels <= kCellTexels) return texels;
+    float fit = std::floor(texels * kCellPixels / std::max(length, 1.0f));
+    return std::clamp(static_cast<int>(fit), 1, kCellTexels);
+}
+
 void Tint(SDL_Texture* t, Color c) {
     SDL_SetTextureColorMod(t, Painter::Byte(c.r), Painter::Byte(c.g), Painter::Byte(c.b));
     SDL_SetTextureAlphaMod(t, Painter::Byte(c.a));
@@ -61,26 +72,61 @@ void Painter::DrawTexture(SDL_Texture* t, const SDL_Rect* src, const RenderAffin
     }
     // Anything turned or flipped becomes a textured quad: the software renderer's rotated copy
     // turns the whole texture into a fresh surface for every sprite.
-    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-    if (src) {
-        int tw = 0, th = 0;
-        SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
-        if (tw <= 0 || th <= 0) return;
-        u0 = static_cast<float>(src->x) / tw;
-        v0 = static_cast<float>(src->y) / th;
-        u1 = static_cast<float>(src->x + src->w) / tw;
-        v1 = static_cast<float>(src->y + src->h) / th;
-    }
-    if (flipX) std::swap(u0, u1);
-    SDL_Color c = ToSdl(color);
-    Vec2 tl = m.Apply({local.x, local.y + local.h});
-    SDL_Vertex v[4] = {{{tl.x, tl.y}, c, {u0, v0}},
-                       {{tl.x + ax.x, tl.y + ax.y}, c, {u1, v0}},
-                       {{tl.x + ax.x - up.x, tl.y + ax.y - up.y}, c, {u1, v1}},
-                       {{tl.x - up.x, tl.y - up.y}, c, {u0, v1}}};
-    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    int tw = 0, th = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+    const SDL_Rect r = src ? *src : SDL_Rect{0, 0, tw, th};
+    if (tw <= 0 || th <= 0 || r.w <= 0 || r.h <= 0) return;
+    const SDL_Color c = ToSdl(color);
+    const Vec2 tl = m.Apply({local.x, local.y + local.h});
     Tint(t, {1, 1, 1, 1});
-    SDL_RenderGeometry(renderer_, t, v, 4, idx, 6);
+    // The quad in cells that start and end on whole texels, only those over the picture: the
+    // software renderer takes texture places in whole texels and crashes on a triangle that is
+    // both large on the picture and many texels across (a big sprite turned, or one close to
+    // the camera).
+    const int stepX = CellTexels(r.w, std::hypot(ax.x, ax.y));
+    const int stepY = CellTexels(r.h, std::hypot(up.x, up.y));
+    const int nx = (r.w + stepX - 1) / stepX, ny = (r.h + stepY - 1) / stepY;
+    int i0 = 0, i1 = nx, j0 = 0, j1 = ny;
+    if (nx * ny > 1) {
+        // The picture's corners in the quad's own (s, t), both 0 to 1 over the quad.
+        const float det = up.x * ax.y - ax.x * up.y;
+        float s0 = 1, s1 = 0, t0 = 1, t1 = 0;
+        const float w = Viewport::kWidth + 1.0f, h = Viewport::kHeight + 1.0f;
+        for (Vec2 q : {Vec2{-1, -1}, Vec2{w, -1}, Vec2{w, h}, Vec2{-1, h}}) {
+            Vec2 d{q.x - tl.x, q.y - tl.y};
+            float s = (-d.x * up.y + up.x * d.y) / det, tt = (ax.x * d.y - ax.y * d.x) / det;
+            s0 = std::min(s0, s), s1 = std::max(s1, s), t0 = std::min(t0, tt), t1 = std::max(t1, tt);
+        }
+        auto cell = [](float f, int texels, int step) {
+            return static_cast<int>(std::floor(std::clamp(f, 0.0f, 1.0f) * texels / step));
+        };
+        i0 = cell(s0, r.w, stepX), i1 = std::min(nx, cell(s1, r.w, stepX) + 1);
+        j0 = cell(t0, r.h, stepY), j1 = std::min(ny, cell(t1, r.h, stepY) + 1);
+    }
+    fan_.clear();
+    fanIdx_.clear();
+    auto corner = [&](int texelX, int texelY) {
+        float s = static_cast<float>(texelX) / r.w, tt = static_cast<float>(texelY) / r.h;
+        int u = flipX ? r.x + r.w - texelX : r.x + texelX;
+        return SDL_Vertex{{tl.x + ax.x * s - up.x * tt, tl.y + ax.y * s - up.y * tt},
+                          c,
+                          {static_cast<float>(u) / tw, static_cast<float>(r.y + texelY) / th}};
+    };
+    for (int j = j0; j < j1; ++j) {
+        for (int i = i0; i < i1; ++i) {
+            int x0 = i * stepX, x1 = std::min(r.w, x0 + stepX);
+            int y0 = j * stepY, y1 = std::min(r.h, y0 + stepY);
+            int first = static_cast<int>(fan_.size());
+            fan_.push_back(corner(x0, y0));
+            fan_.push_back(corner(x1, y0));
+            fan_.push_back(corner(x1, y1));
+            fan_.push_back(corner(x0, y1));
+            for (int k : {0, 1, 2, 0, 2, 3}) fanIdx_.push_back(first + k);
+        }
+    }
+    if (fanIdx_.empty()) return;
+    SDL_RenderGeometry(renderer_, t, fan_.data(), static_cast<int>(fan_.size()), fanIdx_.data(),
+                       static_cast<int>(fanIdx_.size()));
 }
 
 bool Painter::DrawSprite(const std::string& name, const RenderAffine& m, const UIRect& local,
