@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <SDL.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -218,7 +219,11 @@ int App::RunFrames() {
 #endif
     wo.onFrame = [&frames, store] {
         ++frames;
-        if (store) store->Poll();
+        if (!store) return;
+        store->Poll();
+        // Once each time saving stops working: the player has no terminal to read the log.
+        if (std::string notice = store->TakeNotice(); !notice.empty())
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Fare Lane", notice.c_str(), nullptr);
     };
     wo.onPause = [&engine, store](bool paused) {
         if (paused && store) store->WaitUntilCommitted();  // may come from another thread

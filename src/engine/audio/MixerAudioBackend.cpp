@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/platform/QuietStderr.h"
 #include "engine/platform/Trace.h"
 
 MixerAudioBackend::~MixerAudioBackend() {
@@ -25,6 +26,9 @@ MixerAudioBackend::~MixerAudioBackend() {
 
 bool MixerAudioBackend::Open(std::string* error) {
     if (open_) return true;
+    // Without a sound card the device libraries print their search; the game's own line says
+    // it (AudioBackend).
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error) *error = SDL_GetError();
         return false;

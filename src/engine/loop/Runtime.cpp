@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/loop/ContentCheck.h"
@@ -11,6 +13,7 @@
 #include "engine/languages/Localization.h"
 #include "engine/platform/AppServices.h"
 #include "engine/platform/MediaLibraries.h"
+#include "engine/platform/QuietStderr.h"
 #include "engine/platform/Trace.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"
@@ -18,6 +21,17 @@
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/web/WebStore.h"
 #endif
+
+namespace {
+// SDL falls back to a driver without a screen when it finds no display; a window there is
+// invisible. Chosen on purpose (SDL_VIDEODRIVER, as the tests do), it is fine.
+bool HasDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::getenv("SDL_VIDEODRIVER")) return true;
+    const std::string_view name = driver;
+    return name != "offscreen" && name != "dummy" && name != "evdev";
+}
+}  // namespace
 
 Runtime::Runtime() : content_(std::make_unique<ContentDb>()) {}
 
@@ -82,12 +96,23 @@ bool Runtime::Start(const RuntimeOptions& o, std::string* error) {
     AppServices::SetDeviceLanguageOverride(o.language);
     if (!o.headless) {
         if (!MediaLibraries::Load(MediaLibraries::Library::kSdl, error)) return false;
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) !=
-            0) {
+        int started;
+        {
+            QuietStderr quiet;  // the sound and display libraries' own probing lines
+            started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS |
+                               SDL_INIT_GAMECONTROLLER);
+        }
+        if (started != 0) {
             *error = std::string("cannot start SDL: ") + SDL_GetError();
             return false;
         }
         sdlStarted_ = true;
+        if (!HasDisplay()) {
+            *error =
+                "no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                "run with --headless to play without a window";
+            return false;
+        }
         // A player has no terminal to read the log: say it once in a box.
         if (!store_->movedAsidePath().empty()) {
             std::string text =
@@ -96,6 +121,7 @@ bool Runtime::Start(const RuntimeOptions& o, std::string* error) {
                 store_->movedAsidePath();
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Fare Lane", text.c_str(), nullptr);
         }
+        // The store's notice (it cannot be written) comes with the first frames, in the window.
     }
     AudioBackend::StartDefault(o.headless);
     audioStarted_ = true;
