@@ -437,10 +437,6 @@ TEST_F(Headless, ListComponentsPrintsTheRegisteredTypesOnePerLine) {
         EXPECT_NE(std::find(names.begin(), names.end(), type), names.end()) << type;
 }
 
-TEST_F(Headless, FeaturesOfLaterWorkAnswerNotAvailableYet) {
-    EXPECT_EQ(Farelane("--headless --frames 1 --bot").status, 2);
-}
-
 }  // namespace
 
 namespace {
@@ -493,4 +489,28 @@ TEST_F(Headless, AWinIsOneOutcomeLineThatUntilAndTheSummaryRead) {
     EXPECT_EQ(nlohmann::json::parse(plain.out), summary) << "no trace file, the same run";
 }
 
+}  // namespace
+
+namespace {
+// The autopilot wins level 1, taps the next level on the victory screen and plays level 2; each
+// level's end gives an outcome line and the autopilot's figures right after it.
+TEST_F(Headless, TheBotPlaysLevelAfterLevel) {
+    fs::path trace = dir / "t.jsonl";
+    RunResult r = Farelane("--headless --bot --set Level=1 --until bot:2 --prefs " + Prefs() +
+                           " --trace " + trace.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<nlohmann::json> ends;
+    for (auto& l : ReadTrace(trace))
+        if (l["kind"] == "outcome" || l["kind"] == "bot") ends.push_back(l);
+    ASSERT_EQ(ends.size(), 4u);
+    EXPECT_EQ(ends[0]["kind"], "outcome");
+    EXPECT_EQ(ends[0]["result"], "victory");
+    EXPECT_EQ(ends[0]["level"], 1);
+    EXPECT_EQ(ends[1]["kind"], "bot");
+    EXPECT_EQ(ends[1]["fares"], 1);
+    EXPECT_GT(ends[1]["time"].get<double>(), 5.0);
+    EXPECT_GT(ends[1]["closest"].get<double>(), 0.0);
+    EXPECT_EQ(ends[2]["level"], 2);
+    EXPECT_EQ(ends[3]["kind"], "bot");
+}
 }  // namespace

@@ -1,4 +1,5 @@
 // The screen flow on the real "Gameplay" scene: reloads, the level buttons, the city panel.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -26,6 +27,8 @@
 #include "gameplay/GameData.h"
 #include "gameplay/LevelController.h"
 #include "gameplay/PlayerMove.h"
+#include "engine/paths/PathCreator.h"
+#include "gameplay/Level.h"
 #include "gameplay/ProgressBar.h"
 #include "menus/UIController.h"
 #include "toolkit/AudioController.h"
@@ -144,14 +147,19 @@ TEST_F(GameplayScene, CameraFollowsTheCarWhileDriving) {
     Load();
     Frames(60);  // past the blocking layer
     Input::QueueDown({360, 640});
-    Frames(120);
+    Frames(60);  // driving, short of the first station
     PlayerMove* car = PlayerMove::instance.get();
     ASSERT_TRUE(car->isFirstTouch);
     Vec3 at = car->transform().position();
     Vec3 cam = car->cam->transform().position();
     EXPECT_GT(at.x, 5.0f);
-    EXPECT_NEAR(cam.x, at.x, 0.2f);  // one step behind at most
-    EXPECT_NEAR(cam.y, at.y, 0.2f);
+    // Ahead of the car along the road, by the lead at its speed (one step behind at most).
+    const PathCreator* road = Level::instance->pathCreator[static_cast<size_t>(car->iPath)].get();
+    float heading = road->GetRotationAtDistance(car->distance) * 3.14159265f / 180;
+    float lead = PlayerMove::kCameraLead * car->realSpeed / PlayerMove::kCruiseSpeed;
+    EXPECT_GT(lead, 2.0f);
+    EXPECT_NEAR(cam.x, at.x + std::cos(heading) * lead, 0.2f);
+    EXPECT_NEAR(cam.y, at.y + std::sin(heading) * lead, 0.2f);
     EXPECT_FLOAT_EQ(cam.z, -10.0f);
     EXPECT_EQ(GameController::instance->stateGame, GameController::PLAY);
 }

@@ -163,6 +163,10 @@ int App::Run() {
             script_.OnTrace(kind, line, Time::timeAsDouble());
         });
     }
+    if (!o_.bot.empty()) {
+        bot_ = std::make_unique<Autopilot>(runtime_.trace());
+        engine.AddInputSource(bot_.get());
+    }
     stop_.Watch(runtime_.trace());
 #ifdef __EMSCRIPTEN__
     WebPage::Watch(runtime_.trace());  // from the first-start writes on

@@ -1,8 +1,10 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "app/CommandLine.h"
 #include "app/StopRule.h"
+#include "bot/Autopilot.h"
 #include "engine/input/InputScript.h"
 #include "engine/loop/Runtime.h"
 
@@ -35,6 +37,7 @@ class App {
     // Declared before the runtime, so they outlive it: the trace's listeners point into them and
     // the trace sends events until the runtime's engine is gone.
     InputScript script_;
+    std::unique_ptr<Autopilot> bot_;
     StopRule stop_;
     Runtime runtime_;
 };

@@ -53,7 +53,7 @@ const char* UsageText() {
            "                          absent (default: fill in the window, off headless)\n"
            "  --reward watch|skip     headless: a rewarded video is watched to its end or closed\n"
            "                          early (default: watch)\n"
-           "  --bot                   (not available yet)\n"
+           "  --bot                   the autopilot plays, level after level\n"
            "  --help, --version\n"
            "A headless run with neither --frames nor --seconds stops at 600 s of game time.\n"
            "Exit status: 0 for a completed run, 2 for bad arguments, a bad input script or bad "
@@ -151,7 +151,6 @@ bool ParseArguments(int argc, char** argv, Options* o, std::string* error) {
             o->listComponents = true;
         } else if (a == "--bot") {
             o->bot = "on";
-            if (o->unavailable.empty()) o->unavailable = a;
         } else if (a == "--ads" || a == "--reward") {
             if (!need(i, a.c_str(), &v)) return false;
             bool ok = a == "--ads" ? (v == "fill" || v == "nofill" || v == "off")

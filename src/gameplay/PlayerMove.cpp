@@ -1,5 +1,6 @@
 #include "gameplay/PlayerMove.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/content/FieldReader.h"
@@ -92,9 +93,16 @@ void PlayerMove::FixedUpdate() {
     if (path) SetCarPosition(*path, distance);
     TraceStep();
 
-    if (finished || !cam) return;
+    if (finished || !cam || !path) return;
+    // The camera looks ahead of the car along the road, the more the faster it goes, so that
+    // traffic crossing ahead shows in time.
     Vec3 car = transform().position();
-    Tweens().Move(cam.get(), {car.x, car.y, kCameraDepth}, kCameraTween);
+    float heading = path->GetRotationAtDistance(distance) * 3.14159265f / 180;
+    float lead = kCameraLead * realSpeed / kCruiseSpeed;
+    Tweens().Move(cam.get(),
+                  {car.x + std::cos(heading) * lead, car.y + std::sin(heading) * lead,
+                   kCameraDepth},
+                  kCameraTween);
 }
 
 void PlayerMove::SetCarPosition(const PathCreator& path, float d) {

@@ -21,6 +21,8 @@ class PlayerMove : public Component, public Singleton<PlayerMove> {
     static constexpr float kSkidSpeed = 4.0f;
     static constexpr float kCameraDepth = -10.0f;
     static constexpr float kCameraTween = 0.01f;
+    // How far ahead of the car, along the road, the camera looks at cruising speed.
+    static constexpr float kCameraLead = 3.0f;
 
     Ref<TrailRenderer> leftTrail;
     Ref<TrailRenderer> rightTrail;

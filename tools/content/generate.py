@@ -4,7 +4,8 @@
 Routes are closed chains of cubic Bezier paths through a few waypoints (Catmull-Rom tangents);
 every route starts at the origin heading +x, where the scene parks the car. Each road is one
 object whose RoadRenderer draws it along its chain of paths; buildings and trees keep clear of it.
-Run from anywhere: python3 tools/content/generate.py
+Run from anywhere: python3 tools/content/generate.py [--levels]
+(--levels: only the level layouts, and the scene's list of them)
 """
 import bisect, json, math, os, random
 
@@ -429,6 +430,11 @@ def progress_bars():
     return {"version": 1, "templates": bars}
 
 
+def read(rel):
+    with open(os.path.join(CONTENT, rel), encoding="utf-8") as f:
+        return json.load(f)
+
+
 def write(rel, doc):
     path = os.path.join(CONTENT, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -453,6 +459,15 @@ if __name__ == "__main__":
         doc = level(n, *design.layout(d))
         add_traffic_roads(doc)
         write(f"levels/level_{n:02d}.json", doc)
+    if "--levels" in sys.argv[1:]:
+        # Only the levels: the scene keeps everything else and takes the new list of levels.
+        scene_doc = read("scenes/Gameplay.json")
+        for o in scene_doc["objects"]:
+            for c in o.get("components", []):
+                if c["type"] == "LevelController":
+                    c["listLevels"] = [{"template": f"Level{n:02d}"} for n in range(len(designs))]
+        write("scenes/Gameplay.json", scene_doc)
+        sys.exit(0)
     write("templates/progress_bars.json", progress_bars())
     write("templates/stations.json", stations.templates())
     write("templates/traffic.json", traffic.templates())

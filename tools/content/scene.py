@@ -315,7 +315,7 @@ def gameplay(colliders=True, levels=6):
         {"name": "GameController", "components": [{"type": "GameController"}]},
         {"name": "TaviSDK", "components": [{"type": "TaviSDK", "taviPrefab": {"template": "TaviSDKV1"}}]},
         {"name": "Main Camera", "position": [0, 0, -10], "components": [
-            {"type": "Camera", "orthographicSize": 7, "backgroundColor": [0.42, 0.66, 0.33, 1]}],
+            {"type": "Camera", "orthographicSize": 10, "backgroundColor": [0.42, 0.66, 0.33, 1]}],
          "children": [{"name": "camPos", "position": [0, 0, 10]}]},
         car(colliders),
         canvas,

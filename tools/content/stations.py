@@ -62,21 +62,29 @@ def passengers():
             for i in range(FIGURES)]
 
 
+# The panels over the map are drawn this much larger than their parts below: the camera shows
+# 20 units of height, and their texts must stay 28 canvas units high.
+PANEL_SCALE = 1.4
+
+
 def speech_bubble():
-    """Cloned on the camera anchor after boarding: the destination, just above the car. Wide
-    enough for the longest line ("HOSPITAL, PLEASE!") with a margin."""
-    return {"name": "SpeechBubble", "components": [{"type": "DestroyByTime", "time": 2.2},
-                                                   _pop()],
-            "children": [_text("TalkText", (0.9, -2.18), 0.32, ORDER_PANEL + 1),
+    """Cloned on the camera anchor after boarding: the destination, at the top of the screen
+    under the progress bar. The camera looks ahead of the car, so whichever way the road runs
+    the top of the screen is more than a second of driving away (or behind the car), and the
+    bubble never hides traffic the player has to react to. Wide enough for the longest line
+    ("HOSPITAL, PLEASE!") with a margin."""
+    return {"name": "SpeechBubble", "scale": PANEL_SCALE,
+            "components": [{"type": "DestroyByTime", "time": 2.2}, _pop()],
+            "children": [_text("TalkText", (0, 5.97), 0.32, ORDER_PANEL + 1),
                          _sprite("Bubble", "speech_bubble", (4.4, 2.0), ORDER_PANEL,
-                                 pos=(0.9, -2.3))]}
+                                 pos=(0, 5.85))]}
 
 
 def praise_bubble():
     """Cloned on the passenger getting out; goes with the figure. It sits up and to the left,
     its tail (flipped to the right) pointing at the figure, leaving the space over the car to the
     fare label."""
-    return {"name": "PraiseBubble", "children": [
+    return {"name": "PraiseBubble", "scale": PANEL_SCALE, "children": [
         _text("PraiseText", (-2.05, -2.72), 0.32, ORDER_PANEL + 1, anchor="middleLeft"),
         _sprite("Emoji", "emoji_0", (0.6, 0.6), ORDER_PANEL + 1, pos=(-2.55, -2.72)),
         _sprite("Bubble", "speech_bubble", (4.0, 1.8), ORDER_PANEL, pos=(-1.4, -2.6), flip=True),
@@ -85,7 +93,7 @@ def praise_bubble():
 
 def call_panel():
     """Cloned on the camera anchor: the next customer calls, low on the screen."""
-    return {"name": "CallPanel", "components": [
+    return {"name": "CallPanel", "scale": PANEL_SCALE, "components": [
         {"type": "DestroyByTime", "time": 3.0},
         {"type": "Animator", "default": {"clip": "slideIn", "duration": 0.4,
                                          "offset": [0, -3]}}],

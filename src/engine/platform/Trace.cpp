@@ -157,6 +157,7 @@ const char* Trace::MatchField(const std::string& kind) {
     if (kind == "url") return "address";
     if (kind == "tap") return "target";
     if (kind == "outcome") return "result";
+    if (kind == "bot") return "level";
     return "name";
 }
 
