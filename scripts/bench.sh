@@ -46,7 +46,7 @@ for side in tree world engine; do
     row "traffic-50 steps/s, $side / plain loop (paired, median of $rounds)" "$(get ${side}_x_plain)x" \
         "(reference)" "-"
 done
-row "traffic-50 counts agree on all four sides (entries $(get entries), contacts $(get contacts), recycles $(get recycles))" \
+row "traffic-50 counts agree on all four sides (entries $(get entries), contacts $(get contacts), engine $(get engine_contacts), recycles $(get recycles))" \
     "$([[ $agree == 1 ]] && echo yes || echo no)" "249/248/2800" \
     "$([[ $agree == 1 && $(get entries)/$(get contacts)/$(get recycles) == 249/248/2800 ]] && echo pass || echo fail)"
 row "traffic-50 heap allocations in warm engine steps (28000, recycling included)" "$allocs" "0" \

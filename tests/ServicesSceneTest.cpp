@@ -96,6 +96,9 @@ TEST_F(ServicesScene, AnInterstitialCoversTheGameUntilItCloses) {
     RunUntilReal(Time::realtimeSinceStartup() + 3);
     EXPECT_TRUE(Up(SimulatedAdNetwork::kOverlay));
     EXPECT_FLOAT_EQ(Time::time(), gameTime) << "game time stands still under an advert";
+    engine.SetPaused(false);  // the window got its focus back
+    Frames(30);
+    EXPECT_NEAR(Time::time(), gameTime, 0.02) << "held again at once";
     RunUntilReal(Time::realtimeSinceStartup() + 2.1);
     EXPECT_FALSE(Up(SimulatedAdNetwork::kOverlay));
     EXPECT_TRUE(Logged("HandleOnInterstitialClosed event received"));

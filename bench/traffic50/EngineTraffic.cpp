@@ -58,6 +58,7 @@ class LoopDriver : public Component {
 
     void FixedUpdate() override {
         distance += Scenario::kLoopSpeed * Time::deltaTime();
+        if (distance >= loop->length()) distance -= loop->length();
         Vec3 p;
         float r;
         loop->GetPoseAtDistance(distance, p, r, EndOfPathInstruction::Loop, &cursor);

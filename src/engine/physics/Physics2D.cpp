@@ -25,6 +25,7 @@ struct Physics2D::World {
         Vec3 position{};
         float rotation = 0;  // degrees, as the transform has it
         b2AABB box;  // of the shape where it stands
+        b2Vec2 centre, half;  // of the shape in the object's frame: its box is an upright rectangle
         std::int32_t treeId = b2_nullNode;  // while the tree is in use
         std::uint32_t liveIndex = 0;
         std::uint32_t group = 0, groupIndex = 0;
@@ -150,6 +151,31 @@ struct Physics2D::World {
         return b2Transform(b2Vec2(p.x, p.y), b2Rot(degrees * kDegToRad));
     }
 
+    // The shape's centre and half extents in its own frame, skin included (what the overlap
+    // test counts): boxes and circles are all the game's colliders are built from.
+    static void Measure(Proxy& p) {
+        if (p.isCircle) {
+            p.centre = p.circle.m_p;
+            p.half.Set(p.circle.m_radius, p.circle.m_radius);
+            return;
+        }
+        b2AABB local;
+        p.polygon.ComputeAABB(&local, b2Transform(b2Vec2_zero, b2Rot(0)), 0);
+        p.centre = local.GetCenter();
+        p.half = local.GetExtents();
+    }
+
+    // The world box of the shape: its rectangle turned with the object (a circle's turns into
+    // itself; the box of a turned polygon is never smaller than the polygon's own).
+    static void Bound(Proxy& p) {
+        const b2Vec2 c = b2Mul(p.xf, p.centre);
+        const float cs = std::abs(p.xf.q.c), sn = std::abs(p.xf.q.s);
+        const b2Vec2 e = p.isCircle ? p.half
+                                    : b2Vec2(cs * p.half.x + sn * p.half.y, sn * p.half.x + cs * p.half.y);
+        p.box.lowerBound = c - e;
+        p.box.upperBound = c + e;
+    }
+
     // Moves the proxy to the object's place; true when the tree box had to change.
     bool Place(Proxy& p, Vec3 at, float rotation) {
         b2Vec2 d(at.x - p.position.x, at.y - p.position.y);
@@ -160,7 +186,7 @@ struct Physics2D::World {
             p.rotation = rotation;
             p.xf.q.Set(rotation * kDegToRad);
         }
-        p.shape()->ComputeAABB(&p.box, p.xf, 0);
+        Bound(p);
         return p.treeId != b2_nullNode && tree.MoveProxy(p.treeId, p.box, d);
     }
 
@@ -181,7 +207,8 @@ struct Physics2D::World {
         p.position = t.position();
         p.rotation = t.rotation();
         p.xf = TransformOf(p.position, p.rotation);
-        p.shape()->ComputeAABB(&p.box, p.xf, 0);
+        Measure(p);
+        Bound(p);
         p.treeId = useTree ? tree.CreateProxy(
                                  p.box, reinterpret_cast<void*>(static_cast<std::uintptr_t>(slot)))
                            : b2_nullNode;

@@ -141,6 +141,11 @@ void SimulatedAdNetwork::Update() {
             if (*t.alive) t.fire();
     }
     if (!showing_.active) return;
+    // The window regaining focus resumes the game; under an advert it stays held.
+    if (Engine* e = Engine::Current(); e && !e->paused()) {
+        e->SetPaused(true);
+        AudioBackend::Get().PauseAll();
+    }
     UpdateOverlay(now);
     float length = showing_.what.rewarded ? kVideoSeconds : kInterstitialSeconds;
     if (!showing_.ended && now - showing_.start >= length) {
