@@ -96,6 +96,11 @@ void SimulatedAdNetwork::CloseShowing() {
     if (done.what.onClosed) done.what.onClosed();
 }
 
+void SimulatedAdNetwork::BackPressed() {
+    GameObject* close = ServiceUi::Find(gameObject(), kCloseButton);
+    if (showing_.active && close && close->activeSelf()) CloseShowing();
+}
+
 void SimulatedAdNetwork::ShowOverlay(bool on) {
     GameObject* overlay = ServiceUi::Find(gameObject(), kOverlay);
     if (!overlay) return;
