@@ -7,7 +7,9 @@
 #include <sstream>
 #include <string_view>
 
+#include "engine/content/ContentLimits.h"
 #include "engine/content/FieldReader.h"
+#include "engine/content/Instantiate.h"
 #include "engine/core/Scene.h"
 
 namespace fs = std::filesystem;

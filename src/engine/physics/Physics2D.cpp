@@ -355,10 +355,6 @@ std::size_t Physics2D::colliderCount() const {
     return world_->live.size();
 }
 
-std::size_t Physics2D::pairCount() const {
-    return world_->pairs.size();
-}
-
 void Physics2D::AddCollider(Collider2D* c) {
     if (c->proxy < 0) world_->Add(c);
 }
@@ -409,7 +405,7 @@ bool Physics2D::usesTree() const {
     return world_->useTree;
 }
 
-void Physics2D::Step(float /*dt*/) {
+void Physics2D::Step() {
     World& w = *world_;
     w.Step();
     // Handlers may destroy objects or toggle colliders (which queues more events): take a copy.
