@@ -1,8 +1,8 @@
 // One level from the first load to driving, run as the real program with scripted input.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
-#include <array>
+#include <climits>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,22 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "GameRun.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-std::string RunGame(const std::string& args, const std::string& env = "") {
-    std::string cmd = env + " " + FARELANE_BINARY + " --headless " + args + " 2>/dev/null";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    pclose(p);
-    return out;
-}
 
 class GameplayHeadless : public testing::Test {
   protected:
@@ -44,7 +35,7 @@ class GameplayHeadless : public testing::Test {
         fs::path in = dir / "input.json";
         std::ofstream(in) << input.dump();
         fs::path trace = dir / "trace.jsonl";
-        RunGame("--seconds " + std::to_string(seconds) + " --prefs " + Prefs() + " --input " +
+        RunGame("--headless --seconds " + std::to_string(seconds) + " --prefs " + Prefs() + " --input " +
                     in.string() + " --trace " + trace.string() + " --trace-car " + extra,
                 env);
         lines.clear();
@@ -60,19 +51,8 @@ class GameplayHeadless : public testing::Test {
     }
     std::string Prefs() const { return (dir / "prefs.db").string(); }
     // The stored integer, read with the sqlite3 library as outside tools do; -999 when absent.
-    int Stored(const std::string& key) const {
-        sqlite3* db = nullptr;
-        int value = -999;
-        if (sqlite3_open_v2(Prefs().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr);
-            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int(st, 0);
-            sqlite3_finalize(st);
-        }
-        sqlite3_close(db);
-        return value;
-    }
+    // The stored integer, read as outside tools do; -999 when absent.
+    int Stored(const std::string& key) const { return StoredInt(Prefs(), key).value_or(-999); }
     std::string CityName() const {
         std::string name;
         for (const auto& t : Kind("text"))
@@ -201,23 +181,29 @@ TEST_F(GameplayHeadless, FirstStartTakesTheLanguageFromTheDevice) {
     }
 }
 
-// Past the last level the store is brought back to it; 0 and below are left alone, and the
-// city panel keeps what the scene says (nothing writes its texts).
-TEST_F(GameplayHeadless, StoredLevelPastTheLastIsBroughtBackAndZeroOrBelowIsKept) {
+// Past the last level the store is brought back to it, below 0 to level 1; a stored 0 is kept
+// (entry 0 of the level list, as authored) and its city panel keeps what the scene says.
+TEST_F(GameplayHeadless, StoredLevelPastTheLastIsBroughtBackAndBelowZeroPlaysLevelOne) {
     struct Case {
         int stored, played;
         bool cityWritten;
-    } cases[] = {{0, 0, false}, {-2, -2, false}, {51, 50, true}, {99, 50, true}, {50, 50, true}};
+        const char* log;
+    } cases[] = {
+        {0, 0, false, ""},
+        {-2, 1, true, "Stored \"Level\" is -2; set to 1"},
+        {INT_MIN, 1, true, "Stored \"Level\" is -2147483648; set to 1"},
+        {51, 50, true, "Stored level 51 is out of range; playing level 50"},
+        {99, 50, true, "Stored level 99 is out of range; playing level 50"},
+        {50, 50, true, ""},
+    };
     for (const Case& c : cases) {
         fs::remove(Prefs());
         Play(json::array(), 0.2,
              "--set IsGameStartedFirstTime=0 --set Level=" + std::to_string(c.stored));
         EXPECT_EQ(Stored("Level"), c.played) << c.stored;
-        std::string expected = "Stored level " + std::to_string(c.stored) +
-                               " is out of range; playing level " + std::to_string(c.played);
         bool logged = false;
-        for (const auto& l : Kind("log")) logged |= l["text"] == expected;
-        EXPECT_EQ(logged, c.played != c.stored) << expected;
+        for (const auto& l : Kind("log")) logged |= l["text"] == c.log;
+        EXPECT_EQ(logged, c.played != c.stored) << c.log;
         int levelWrites = 0, cityTexts = 0;
         bool loaded = false;  // the --set writes come before the scene
         for (const auto& l : lines) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/content/ContentDb.h"
+#include "engine/content/Instantiate.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/loop/Engine.h"
 #include "engine/paths/PathCreator.h"
@@ -58,6 +59,7 @@ class LoopDriver : public Component {
 
     void FixedUpdate() override {
         distance += Scenario::kLoopSpeed * Time::deltaTime();
+        if (distance >= loop->length()) distance -= loop->length();
         Vec3 p;
         float r;
         loop->GetPoseAtDistance(distance, p, r, EndOfPathInstruction::Loop, &cursor);

@@ -25,6 +25,7 @@ struct Physics2D::World {
         Vec3 position{};
         float rotation = 0;  // degrees, as the transform has it
         b2AABB box;  // of the shape where it stands
+        b2Vec2 centre, half;  // of the shape in the object's frame: its box is an upright rectangle
         std::int32_t treeId = b2_nullNode;  // while the tree is in use
         std::uint32_t liveIndex = 0;
         std::uint32_t group = 0, groupIndex = 0;
@@ -49,6 +50,7 @@ struct Physics2D::World {
     struct Group {
         std::uint32_t category, mask;
         std::vector<std::uint32_t> members;  // slots
+        std::vector<b2AABB> boxes;           // the members' boxes, side by side for the search
     };
 
     b2DynamicTree tree;
@@ -93,21 +95,25 @@ struct Physics2D::World {
         std::size_t g = 0;
         while (g < groups.size() && (groups[g].category != category || groups[g].mask != mask)) ++g;
         if (g == groups.size()) {
-            groups.push_back({category, mask, {}});
+            groups.push_back({category, mask, {}, {}});
             groups.back().members.reserve(64);
+            groups.back().boxes.reserve(64);
         }
         p.group = static_cast<std::uint32_t>(g);
         p.groupIndex = static_cast<std::uint32_t>(groups[g].members.size());
         groups[g].members.push_back(slot);
+        groups[g].boxes.push_back(p.box);
     }
 
     void Leave(std::uint32_t slot) {
         const Proxy& p = proxies[slot];
-        std::vector<std::uint32_t>& m = groups[p.group].members;
-        const std::uint32_t last = m.back();
-        m[p.groupIndex] = last;
+        Group& g = groups[p.group];
+        const std::uint32_t last = g.members.back();
+        g.members[p.groupIndex] = last;
+        g.boxes[p.groupIndex] = g.boxes.back();
         proxies[last].groupIndex = p.groupIndex;
-        m.pop_back();
+        g.members.pop_back();
+        g.boxes.pop_back();
     }
 
     // Pairs the filters allow among the enabled colliders: what going through the groups costs.
@@ -150,6 +156,31 @@ struct Physics2D::World {
         return b2Transform(b2Vec2(p.x, p.y), b2Rot(degrees * kDegToRad));
     }
 
+    // The shape's centre and half extents in its own frame, skin included (what the overlap
+    // test counts): boxes and circles are all the game's colliders are built from.
+    static void Measure(Proxy& p) {
+        if (p.isCircle) {
+            p.centre = p.circle.m_p;
+            p.half.Set(p.circle.m_radius, p.circle.m_radius);
+            return;
+        }
+        b2AABB local;
+        p.polygon.ComputeAABB(&local, b2Transform(b2Vec2_zero, b2Rot(0)), 0);
+        p.centre = local.GetCenter();
+        p.half = local.GetExtents();
+    }
+
+    // The world box of the shape: its rectangle turned with the object (a circle's turns into
+    // itself; the box of a turned polygon is never smaller than the polygon's own).
+    static void Bound(Proxy& p) {
+        const b2Vec2 c = b2Mul(p.xf, p.centre);
+        const float cs = std::abs(p.xf.q.c), sn = std::abs(p.xf.q.s);
+        const b2Vec2 e = p.isCircle ? p.half
+                                    : b2Vec2(cs * p.half.x + sn * p.half.y, sn * p.half.x + cs * p.half.y);
+        p.box.lowerBound = c - e;
+        p.box.upperBound = c + e;
+    }
+
     // Moves the proxy to the object's place; true when the tree box had to change.
     bool Place(Proxy& p, Vec3 at, float rotation) {
         b2Vec2 d(at.x - p.position.x, at.y - p.position.y);
@@ -160,7 +191,8 @@ struct Physics2D::World {
             p.rotation = rotation;
             p.xf.q.Set(rotation * kDegToRad);
         }
-        p.shape()->ComputeAABB(&p.box, p.xf, 0);
+        Bound(p);
+        groups[p.group].boxes[p.groupIndex] = p.box;
         return p.treeId != b2_nullNode && tree.MoveProxy(p.treeId, p.box, d);
     }
 
@@ -181,7 +213,8 @@ struct Physics2D::World {
         p.position = t.position();
         p.rotation = t.rotation();
         p.xf = TransformOf(p.position, p.rotation);
-        p.shape()->ComputeAABB(&p.box, p.xf, 0);
+        Measure(p);
+        Bound(p);
         p.treeId = useTree ? tree.CreateProxy(
                                  p.box, reinterpret_cast<void*>(static_cast<std::uintptr_t>(slot)))
                            : b2_nullNode;
@@ -251,19 +284,25 @@ struct Physics2D::World {
     }
 
     // Without the tree: every collider that moved (or is new) against the members of the groups
-    // its filter meets, by their boxes.
+    // its filter meets, by their boxes. A pair of two movers is found from both sides; the pair
+    // table keeps it once.
     void FindPairsByGroups() {
         for (std::uint32_t i : live) {
             const Proxy& p = proxies[i];
             if (!p.moved) continue;
             const Group& own = groups[p.group];
+            const b2AABB box = p.box;
             for (const Group& g : groups) {
                 if (!Meet(own, g)) continue;
-                for (std::uint32_t j : g.members) {
-                    const Proxy& q = proxies[j];
-                    // A pair of two movers is met once, from the side with the lower slot.
-                    if (j == i || (q.moved && j < i) || q.object == p.object) continue;
-                    if (b2TestOverlap(p.box, q.box)) AddPair(i, j);
+                const b2AABB* boxes = g.boxes.data();
+                for (std::size_t k = 0, n = g.boxes.size(); k < n; ++k) {
+                    if (boxes[k].lowerBound.x > box.upperBound.x ||
+                        boxes[k].upperBound.x < box.lowerBound.x ||
+                        boxes[k].lowerBound.y > box.upperBound.y ||
+                        boxes[k].upperBound.y < box.lowerBound.y)
+                        continue;
+                    const std::uint32_t j = g.members[k];
+                    if (j != i && proxies[j].object != p.object) AddPair(i, j);
                 }
             }
         }
@@ -316,10 +355,6 @@ std::size_t Physics2D::colliderCount() const {
     return world_->live.size();
 }
 
-std::size_t Physics2D::pairCount() const {
-    return world_->pairs.size();
-}
-
 void Physics2D::AddCollider(Collider2D* c) {
     if (c->proxy < 0) world_->Add(c);
 }
@@ -370,7 +405,7 @@ bool Physics2D::usesTree() const {
     return world_->useTree;
 }
 
-void Physics2D::Step(float /*dt*/) {
+void Physics2D::Step() {
     World& w = *world_;
     w.Step();
     // Handlers may destroy objects or toggle colliders (which queues more events): take a copy.

@@ -20,6 +20,8 @@ void Text::SetTermText(const std::string& value) {
 void Text::DrawUI(Painter& painter, const UIRect& rect, const RenderAffine& m, Color tint) {
     Color col = Painter::Multiply(color, tint);
     if (text_.str().empty() || fontSize <= 0 || col.a <= 0) return;
+    // Folded flat on either axis (a panel that opens by growing from 0), it shows nothing.
+    if (rect.w <= 0 || rect.h <= 0) return;
     // The element's own scale and its parents' scale the letters as they scale the rectangle.
     float scale = std::fabs(gameObject()->transform().lossyScale().y);
     float canvasPx = fontSize * scale;  // em in canvas units
@@ -57,7 +59,8 @@ void Text::DrawUI(Painter& painter, const UIRect& rect, const RenderAffine& m, C
 void Text::Fields(FieldReader& r) {
     Graphic::Fields(r);
     r.Field("text", text_.authored());
-    r.Field("fontSize", fontSize);
+    r.Field("fontSize", fontSize, static_cast<int>(ContentLimits::kMinFontSize),
+            static_cast<int>(ContentLimits::kMaxFontSize));
     r.Enum("alignment", alignment, {"left", "center", "right"});
     r.Enum("verticalAlignment", verticalAlignment, {"top", "middle", "bottom"});
     r.Field("bold", bold);

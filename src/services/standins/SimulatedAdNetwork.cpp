@@ -6,9 +6,9 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/loop/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/loop/Engine.h"
 #include "engine/platform/AppServices.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIScreens.h"
@@ -96,6 +96,11 @@ void SimulatedAdNetwork::CloseShowing() {
     if (done.what.onClosed) done.what.onClosed();
 }
 
+void SimulatedAdNetwork::BackPressed() {
+    GameObject* close = ServiceUi::Find(gameObject(), kCloseButton);
+    if (showing_.active && close && close->activeSelf()) CloseShowing();
+}
+
 void SimulatedAdNetwork::ShowOverlay(bool on) {
     GameObject* overlay = ServiceUi::Find(gameObject(), kOverlay);
     if (!overlay) return;
@@ -109,8 +114,8 @@ void SimulatedAdNetwork::ShowOverlay(bool on) {
 }
 
 void SimulatedAdNetwork::UpdateOverlay(float now) {
-    float left = (showing_.what.rewarded ? kVideoSeconds : kInterstitialSeconds) -
-                 (now - showing_.start);
+    float left =
+        (showing_.what.rewarded ? kVideoSeconds : kInterstitialSeconds) - (now - showing_.start);
     int count = left > 0 ? static_cast<int>(std::ceil(left)) : 0;
     GameObject* overlay = ServiceUi::Find(gameObject(), kOverlay);
     if (count != lastCountdown_) {
@@ -141,6 +146,11 @@ void SimulatedAdNetwork::Update() {
             if (*t.alive) t.fire();
     }
     if (!showing_.active) return;
+    // The window regaining focus resumes the game; under an advert it stays held.
+    if (Engine* e = Engine::Current(); e && !e->paused()) {
+        e->SetPaused(true);
+        AudioBackend::Get().PauseAll();
+    }
     UpdateOverlay(now);
     float length = showing_.what.rewarded ? kVideoSeconds : kInterstitialSeconds;
     if (!showing_.ended && now - showing_.start >= length) {

@@ -20,7 +20,9 @@ class SimulatedRewardedVideo;
 // countdown, a video at its end (watch) or after a second (skip). A banner is a strip at the
 // bottom of the screen.
 // With nofill every load fails with the network's "No fill" message.
-class SimulatedAdNetwork : public Component, public AdNetwork, public Singleton<SimulatedAdNetwork> {
+class SimulatedAdNetwork : public Component,
+                           public AdNetwork,
+                           public Singleton<SimulatedAdNetwork> {
   public:
     static constexpr float kInterstitialLoadSeconds = 1.0f;
     static constexpr float kVideoLoadSeconds = 1.5f;
@@ -59,6 +61,8 @@ class SimulatedAdNetwork : public Component, public AdNetwork, public Singleton<
     bool showing() const { return showing_.active; }
     // The close button: ends the showing (a video closed before its end pays nothing).
     void CloseShowing();
+    // The back key: closes the advert when its close button is up.
+    void BackPressed();
     void SetBannerVisible(bool visible);
 
     // Writes an "ad" trace line.
