@@ -45,6 +45,10 @@ class FieldReader {
     void Field(const char* name, bool& v);
     void Field(const char* name, int& v);
     void Field(const char* name, float& v);
+    // A number that must lie from min to max (inclusive); outside, it is reported and v keeps
+    // its default.
+    void Field(const char* name, float& v, double min, double max);
+    void Field(const char* name, int& v, int min, int max);
     void Field(const char* name, std::string& v);
     void Field(const char* name, Vec2& v);
     void Field(const char* name, Vec3& v);
