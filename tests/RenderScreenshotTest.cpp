@@ -242,6 +242,19 @@ TEST_F(RenderScreenshot, VietnameseTextDrawsInsideItsRectangle) {
     EXPECT_EQ(CountNot(kBlue, 0, 780, 720, 1280), 0);
 }
 
+// A panel folded shut (scaled to nothing across) hides its texts too, instead of stacking them
+// one word a line.
+TEST_F(RenderScreenshot, TextOfAPanelScaledToNothingIsNotDrawn) {
+    GameObject* e = Element("Panel", {360, 640}, {600, 200});
+    e->transform().localScale = {0, 1, 1};
+    auto* text = e->AddComponent<Text>();
+    text->SetText("TAP TO DRIVE: OFF");
+    text->fontSize = 40;
+    text->color = {1, 1, 1, 1};
+    Shoot();
+    EXPECT_EQ(CountNot(kBlue, 0, 0, 720, 1280), 0);
+}
+
 TEST_F(RenderScreenshot, PressedButtonShrinksAndDarkens) {
     GameObject* e = Element("ButtonTest", {360, 640}, {200, 100});
     e->AddComponent<Image>()->sprite = "white";
