@@ -72,7 +72,7 @@ struct BodiesWorld {
     }
     void Step() {
         engine.scene().FixedUpdateAll();
-        engine.physics().Step(0.02f);
+        engine.physics().Step();
     }
 };
 

@@ -52,7 +52,7 @@ void BM_BroadPhase(benchmark::State& state) {
     for (int i = 0; i < 60; ++i) engine.Frame(0.02);
     for (auto _ : state) {
         engine.scene().FixedUpdateAll();
-        engine.physics().Step(0.02f);
+        engine.physics().Step();
     }
     state.counters["tree"] = engine.physics().usesTree() ? 1 : 0;
     state.counters["pairs"] = colliders * (colliders - 1) / 2;

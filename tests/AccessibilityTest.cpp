@@ -23,6 +23,7 @@
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/Text.h"
 #include "menus/UIController.h"
+#include "services/ServiceFlags.h"
 
 namespace {
 
@@ -174,6 +175,9 @@ class Accessibility : public RealContentTest {
   protected:
     void SetUp() override {
         RealContentTest::SetUp();
+        // The services' screens (consent, adverts, leaderboard) are measured too.
+        ServiceFlags::ads = ServiceFlags::Ads::Fill;
+        store.SetInt("AdConsent", 1);
         engine.LoadSceneNow("Gameplay");
         // Past the start screen's intro, with the settings panel open.
         Frames(120);
@@ -242,6 +246,11 @@ class Accessibility : public RealContentTest {
         float worst = 1e9f;
         for (Rgb g : behind) worst = std::min(worst, Contrast(Over(colour, t.color.a, g), g));
         return worst;
+    }
+
+    void TearDown() override {
+        ServiceFlags::ads = ServiceFlags::Ads::Off;
+        RealContentTest::TearDown();
     }
 
     std::vector<GameObject*> all;

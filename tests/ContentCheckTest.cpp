@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -284,6 +285,75 @@ Expected ScaleAbsurd(const ContentCopy& c) {
     return {rel, "/templates/0/scale/1", "expected a number from -1000 to 1000, not 1e+07"};
 }
 
+// Sizes the game allocates or draws by, past what any content needs: each is refused with its
+// bound instead of crashing or exhausting the game.
+// Each writes a small unit file of its own, so that all the rows can break one copy together.
+std::string UnitWith(const char* rel, const json& components, const json& children = json()) {
+    bool scene = std::string(rel).rfind("scenes/", 0) == 0;
+    json object = {{"name", "Probe " + std::string(rel)}, {"components", components}};
+    if (!children.is_null()) object["children"] = children;
+    json doc = scene ? json{{"version", 1}, {"name", "Probe " + std::string(rel)},
+                            {"objects", {object}}}
+                     : json{{"version", 1}, {"templates", {object}}};
+    return doc.dump();
+}
+
+Expected CameraSizeZero(const ContentCopy& c) {
+    const char* rel = "scenes/LimA.json";
+    c.Write(rel, UnitWith(rel, {{{"type", "Camera"}, {"orthographicSize", 0}}}));
+    return {rel, "/objects/0/components/0/orthographicSize",
+            "expected a number from 0.5 to 500, not 0"};
+}
+
+Expected FontSizeHuge(const ContentCopy& c) {
+    const char* rel = "scenes/LimB.json";
+    c.Write(rel, UnitWith(rel, {{{"type", "RectTransform"}},
+                                {{"type", "Text"}, {"fontSize", 100000}}}));
+    return {rel, "/objects/0/components/1/fontSize",
+            "expected a whole number from 1 to 400, not 100000"};
+}
+
+Expected RouteOfTooManyPoints(const ContentCopy& c) {
+    const char* rel = "templates/lim_route.json";
+    json points = json::array();
+    for (int i = 0; i < 5000; ++i) points.push_back({i * 0.01, 0});
+    c.Write(rel, UnitWith(rel, {{{"type", "PathCreator"}, {"points", points}}}));
+    return {rel, "/templates/0/components/0/points", "expected at most 4096 elements, not 5000"};
+}
+
+Expected StringOfFiftyMegabytes(const ContentCopy& c) {
+    const char* rel = "scenes/LimC.json";
+    c.Write(rel, UnitWith(rel, {{{"type", "RectTransform"}},
+                                {{"type", "Text"}, {"text", std::string(50u << 20, 'x')}}}));
+    return {rel, "", "expected a file of at most 8388608 bytes"};
+}
+
+Expected StringTooLong(const ContentCopy& c) {
+    const char* rel = "scenes/LimD.json";
+    c.Write(rel, UnitWith(rel, {{{"type", "RectTransform"}},
+                                {{"type", "Text"}, {"text", std::string(5000, 'x')}}}));
+    return {rel, "/objects/0/components/1/text", "expected a string of at most 4096 bytes, not 5000"};
+}
+
+Expected TooManyObjects(const ContentCopy& c) {
+    const char* rel = "templates/lim_objects.json";
+    json kids = json::array();
+    for (int i = 0; i < 9000; ++i) kids.push_back({{"name", "Dot" + std::to_string(i)}});
+    c.Write(rel, UnitWith(rel, json::array(), kids));
+    // The first object past the bound is named; the rest are not listed one by one.
+    return {rel, "/templates/0/children/8191", "expected at most 8192 objects in one unit"};
+}
+
+Expected SpriteThatIsNoSvg(const ContentCopy& c) {
+    c.Write("sprites/car_1.svg", "GIF89a this is no picture of ours");
+    return {"sprites/car_1.svg", "", "expected an SVG picture"};
+}
+
+Expected PngThatIsNoPng(const ContentCopy& c) {
+    c.Write("sprites/extra.png", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+    return {"sprites/extra.png", "", "expected a PNG picture"};
+}
+
 Expected ScaleNaN(const ContentCopy& c) {
     // JSON has no NaN: written out, it is a syntax error at its place.
     const char* rel = "levels/level_03.json";
@@ -338,6 +408,14 @@ const Row kRows[] = {
     {"ColliderSizeAbsurd", ColliderSizeAbsurd},
     {"RectSizeAbsurd", RectSizeAbsurd},
     {"ScaleAbsurd", ScaleAbsurd},
+    {"CameraSizeZero", CameraSizeZero},
+    {"FontSizeHuge", FontSizeHuge},
+    {"RouteOfTooManyPoints", RouteOfTooManyPoints},
+    {"StringOfFiftyMegabytes", StringOfFiftyMegabytes},
+    {"StringTooLong", StringTooLong},
+    {"TooManyObjects", TooManyObjects},
+    {"SpriteThatIsNoSvg", SpriteThatIsNoSvg},
+    {"PngThatIsNoPng", PngThatIsNoPng},
     {"ScaleNaN", ScaleNaN},
     {"RotationAbsurd", RotationAbsurd},
     {"VersionWrapsToOne", VersionWrapsToOne},
@@ -416,8 +494,11 @@ TEST(ContentCheck, EveryFaultOfOneRunIsListed) {
             << "\ngot:" << List(problems);
     }
     // Grouped by file, and never two at one place.
+    std::set<std::string> done;
     for (size_t i = 1; i < problems.size(); ++i) {
-        EXPECT_LE(problems[i - 1].file(), problems[i].file());
+        if (problems[i - 1].file() != problems[i].file())
+            EXPECT_TRUE(done.insert(problems[i - 1].file()).second)
+                << problems[i - 1].file() << " comes back after other files";
         if (problems[i - 1].file() == problems[i].file()) {
             EXPECT_NE(problems[i - 1].pointer(), problems[i].pointer());
         }
@@ -542,3 +623,19 @@ TEST(ContentCheck, CheckContentAndStartUpListEveryProblemAndExitTwo) {
 }  // namespace
 
 REGISTER_COMPONENT(Dial);
+
+namespace {
+
+// A template file that can't be read makes every reference into it fail: the file's own line,
+// the cause, is listed first.
+TEST(ContentCheck, AnUnreadableTemplateFileIsListedBeforeWhatFollowsFromIt) {
+    ContentCopy copy("cause");
+    copy.Write("templates/stations.json", "{\"version\":1,\"templates\":[");
+    ContentDb db;
+    std::vector<ContentError> problems = LoadAndCheckContent(db, copy.root());
+    ASSERT_GT(problems.size(), 1u) << List(problems);
+    EXPECT_EQ(problems.front().file(), "templates/stations.json") << List(problems);
+    EXPECT_NE(problems.front().expected().find("expected valid JSON"), std::string::npos);
+}
+
+}  // namespace

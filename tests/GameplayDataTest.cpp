@@ -55,12 +55,13 @@ TEST_F(GameDataTest, DuplicateDestroysItselfButStillSeedsAWipedStore) {
     EXPECT_EQ(store.GetInt("Level", -1), 1);  // the copy re-seeded before it went
 }
 
-TEST_F(GameDataTest, SeedingLeavesAnExistingStoreAlone) {
+TEST_F(GameDataTest, SeedingLeavesAnExistingStoreAloneButAMissingLevelPlaysLevelOne) {
     store.SetInt("IsGameStartedFirstTime", 5);
     store.SetInt("Money", 300);
     GameData* data = Load();
-    EXPECT_FALSE(store.HasKey("Level"));
-    EXPECT_EQ(data->GetLevel(), 0);  // a missing level reads as 0
+    EXPECT_FALSE(store.HasKey("PassengerNumb"));
+    EXPECT_EQ(data->GetMoney(), 300);
+    EXPECT_EQ(store.GetInt("Level", -1), 1);  // missing or unreadable: level 1, stored so
     data->MinusMoney(1000);
     EXPECT_EQ(data->GetMoney(), -700);
 }

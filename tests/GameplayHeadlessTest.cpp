@@ -1,5 +1,7 @@
 // One level from the first load to driving, run as the real program with scripted input.
 #include <gtest/gtest.h>
+
+#include <climits>
 #include <sqlite3.h>
 
 #include <array>
@@ -201,23 +203,29 @@ TEST_F(GameplayHeadless, FirstStartTakesTheLanguageFromTheDevice) {
     }
 }
 
-// Past the last level the store is brought back to it; 0 and below are left alone, and the
-// city panel keeps what the scene says (nothing writes its texts).
-TEST_F(GameplayHeadless, StoredLevelPastTheLastIsBroughtBackAndZeroOrBelowIsKept) {
+// Past the last level the store is brought back to it, below 0 to level 1; a stored 0 is kept
+// (entry 0 of the level list, as authored) and its city panel keeps what the scene says.
+TEST_F(GameplayHeadless, StoredLevelPastTheLastIsBroughtBackAndBelowZeroPlaysLevelOne) {
     struct Case {
         int stored, played;
         bool cityWritten;
-    } cases[] = {{0, 0, false}, {-2, -2, false}, {9, 5, true}, {46, 5, true}, {5, 5, true}};
+        const char* log;
+    } cases[] = {
+        {0, 0, false, ""},
+        {-2, 1, true, "Stored \"Level\" is -2; set to 1"},
+        {INT_MIN, 1, true, "Stored \"Level\" is -2147483648; set to 1"},
+        {9, 5, true, "Stored level 9 is out of range; playing level 5"},
+        {46, 5, true, "Stored level 46 is out of range; playing level 5"},
+        {5, 5, true, ""},
+    };
     for (const Case& c : cases) {
         fs::remove(Prefs());
         Play(json::array(), 0.2,
              "--set IsGameStartedFirstTime=0 --set Level=" + std::to_string(c.stored));
         EXPECT_EQ(Stored("Level"), c.played) << c.stored;
-        std::string expected = "Stored level " + std::to_string(c.stored) +
-                               " is out of range; playing level " + std::to_string(c.played);
         bool logged = false;
-        for (const auto& l : Kind("log")) logged |= l["text"] == expected;
-        EXPECT_EQ(logged, c.played != c.stored) << expected;
+        for (const auto& l : Kind("log")) logged |= l["text"] == c.log;
+        EXPECT_EQ(logged, c.played != c.stored) << c.log;
         int levelWrites = 0, cityTexts = 0;
         bool loaded = false;  // the --set writes come before the scene
         for (const auto& l : lines) {

@@ -176,6 +176,18 @@ TEST_F(PrefStoreTest, FileHasTheSharedSchemaAndKinds) {
     EXPECT_NE(raw.Exec("INSERT INTO prefs VALUES('Speed', 'float', 1.5)"), SQLITE_OK);
 }
 
+TEST_F(PrefStoreTest, ANewFileIsCompleteOnDiskBeforeTheFirstWrite) {
+    PrefStore store;
+    OpenStore(store);
+    // What a power cut right after the set-up leaves, if its log was never synced: the main
+    // file alone.
+    const std::string copy = path_ + ".copy";
+    fs::copy_file(path_, copy);
+    RawDb raw(copy);
+    EXPECT_EQ(raw.Query("SELECT name FROM sqlite_master WHERE type = 'table'"), Rows{{"prefs"}});
+    EXPECT_EQ(raw.Query("PRAGMA journal_mode"), Rows{{"wal"}});
+}
+
 TEST_F(PrefStoreTest, ReadsWhatToolsWroteAndIgnoresMistypedRows) {
     {
         RawDb raw(path_);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/content/ContentDb.h"
+#include "engine/content/Instantiate.h"
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/loop/Engine.h"

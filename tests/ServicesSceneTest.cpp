@@ -9,6 +9,7 @@
 #include "RealContent.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/platform/AppServices.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -96,6 +97,9 @@ TEST_F(ServicesScene, AnInterstitialCoversTheGameUntilItCloses) {
     RunUntilReal(Time::realtimeSinceStartup() + 3);
     EXPECT_TRUE(Up(SimulatedAdNetwork::kOverlay));
     EXPECT_FLOAT_EQ(Time::time(), gameTime) << "game time stands still under an advert";
+    engine.SetPaused(false);  // the window got its focus back
+    Frames(30);
+    EXPECT_NEAR(Time::time(), gameTime, 0.02) << "held again at once";
     RunUntilReal(Time::realtimeSinceStartup() + 2.1);
     EXPECT_FALSE(Up(SimulatedAdNetwork::kOverlay));
     EXPECT_TRUE(Logged("HandleOnInterstitialClosed event received"));
@@ -220,6 +224,77 @@ TEST_F(ServicesScene, PagesOpenThroughTheUrlService) {
     EXPECT_NE(urls[2], urls[0]);
     EXPECT_TRUE(AppServices::IsWebAddress(urls[2]));
     EXPECT_FALSE(Logged("TaviSDK: Rate Error"));
+}
+
+TEST_F(ServicesScene, TheBackKeyClosesServicesScreensFirst) {
+    AppServices::SetHeadless(false);  // adverts wait for the player
+    Load(false);
+    int quits = 0;
+    engine.trace().AddListener([&](const std::string& kind, const nlohmann::json&) {
+        if (kind == "quit") ++quits;
+    });
+    auto back = [this] {
+        Input::QueueBack();
+        Frames(2);
+    };
+    // A first start must answer the consent question.
+    back();
+    EXPECT_TRUE(Up("AdConsent"));
+    Click("ButtonConsentPersonalised");
+    Frames(20);
+
+    // The board closes; the start screen stays.
+    RunUntilReal(Time::realtimeSinceStartup() + 2);
+    Sdk().ShowLeaderboard();
+    RunUntilReal(Time::realtimeSinceStartup() + 1);
+    ASSERT_TRUE(Up(LocalGameServices::kScreen));
+    back();
+    Frames(20);
+    EXPECT_FALSE(Up(LocalGameServices::kScreen));
+
+    // An interstitial swallows the key until it may be closed, then closes.
+    RunUntilReal(100);
+    Sdk().ShowFullScreen();
+    ASSERT_TRUE(Up(SimulatedAdNetwork::kOverlay));
+    back();
+    EXPECT_TRUE(Up(SimulatedAdNetwork::kOverlay));
+    RunUntilReal(Time::realtimeSinceStartup() + SimulatedAdNetwork::kInterstitialSeconds);
+    back();
+    EXPECT_FALSE(Up(SimulatedAdNetwork::kOverlay));
+    EXPECT_EQ(quits, 0);
+
+    // With nothing of ours up, the game's own handling leaves from the start screen.
+    back();
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(ServicesScene, AReloadKeepsTheServicesOfTheFirstLoad) {
+    Load();
+    RunUntilReal(2);
+    AdsManager* ads = AdsManager::instance.get();
+    auto* impl = Sdk().taviObj;
+    events.clear();
+    engine.LoadScene("Gameplay");
+    Frames(5);
+    EXPECT_EQ(AdsManager::instance.get(), ads);
+    EXPECT_EQ(Sdk().taviObj, impl);
+    EXPECT_TRUE(events.empty()) << "no second launch is counted";
+    EXPECT_EQ(Count("AdsManager Inited"), 1);
+    EXPECT_EQ(Count("TaviSDKV1:Init"), 1);
+    EXPECT_EQ(store.GetInt("openApp"), 1);
+    EXPECT_TRUE(Sdk().IsVideoRewardReady());
+}
+
+TEST_F(ServicesScene, AnalyticsThatCannotStartSendNothing) {
+    ServiceFlags::dataDir = "/dev/null/farelane";  // no folder can be made there
+    Load();
+    Frames(5);
+    EXPECT_TRUE(Logged("Could not resolve all analytics dependencies: UnavailablePermission"));
+    Sdk().TrackLevelStart(1);
+    Sdk().OnGameStart();
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(store.HasKey("openApp"));
+    EXPECT_EQ(store.GetInt("gameStartCount"), 1) << "the start is counted all the same";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/content/ContentDb.h"
+#include "engine/content/Instantiate.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/loop/Engine.h"
 #include "engine/paths/PathCreator.h"

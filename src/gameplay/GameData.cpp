@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <string>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Random.h"
+#include "engine/platform/Trace.h"
 #include "engine/store/PlayerPrefs.h"
 
 REGISTER_COMPONENT(GameData);
@@ -25,6 +27,34 @@ void GameData::Awake() {
     MakeSingleInstance();
     // Runs in the discarded copy too: a wiped store is seeded again on the next load.
     IsGameStartedFirstTime();
+    RepairStoredValues();
+}
+
+void GameData::RepairStoredValues() {
+    if (!PlayerPrefs::store()) return;
+    struct Rule {
+        const char* key;
+        int low, high, replacement;
+    };
+    // "Level" past the last level is the level controller's to judge: it knows the list.
+    const Rule rules[] = {
+        {LEVEL, 0, INT_MAX, 1},
+        {PASSENGER_NUMB, 0, 9, 0},
+        {MONEY, 0, INT_MAX, 0},
+    };
+    for (const Rule& r : rules) {
+        // A row the store could not read (a fraction, a number past 32 bits; it logged the
+        // row) is missing here, and text under the key reads as the default: only an int
+        // reads the same whatever the default.
+        bool readable = PlayerPrefs::GetInt(r.key, 0) == PlayerPrefs::GetInt(r.key, 1);
+        int v = PlayerPrefs::GetInt(r.key);
+        if (readable && v >= r.low && v <= r.high) continue;
+        if (!readable && r.key != LEVEL) continue;  // reads as 0, which is fine for these
+        Debug::Log("Stored \"" + std::string(r.key) + "\" " +
+                   (readable ? "is " + std::to_string(v) : std::string("cannot be read")) +
+                   "; set to " + std::to_string(r.replacement));
+        PlayerPrefs::SetInt(r.key, r.replacement);
+    }
 }
 
 void GameData::MakeSingleInstance() {

@@ -77,6 +77,11 @@ class GameData : public Component, public Singleton<GameData> {
     // The same seeding, for the app before any scene exists (values given on its command line
     // must land on a seeded store).
     static void SeedFirstStart();
+    // Stored values no play can make (a store edited by hand or by another build) are brought
+    // back to ones the game can play, each with a log line: a "Level" below 0 or unreadable
+    // plays level 1 (a real 0 is kept: entry 0 of the level list), a "PassengerNumb" outside 0
+    // to 9 becomes 0, a negative "Money" becomes 0.
+    static void RepairStoredValues();
     // The level and balance for the app's run summary, with or without a live instance.
     // A fare goes into the balance and the level's earnings in one commit.
     void EarnFare(int money);

@@ -14,15 +14,14 @@ bool GlideTrafficSpawner::HasCollider(const ObjectDef& o) {
 void GlideTrafficSpawner::Fields(FieldReader& r) {
     r.Field("listObstacles", listObstacles);
     r.Field("spawnPoint", spawnPoint);
-    file_ = r.file();
-    pointer_ = r.pointer();
 }
 
-void GlideTrafficSpawner::ValidateEnds(bool hasCatcher, const std::string& catcher) const {
-    if (!spawnPoint) throw ContentError(file_, pointer_ + "/spawnPoint", "a spawn point object");
+void GlideTrafficSpawner::ValidateEnds(const ContentPlace& at, bool hasCatcher,
+                                       const std::string& catcher) const {
+    if (!spawnPoint) throw ContentError(at.file, at.pointer + "/spawnPoint", "a spawn point object");
     const Collider2D* trigger = GetComponent<Collider2D>();
     if (!hasCatcher || !trigger || !trigger->isTrigger)
-        throw ContentError(file_, pointer_,
+        throw ContentError(at.file, at.pointer,
                            "an " + catcher + " and a trigger collider on the spawner's own object");
 }
 

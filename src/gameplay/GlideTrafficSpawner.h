@@ -27,10 +27,9 @@ class GlideTrafficSpawner : public Component {
     virtual size_t PickTemplate() const = 0;
     // Checks the spawn point and that this object carries the end point (named catcher) and a
     // trigger collider.
-    void ValidateEnds(bool hasCatcher, const std::string& catcher) const;
+    void ValidateEnds(const ContentPlace& at, bool hasCatcher, const std::string& catcher) const;
     static bool HasCollider(const ObjectDef& o);
 
-    std::string file_, pointer_;  // where the spawner was authored, for content errors
 
   private:
     float glideSeconds_;

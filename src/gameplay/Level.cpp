@@ -16,15 +16,14 @@ void Level::Fields(FieldReader& r) {
     r.Field("pathCreator", pathCreator);
     r.Field("startTextAnm", startTextAnm);
     r.Field("finishTextAnm", finishTextAnm);
-    file_ = r.file();
-    pointer_ = r.pointer() + "/pathCreator";
 }
 
-void Level::OnValidate() {
+void Level::OnValidate(const ContentPlace& at) {
     // The car needs road under it at every step.
-    if (pathCreator.empty()) throw ContentError(file_, pointer_, "a route of at least one path");
+    const std::string route = at.pointer + "/pathCreator";
+    if (pathCreator.empty()) throw ContentError(at.file, route, "a route of at least one path");
     for (size_t i = 0; i < pathCreator.size(); ++i)
         if (!pathCreator[i] || !(pathCreator[i]->length() > 0))
-            throw ContentError(file_, pointer_ + "/" + std::to_string(i),
+            throw ContentError(at.file, route + "/" + std::to_string(i),
                                "a path of positive length");
 }

@@ -19,8 +19,7 @@ class Level : public Component, public Singleton<Level> {
 
     void Awake() override;
     void Fields(FieldReader& r) override;
-    void OnValidate() override;
+    void OnValidate(const ContentPlace& at) override;
 
   private:
-    std::string file_, pointer_;  // where the layout was authored, for content errors
 };

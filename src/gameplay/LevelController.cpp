@@ -68,20 +68,18 @@ void LevelController::Fields(FieldReader& r) {
     r.Field("listLevels", listLevels);
     r.Field("listProgressBar", listProgressBar);
     r.Field("camPos", camPos);
-    file_ = r.file();
-    pointer_ = r.pointer();
 }
 
-void LevelController::OnValidate() {
+void LevelController::OnValidate(const ContentPlace& at) {
     // Level 1 must exist, and every progress-bar layout the table can pick.
     if (listLevels.size() < 2)
-        throw ContentError(file_, pointer_ + "/listLevels", "entry 0 and at least level 1");
+        throw ContentError(at.file, at.pointer + "/listLevels", "entry 0 and at least level 1");
     for (size_t i = 1; i < listLevels.size(); ++i)
         if (!listLevels[i])
-            throw ContentError(file_, pointer_ + "/listLevels/" + std::to_string(i),
+            throw ContentError(at.file, at.pointer + "/listLevels/" + std::to_string(i),
                                "a level layout");
     if (listProgressBar.size() < 5)
-        throw ContentError(file_, pointer_ + "/listProgressBar", "five progress-bar layouts");
+        throw ContentError(at.file, at.pointer + "/listProgressBar", "five progress-bar layouts");
 }
 
 void LevelController::Awake() {

@@ -48,10 +48,9 @@ class LevelController : public Component, public Singleton<LevelController> {
     void Awake() override;
     void Start() override;
     void Fields(FieldReader& r) override;
-    void OnValidate() override;
+    void OnValidate(const ContentPlace& at) override;
     void OnDestroy() override;
 
   private:
-    std::string file_, pointer_;
     Localization::ListenerId languageListener_ = 0;
 };

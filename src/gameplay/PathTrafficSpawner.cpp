@@ -18,25 +18,23 @@ void PathTrafficSpawner::Fields(FieldReader& r) {
     r.Field("listObstaclesAI", listObstaclesAI);
     r.Field("spawnPoint", spawnPoint);
     r.Field("pathCreatorObstacle", pathCreatorObstacle);
-    file_ = r.file();
-    pointer_ = r.pointer();
 }
 
-void PathTrafficSpawner::OnValidate() {
+void PathTrafficSpawner::OnValidate(const ContentPlace& at) {
     // Cars that cannot drive stand where they were made, on the road, for the whole level.
     if (listObstaclesAI.empty())
-        throw ContentError(file_, pointer_ + "/listObstaclesAI", "at least one car template");
+        throw ContentError(at.file, at.pointer + "/listObstaclesAI", "at least one car template");
     for (size_t i = 0; i < listObstaclesAI.size(); ++i)
         if (!listObstaclesAI[i] || !Carries(listObstaclesAI[i]->roots.front(), "ObstacleMove"))
-            throw ContentError(file_, pointer_ + "/listObstaclesAI/" + std::to_string(i),
+            throw ContentError(at.file, at.pointer + "/listObstaclesAI/" + std::to_string(i),
                                "a car template with an ObstacleMove");
     if (pathCreatorObstacle.empty())
-        throw ContentError(file_, pointer_ + "/pathCreatorObstacle", "at least one path");
+        throw ContentError(at.file, at.pointer + "/pathCreatorObstacle", "at least one path");
     for (size_t i = 0; i < pathCreatorObstacle.size(); ++i)
         if (!pathCreatorObstacle[i] || !(pathCreatorObstacle[i]->length() > 0))
-            throw ContentError(file_, pointer_ + "/pathCreatorObstacle/" + std::to_string(i),
+            throw ContentError(at.file, at.pointer + "/pathCreatorObstacle/" + std::to_string(i),
                                "a path of positive length");
-    if (!spawnPoint) throw ContentError(file_, pointer_ + "/spawnPoint", "a spawn point object");
+    if (!spawnPoint) throw ContentError(at.file, at.pointer + "/spawnPoint", "a spawn point object");
 }
 
 void PathTrafficSpawner::Start() {

@@ -26,7 +26,7 @@ class PathTrafficSpawner : public Component {
 
     void Start() override;
     void Fields(FieldReader& r) override;
-    void OnValidate() override;
+    void OnValidate(const ContentPlace& at) override;
 
   protected:
     explicit PathTrafficSpawner(int cars) : cars_(cars) {}
@@ -36,5 +36,4 @@ class PathTrafficSpawner : public Component {
   private:
     Routine waitForObstacleMove();
     int cars_;
-    std::string file_, pointer_;  // where the spawner was authored, for content errors
 };

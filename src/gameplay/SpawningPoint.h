@@ -12,7 +12,7 @@ class SpawningPoint : public GlideTrafficSpawner {
     SpawningPoint() : GlideTrafficSpawner(kGlideSeconds) {}
 
     void Awake() override;
-    void OnValidate() override;
+    void OnValidate(const ContentPlace& at) override;
 
   protected:
     size_t PickTemplate() const override;

@@ -8,21 +8,21 @@
 
 REGISTER_COMPONENT(SpawningPoint2);
 
-void SpawningPoint2::OnValidate() {
+void SpawningPoint2::OnValidate(const ContentPlace& at) {
     // A stream that cannot send or catch its car stops after the first one without a word, so
     // the layout is checked when it is read. Only the first template is ever sent.
     if (listObstacles.empty() || !listObstacles.front())
-        throw ContentError(file_, pointer_ + "/listObstacles", "at least one car template");
+        throw ContentError(at.file, at.pointer + "/listObstacles", "at least one car template");
     const UnitDef* car = &ContentDb::Ready(*listObstacles.front());
     bool catchable = false;
     for (const ObjectDef& child : car->roots.front().children)
         catchable = catchable || (child.tag == "Car_Destroy" && HasCollider(child));
     if (!catchable)
-        throw ContentError(file_, pointer_ + "/listObstacles/0",
+        throw ContentError(at.file, at.pointer + "/listObstacles/0",
                            "a car with a child collider tagged \"Car_Destroy\" (its EndPoint2 "
                            "catches nothing else); \"" +
                                car->name + "\" has none");
-    ValidateEnds(GetComponent<EndPoint2>() != nullptr, "EndPoint2");
+    ValidateEnds(at, GetComponent<EndPoint2>() != nullptr, "EndPoint2");
 }
 
 void SpawningPoint2::Awake() {

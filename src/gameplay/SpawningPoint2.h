@@ -14,7 +14,7 @@ class SpawningPoint2 : public GlideTrafficSpawner {
     SpawningPoint2() : GlideTrafficSpawner(kGlideSeconds) {}
 
     void Awake() override;
-    void OnValidate() override;
+    void OnValidate(const ContentPlace& at) override;
 
   protected:
     size_t PickTemplate() const override { return 0; }

@@ -35,20 +35,18 @@ void Station::Start() {
 void Station::Fields(FieldReader& r) {
     r.Field("listPassengers", listPassengers);
     r.Field("startPanel", startPanel);
-    file_ = r.file();
-    pointer_ = r.pointer();
 }
 
-void Station::OnValidate() {
+void Station::OnValidate(const ContentPlace& at) {
     // Any figure number 0 to 9 can come out of the store.
-    StationSteps::CheckPassengerFigures(listPassengers, kPassengerFigures, file_, pointer_);
+    StationSteps::CheckPassengerFigures(listPassengers, kPassengerFigures, at.file, at.pointer);
     if (!TemplateShape::Has(startPanel, 0, "TextMesh"))
-        throw ContentError(file_, pointer_ + "/startPanel",
+        throw ContentError(at.file, at.pointer + "/startPanel",
                            "a speech bubble whose child 0 has a TextMesh");
     Transform& t = transform();
     if (t.childCount() < 2 || !SpriteOf(t.GetChild(1)->gameObject()) ||
         t.GetChild(1)->childCount() < 1 || !SpriteOf(t.GetChild(1)->GetChild(0)->gameObject()))
-        throw ContentError(file_, pointer_,
+        throw ContentError(at.file, at.pointer,
                            "a station whose child 1 is a marker sprite with an inner marker "
                            "sprite as its child 0");
 }

@@ -45,7 +45,7 @@ class Station : public Component {
     void OnTriggerEnter2D(Collider2D& other) override;
     void OnTriggerExit2D(Collider2D& other) override;
     void Fields(FieldReader& r) override;
-    void OnValidate() override;
+    void OnValidate(const ContentPlace& at) override;
 
   private:
     void ImpactPickUpPoint();
@@ -57,5 +57,4 @@ class Station : public Component {
 
     // The car entered the area and has not driven out yet.
     bool carInside_ = false;
-    std::string file_, pointer_;
 };

@@ -77,25 +77,23 @@ void Station2::Fields(FieldReader& r) {
     r.Field("moneyEffect", moneyEffect);
     r.Field("moneyValue", moneyValue);
     r.Field("avatarsImg", avatarsImg);
-    file_ = r.file();
-    pointer_ = r.pointer();
 }
 
-void Station2::OnValidate() {
+void Station2::OnValidate(const ContentPlace& at) {
     // Any figure number 0 to 9 can come out of the store.
-    StationSteps::CheckPassengerFigures(listPassengers, kPassengerFigures, file_, pointer_);
+    StationSteps::CheckPassengerFigures(listPassengers, kPassengerFigures, at.file, at.pointer);
     if (avatarsImg.size() < kPassengerFigures)
-        throw ContentError(file_, pointer_ + "/avatarsImg", "10 caller portraits");
-    if (listEmoji.empty()) throw ContentError(file_, pointer_ + "/listEmoji", "at least one face");
+        throw ContentError(at.file, at.pointer + "/avatarsImg", "10 caller portraits");
+    if (listEmoji.empty()) throw ContentError(at.file, at.pointer + "/listEmoji", "at least one face");
     // The code writes child 0's text and child 1's picture of both panels.
     for (auto [t, key] : {std::pair{endPanel, "/endPanel"}, {nextCallPanel, "/nextCallPanel"}})
         if (!TemplateShape::Has(t, 0, "TextMesh") || !TemplateShape::Has(t, 1, "SpriteRenderer"))
-            throw ContentError(file_, pointer_ + key,
+            throw ContentError(at.file, at.pointer + key,
                                "a panel whose child 0 has a TextMesh and child 1 a SpriteRenderer");
     if (!TemplateShape::Has(moneyValue, -1, "TextMesh"))
-        throw ContentError(file_, pointer_ + "/moneyValue", "a fare label with a TextMesh");
+        throw ContentError(at.file, at.pointer + "/moneyValue", "a fare label with a TextMesh");
     if (!SpriteOf(ChildOf(gameObject(), 2)))
-        throw ContentError(file_, pointer_, "a station whose child 2 is its marker sprite");
+        throw ContentError(at.file, at.pointer, "a station whose child 2 is its marker sprite");
 }
 
 void Station2::OnTriggerEnter2D(Collider2D& other) {

@@ -66,7 +66,7 @@ class Station2 : public Component {
     void OnTriggerEnter2D(Collider2D& other) override;
     void OnTriggerExit2D(Collider2D& other) override;
     void Fields(FieldReader& r) override;
-    void OnValidate() override;
+    void OnValidate(const ContentPlace& at) override;
 
   private:
     void PayMoney();
@@ -81,5 +81,4 @@ class Station2 : public Component {
 
     // The car entered the area and has not driven out yet.
     bool carInside_ = false;
-    std::string file_, pointer_;
 };

@@ -3,6 +3,7 @@
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Trace.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
@@ -68,7 +69,14 @@ void ButtonChoosingCar::Start() {
 void ButtonChoosingCar::SavingChoosingCar() {
     UIController* ui = UIController::instance.get();
     if (!ui || !GameData::instance) return;
-    const int s = GameData::instance->GetCar();
+    int s = GameData::instance->GetCar();
+    if (!PictureOf(*ui, s)) {
+        // A stored car this garage does not have: the car every player owns instead.
+        Debug::Log("Stored \"" + std::string(GameData::CHOOSING_CAR) + "\" is " +
+                   std::to_string(s) + ", not a car; set to 1");
+        s = 1;
+        GameData::instance->SetCar(s);
+    }
     const std::string* picture = PictureOf(*ui, s);
     for (const auto& car : ui->listCars) {
         if (!car || IndexOf(car.get()) != s) continue;

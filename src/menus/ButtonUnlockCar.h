@@ -18,8 +18,8 @@ class ButtonUnlockCar : public Component, public Singleton<ButtonUnlockCar> {
     static constexpr int kPrice = 1000;
     static constexpr int kRefund = 700;
     // Drawn from kFirstCar up to (not including) kCarEnd: cars 0 and 1 are owned from the start.
-    static constexpr int kFirstCar = 2;
-    static constexpr int kCarEnd = 10;
+    static constexpr int kFirstCar = ListCar::kFirstLocked;
+    static constexpr int kCarEnd = ListCar::kLastLocked + 1;
     static constexpr int kFlashes = 29;
     static constexpr float kFlashSeconds = 0.1f;
     static constexpr float kUnlockSoundDelay = 0.2f;

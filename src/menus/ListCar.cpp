@@ -36,7 +36,24 @@ std::optional<ListCar> ListCar::Parse(const std::string& text) {
 ListCar ListCar::ReadStored() {
     std::string text = PlayerPrefs::GetString(ADD_CAR);
     if (text.empty()) return {};
-    if (auto list = Parse(text)) return *list;
+    if (auto list = Parse(text)) {
+        // Only cars 2 to 9 are ever unlocked, each once; a list with others is cut back to
+        // those, the text as it was kept aside.
+        ListCar clean;
+        for (int car : list->listCarJson)
+            if (car >= kFirstLocked && car <= kLastLocked && !clean.Contains(car))
+                clean.listCarJson.push_back(car);
+        if (clean.listCarJson.size() == list->listCarJson.size()) return *list;
+        PlayerPrefs::BeginBatch();
+        PlayerPrefs::SetString(ADD_CAR_BACKUP, text);
+        clean.Store();
+        PlayerPrefs::EndBatch();
+        Debug::Log(std::string("Garage: the stored unlocked cars (") + ADD_CAR + ") held " +
+                   std::to_string(list->listCarJson.size() - clean.listCarJson.size()) +
+                   " entries that are not lockable cars or repeat one; kept the list under " +
+                   ADD_CAR_BACKUP + " and dropped them");
+        return clean;
+    }
     PlayerPrefs::BeginBatch();
     PlayerPrefs::SetString(ADD_CAR_BACKUP, text);
     PlayerPrefs::DeleteKey(ADD_CAR);

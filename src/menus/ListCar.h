@@ -11,6 +11,10 @@ class ListCar {
     // Where a stored record that can't be read is kept, so nothing the player had is lost.
     static constexpr const char* ADD_CAR_BACKUP = "ADD_CAR_backup";
 
+    // The cars the lottery can unlock (0 and 1 are every player's).
+    static constexpr int kFirstLocked = 2;
+    static constexpr int kLastLocked = 9;
+
     std::vector<int> listCarJson;
 
     bool Contains(int car) const;
@@ -21,7 +25,8 @@ class ListCar {
     static std::optional<ListCar> Parse(const std::string& text);
 
     // The stored record; empty while nothing is stored. A stored text that is no record is moved
-    // to ADD_CAR_BACKUP (one line in the log says so) and the garage starts from an empty list.
+    // to ADD_CAR_BACKUP (one line in the log says so) and the garage starts from an empty list;
+    // numbers outside the lockable cars or repeated are dropped the same way.
     static ListCar ReadStored();
     // Stores the record (the caller batches it with the selection it goes with).
     void Store() const;

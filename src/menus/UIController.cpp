@@ -26,6 +26,7 @@
 #include "menus/ButtonChoosingCar.h"
 #include "menus/ButtonUnlockCar.h"
 #include "services/AdConsent.h"
+#include "services/ServicesBack.h"
 #include "services/TaviSDK.h"
 #include "toolkit/AudioController.h"
 #include "toolkit/_Color.h"
@@ -547,6 +548,7 @@ void UIController::OnShopVideo(bool onSucces) {
 }
 
 void UIController::ButtonBack() {
+    if (ServicesBack::Handle()) return;  // an advert, the leaderboard, the consent question
     if (ButtonUnlockCar::instance && ButtonUnlockCar::instance->spinning()) return;
     // Panels over the garage first, then the garage, then the settings panel.
     if (UIScreens::IsShown("UnlockCar")) return ButtonCloseUnlockCar();

@@ -7,7 +7,7 @@
 
 REGISTER_COMPONENT(MeshOrderLayer);
 
-void MeshOrderLayer::OnValidate() {
+void MeshOrderLayer::OnValidate(const ContentPlace& /*at*/) {
     if (!renderer) renderer = GetComponent<MeshRenderer>();
     if (MeshRenderer* r = renderer.get()) r->sortingOrder = layerOrder;
 }

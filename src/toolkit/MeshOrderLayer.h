@@ -11,6 +11,6 @@ class MeshOrderLayer : public Component {
     Ref<MeshRenderer> renderer;  // the mesh renderer on this object when left empty
     int layerOrder = 0;
 
-    void OnValidate() override;
+    void OnValidate(const ContentPlace& at) override;
     void Fields(FieldReader& r) override;
 };

@@ -4,32 +4,14 @@
 Routes are closed chains of cubic Bezier paths through a few waypoints (Catmull-Rom tangents);
 every route starts at the origin heading +x, where the scene parks the car. Each road is one
 object whose RoadRenderer draws it along its chain of paths; buildings and trees keep clear of it.
-Run from anywhere: python3 tools/content/generate.py [--levels]
-(--levels: only the level layouts, and the scene's list of them)
+Run from anywhere: python3 tools/content/generate.py [--levels] [--out DIR]
+(--levels: only the level layouts, and the scene's list of them; --out: write under DIR instead
+of content/, which the check that the committed content is what this writes uses)
 """
 import bisect, json, math, os, random
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.join(HERE, "..", "..", "content")
-
-# Start/finish triggers, stations and the car's collider are trigger areas (BoxCollider2D). The
-# built game says which component types it registers (FARELANE_BINARY overrides where it is):
-# content it could not load is not written.
-def _require_colliders():
-    import subprocess, sys
-    binary = os.environ.get("FARELANE_BINARY", os.path.join(CONTENT, "..", "build", "farelane"))
-    if not os.access(binary, os.X_OK):
-        sys.exit(f"generate.py: no game binary at {os.path.normpath(binary)}: build it first "
-                 "(cmake --build build) or set FARELANE_BINARY")
-    out = subprocess.run([binary, "--list-components"], capture_output=True, text=True)
-    if out.returncode != 0:
-        sys.exit(f"generate.py: {binary} --list-components failed: {out.stderr.strip()}")
-    if "BoxCollider2D" not in out.stdout.split():
-        sys.exit(f"generate.py: {binary} registers no BoxCollider2D, which the layouts need")
-    return True
-
-
-COLLIDERS = _require_colliders()
 
 import sys as _sys
 _sys.path.insert(0, os.path.join(HERE, "..", "art"))
@@ -93,8 +75,7 @@ def line(name, tag, pic, term, pos, rot, text_id, toward_car):
     return {
         "name": name, "tag": tag, "position": [round(pos[0], 3), round(pos[1], 3)],
         "rotation": round(rot, 2),
-        "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [0.5, 1.8]}]
-        if COLLIDERS else [],
+        "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [0.5, 1.8]}],
         "children": [
             sprite("Stripe", pic, (0, 0), (1.8, 0.25), rot=90, order=-4),
             # One caption above the other, so long ones (Vietnamese) never overlap.
@@ -470,6 +451,16 @@ def write(rel, doc):
 
 if __name__ == "__main__":
     import sys
+    args = sys.argv[1:]
+    if "--out" in args:
+        i = args.index("--out")
+        if i + 1 >= len(args):
+            sys.exit("generate.py: --out needs a folder")
+        CONTENT = os.path.abspath(args[i + 1])
+        del args[i:i + 2]
+    unknown = [a for a in args if a != "--levels"]
+    if unknown:
+        sys.exit(f"generate.py: unknown argument {unknown[0]} (use [--levels] [--out DIR])")
     sys.path.insert(0, HERE)
     import scene
     import stations
@@ -484,7 +475,7 @@ if __name__ == "__main__":
         doc = level(n, *design.layout(d))
         add_traffic_roads(doc)
         write(f"levels/level_{n:02d}.json", doc)
-    if "--levels" in sys.argv[1:]:
+    if "--levels" in args:
         # Only the levels: the scene keeps everything else and takes the new list of levels.
         scene_doc = read("scenes/Gameplay.json")
         for o in scene_doc["objects"]:
@@ -496,5 +487,5 @@ if __name__ == "__main__":
     write("templates/progress_bars.json", progress_bars())
     write("templates/stations.json", stations.templates())
     write("templates/traffic.json", traffic.templates())
-    write("scenes/Gameplay.json", scene.gameplay(COLLIDERS, len(designs)))
+    write("scenes/Gameplay.json", scene.gameplay(len(designs)))
     write("templates/effects.json", scene.effects())

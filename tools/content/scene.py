@@ -45,12 +45,12 @@ def _terms():
 TERMS = _terms()
 
 
-def text(name, pos, size, term=None, fs=40, color=WHITE, bold=False, game=None, wrap=True,
+def text(name, pos, size, term=None, fs=40, color=WHITE, bold=False, game=None, wrap=None,
          align=None, extra=(), rim=False, **kw):
     """A UI text. Every fixed text names a term of content/texts, which a LocalizedText shows in
     the current language; a text that game code writes (a number, a name) gives its placeholder
     as game= and is marked "writtenByGame". A caption that game code sometimes replaces names its
-    term and game=True."""
+    term and game=True. Texts wrap unless wrap=False; wrap=True says so in the file."""
     if term is None and game is None:
         raise ValueError(f"{name}: a text needs a term or a game-written placeholder")
     if term is not None and term not in TERMS:
@@ -65,8 +65,8 @@ def text(name, pos, size, term=None, fs=40, color=WHITE, bold=False, game=None, 
         if game is not True:
             c["text"] = game
         c["writtenByGame"] = True
-    if not wrap:
-        c["wrap"] = False
+    if wrap is not None:
+        c["wrap"] = wrap
     if align:
         c["alignment"] = align
     comps = [c] + ([{"type": "LocalizedText", "term": term}] if term else []) + list(extra)
@@ -103,6 +103,55 @@ def sounds():
     return [{"name": s["name"], "clip": s["name"], "loop": s["loop"]} for s in table]
 
 
+def assist_panel():
+    """Beside the settings: tap to drive, and the advert privacy choice."""
+    def choice(name, pos, term, icon):
+        return button(name, pos, (400, 100), "button_blue", kids=[
+            text("Label", (40, 0), (300, 96), term, 28, bold=True, wrap=True, rim=True),
+            image("Icon", (-160, 0), (60, 60), icon)])
+    return image("AssistPanel", (150, -250), (420, 240), "panel", kids=[
+        choice("ButtonTapToDrive", (0, 58), "TAP_TO_DRIVE_OFF", "icon_tap"),
+        choice("ButtonAdConsent", (0, -58), "AD_PRIVACY", "icon_lock")])
+
+
+CARS = 10
+OWNED_AT_FIRST = 2  # the garage's first cars are the player's from the start
+
+
+def garage_car(i):
+    """Slot i of the garage's two rows of five: its frame, and the car's picture in it (dimmed
+    until the car is the player's)."""
+    owned = i < OWNED_AT_FIRST
+    dim = [0.25, 0.25, 0.25, 1]
+    picture = image("Picture", (0, 0), (108, 54), f"car_{i + 1}", WHITE if owned else dim)
+    picture["position"] = [0, 0]
+    return image(f"Car{i}", (-272 + 136 * (i % 5), 150 if i < 5 else 30), (120, 104),
+                 "car_frame", dim, raycast=True, comps=[
+                     {"type": "Button", "interactable": owned},
+                     {"type": "Animator", "triggers": [
+                         {"trigger": "Click", "clip": "pulse", "duration": 0.25, "amount": 0.12}]},
+                     {"type": "ButtonChoosingCar", "index": i}], kids=[picture])
+
+
+def garage_buttons():
+    """The lottery (a random car for the price), its odds, the video reward and the way back."""
+    unlock = button("ButtonUnlockCar", (0, -110), (440, 110), "button_orange",
+                    comps=[{"type": "ButtonUnlockCar", "priceText": {"ref": "PriceText"}}], kids=[
+        text("Label", (0, 20), (420, 44), "UNLOCK_RANDOM", 28, bold=True, wrap=False, rim=True),
+        ui("Price", (0, -24), (300, 44), kids=[
+            image("PriceCoin", (-50, 0), (34, 34), "icon_coin"),
+            text("PriceText", (20, 0), (100, 44), fs=30, bold=True, game="1000", align="left",
+                 rim=True)])])
+    odds = text("OddsText", (0, -250), (660, 140), "UNLOCK_ODDS", 28, [0.88, 0.9, 1, 1],
+                bold=True, wrap=True)
+    video = button("ButtonVideoRewardShop", (0, -390), (440, 100), "button_green", kids=[
+        image("VideoIcon", (-170, 0), (60, 60), "icon_video"),
+        text("Label", (30, 0), (320, 90), "SHOP_VIDEO_REWARD", 30, bold=True, wrap=False,
+             rim=True)])
+    back = button("ButtonBackInShop", (0, -520), (260, 100), "button_red", "BACK")
+    return [unlock, odds, video, back]
+
+
 def start_screen(shop):
     """The start screen; the garage opens over it as its child, under the balance, so the
     garage shows the same balance text undimmed."""
@@ -130,7 +179,8 @@ def start_screen(shop):
               kids=[text("Caption", (0, -85), (600, 56), "TAP_TO_START", 38, bold=True,
                          rim=True)]),
         # The switches stand 20 apart under the cog, on a panel that holds both.
-        image("pnSetting", (-290, 360), (124, 264), "panel", [1, 1, 1, 0.9], scale=[0, 1, 1]),
+        image("pnSetting", (-290, 360), (124, 264), "panel", [1, 1, 1, 0.9], scale=[0, 1, 1],
+              kids=[assist_panel()]),
         button("ButtonSetting", (-290, 540), (100, 100), "icon_settings",
                color=[1, 1, 1, 0],
                comps=[{"type": "Animator", "triggers": [
@@ -161,12 +211,21 @@ def screens():
     # Balances beside a coin are left-aligned against it, so a long one grows away from the coin.
     shop = screen("Shop", [
         text("ShopTitle", (0, 480), (600, 90), "GARAGE", 64, bold=True),
-        image("choosingCarImg", (0, 200), (384, 192), "car_1"),
-        text("changingMoneyText", (0, 60), (300, 60), fs=44, color=[1, 0.85, 0.2, 1], bold=True,
+        # The smoke puffs either side of the chosen car when a new one comes out.
+        *[image(f"Smoke{k}", (x, 300), (120, 120), "smoke", [1, 1, 1, 0.55],
+                comps=[{"type": "Animator", "triggers": [
+                    {"trigger": trigger, "clip": "scalePop", "duration": 0.4, "amount": 0}]}])
+          for k, (x, trigger) in enumerate([(-190, "Smoke"), (190, "Smoke_2")])],
+        image("choosingCarImg", (0, 320), (288, 144), "car_1",
+              comps=[{"type": "Animator", "triggers": [
+                  {"trigger": "Choosing_Click", "clip": "scalePop", "duration": 0.35,
+                   "amount": 0.8}]}]),
+        text("changingMoneyText", (0, 225), (300, 44), fs=36, color=[1, 0.85, 0.2, 1], bold=True,
              game="+0", active=False,
              extra=[{"type": "Animator", "default": {"clip": "slideIn", "offset": [0, -40],
                                                      "duration": 0.4}}]),
-        button("ButtonBackInShop", (0, -520), (260, 100), "button_red", "BACK"),
+        *[garage_car(i) for i in range(CARS)],
+        *garage_buttons(),
         image("blockingLayerShop", (0, 0), (0, 0), color=[0, 0, 0, 0], raycast=True, full=True,
               active=False),
     ], backing=GARAGE)
@@ -243,7 +302,7 @@ def dev_panel():
     ])
 
 
-def car(colliders):
+def car():
     return {
         "name": "Player", "tag": "Player",
         "components": [
@@ -252,7 +311,8 @@ def car(colliders):
              "cam": {"ref": "Main Camera"}, "spriteTransform": {"ref": "Car"}},
             {"type": "PlayerController", "impactEffect": {"template": "ImpactEffect"},
              "endLevelEffect": {"template": "EndLevelEffect"}},
-        ] + ([{"type": "BoxCollider2D", "size": [1.2, 0.6]}] if colliders else []),
+            {"type": "BoxCollider2D", "size": [1.2, 0.6]},
+        ],
         "children": [{"name": "Car", "children": [
             # The car picture blinks while it waits for the tap to continue.
             {"name": "CarSprite", "components": [
@@ -271,7 +331,7 @@ def car(colliders):
     }
 
 
-def gameplay(colliders=True, levels=6):
+def gameplay(levels=6):
     shop, *others = screens()
     start, slots = start_screen(shop)
     canvas = {"name": "Canvas", "components": [rect((0, 0), [0, 0], [1, 1]),
@@ -294,7 +354,8 @@ def gameplay(colliders=True, levels=6):
         "listCarsImg": [f"car_{i}" for i in range(1, 11)],
         "choosingCar": "car_frame_selected", "notChoosingCar": "car_frame",
         "choosingCarImg": ref("choosingCarImg"),
-        "listButtonsShop": [ref("ButtonBackInShop")],
+        "listButtonsShop": [ref("ButtonBackInShop"), ref("ButtonUnlockCar"),
+                            ref("ButtonVideoRewardShop")],
         "blockingLayerShop": ref("blockingLayerShop"),
         "unlockCarEffectImg": ref("unlockCarEffectImg"),
         "moneyEffectParticle": ref("moneyEffectParticle"), "pnSetting": ref("pnSetting"),
@@ -307,6 +368,8 @@ def gameplay(colliders=True, levels=6):
         "moneyGameOverNormalText": ref("moneyGameOverNormalText"),
         "moneyGameOverText": ref("moneyGameOverText"), "countDownText": ref("countDownText"),
         "panelTapToContinue": ref("Continue"), "devPanel": ref("devPanel"),
+        "listCars": [ref(f"Car{i}") for i in range(CARS)],
+        "smokesAnm": [ref("Smoke0"), ref("Smoke1")],
     }
     objects = [
         {"name": "GameData", "components": [{"type": "GameData"}]},
@@ -317,7 +380,7 @@ def gameplay(colliders=True, levels=6):
         {"name": "Main Camera", "position": [0, 0, -10], "components": [
             {"type": "Camera", "orthographicSize": 10, "backgroundColor": [0.42, 0.66, 0.33, 1]}],
          "children": [{"name": "camPos", "position": [0, 0, 10]}]},
-        car(colliders),
+        car(),
         canvas,
         blocking,
         {"name": "UIController", "components": [ui_fields]},

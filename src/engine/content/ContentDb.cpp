@@ -7,7 +7,9 @@
 #include <sstream>
 #include <string_view>
 
+#include "engine/content/ContentLimits.h"
 #include "engine/content/FieldReader.h"
+#include "engine/content/Instantiate.h"
 #include "engine/core/Scene.h"
 
 namespace fs = std::filesystem;
@@ -25,6 +27,7 @@ struct Parser {
     UnitDef& unit;
     std::vector<ContentError>& problems;
     std::unordered_set<std::string> explicitIds;
+    bool tooManyObjects = false;
 
     void Report(const std::string& ptr, std::string what) {
         Add(problems, file, ptr, std::move(what));
@@ -54,6 +57,13 @@ struct Parser {
     bool Object(const json& j, const std::string& ptr, ObjectDef& def, int depth) {
         if (!j.is_object()) {
             Report(ptr, "expected an object description");
+            return false;
+        }
+        if (unit.objectCount >= ContentLimits::kMaxObjects) {
+            if (!tooManyObjects)
+                Report(ptr, "expected at most " + std::to_string(ContentLimits::kMaxObjects) +
+                                " objects in one unit");
+            tooManyObjects = true;
             return false;
         }
         def.pointer = ptr;
@@ -136,7 +146,7 @@ struct Parser {
                                   " deep through \"children\"");
                     continue;
                 }
-                def.children.reserve(v.size());
+                def.children.reserve(std::min<size_t>(v.size(), ContentLimits::kMaxObjects));
                 for (size_t i = 0; i < v.size(); ++i) {
                     ObjectDef child;
                     if (Object(v[i], p + "/" + std::to_string(i), child, depth + 1))
@@ -461,7 +471,7 @@ void ContentDb::ParseUnitFile(const std::string& rel, const json& doc,
             Add(problems, rel, "/objects", "expected an array of objects");
         } else {
             Parser p{rel, *unit, problems, {}};
-            unit->roots.reserve(objs->size());
+            unit->roots.reserve(std::min<size_t>(objs->size(), ContentLimits::kMaxObjects));
             for (size_t i = 0; i < objs->size(); ++i) {
                 ObjectDef root;
                 if (p.Object((*objs)[i], "/objects/" + std::to_string(i), root, 0))
@@ -522,6 +532,14 @@ std::vector<std::string> JsonFiles(const std::string& root, std::vector<ContentE
 
 bool ReadText(const std::string& root, const std::string& rel, std::string& text,
               std::vector<ContentError>& problems) {
+    std::error_code ec;
+    std::uintmax_t bytes = fs::file_size(fs::path(root) / rel, ec);
+    if (!ec && bytes > ContentLimits::kMaxFileBytes) {
+        Add(problems, rel, "",
+            "expected a file of at most " + std::to_string(ContentLimits::kMaxFileBytes) +
+                " bytes, not " + std::to_string(bytes));
+        return false;
+    }
     std::ifstream in(fs::path(root) / rel, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();

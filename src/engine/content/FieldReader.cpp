@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 FieldReader::FieldReader(const nlohmann::json& obj, std::string pointer, const UnitDef& unit,
@@ -103,6 +104,11 @@ bool FieldReader::ArraySize(const nlohmann::json& j, const char* name, size_t& n
         return false;
     }
     n = j.size();
+    if (n > ContentLimits::kMaxArrayLength) {
+        Report(Child(name), "expected at most " + std::to_string(ContentLimits::kMaxArrayLength) +
+                                " elements, not " + std::to_string(n));
+        return false;
+    }
     return true;
 }
 
@@ -156,10 +162,39 @@ void FieldReader::Field(const char* name, float& v) {
     }
 }
 
+void FieldReader::Field(const char* name, float& v, double min, double max) {
+    // The default stands when the key is absent or its value is no number.
+    float read = v;
+    Field(name, read);
+    if (read == v) return;
+    if (read < min || read > max) {
+        std::ostringstream range;
+        range << "expected a number from " << min << " to " << max << ", not " << read;
+        return Report(Child(name), range.str());
+    }
+    v = read;
+}
+
+void FieldReader::Field(const char* name, int& v, int min, int max) {
+    int read = v;
+    Field(name, read);
+    if (read == v) return;
+    if (read < min || read > max)
+        return Report(Child(name), "expected a whole number from " + std::to_string(min) +
+                                       " to " + std::to_string(max) + ", not " +
+                                       std::to_string(read));
+    v = read;
+}
+
 void FieldReader::Field(const char* name, std::string& v) {
     if (const auto* j = Take(name)) {
         if (!j->is_string()) return Report(Child(name), "expected a string");
-        v = j->get_ref<const std::string&>();  // a copy into the room v has
+        const std::string& text = j->get_ref<const std::string&>();
+        if (text.size() > ContentLimits::kMaxStringBytes)
+            return Report(Child(name), "expected a string of at most " +
+                                           std::to_string(ContentLimits::kMaxStringBytes) +
+                                           " bytes, not " + std::to_string(text.size()));
+        v = text;  // a copy into the room v has
     }
 }
 

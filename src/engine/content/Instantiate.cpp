@@ -1,6 +1,8 @@
 // Building objects from parsed units: a scene load, a template clone, and the checking build of
 // every unit at load time all come through here. A warm clone allocates nothing: the scene
-// reuses destroyed objects, components come from free lists, and the lists below are kept.
+// reuses destroyed objects, components come from the small-block pool, and the object lists are
+// the scene's.
+#include "engine/content/Instantiate.h"
 
 #include "engine/content/ContentDb.h"
 #include "engine/content/FieldReader.h"
@@ -62,15 +64,27 @@ struct ObjectList : Scene::Scratch {
     ObjectList(Scene& scene, size_t count) : Scratch(scene) { list.assign(count, nullptr); }
 };
 
+// Each component's own checks, in pre-order as the objects were made, at the place it was
+// authored (a component added by another's OnAttach answers at its object's place).
+void Validate(const UnitDef& unit, const ObjectDef& def, const std::vector<GameObject*>& objs,
+              std::vector<ContentError>* problems) {
+    GameObject* obj = objs[static_cast<size_t>(def.index)];
+    for (size_t i = 0; i < obj->components().size(); ++i) {
+        const std::string& pointer =
+            i < def.components.size() ? def.components[i].pointer : def.pointer;
+        Collecting(problems, unit, pointer,
+                   [&] { obj->components()[i]->OnValidate({unit.file, pointer}); });
+    }
+    for (const auto& c : def.children) Validate(unit, c, objs, problems);
+}
+
 // Creates and fills the unit's objects; the roots are objs[root.index].
 void Create(Scene& scene, const ContentDb& db, const UnitDef& unit, Transform* parent,
             std::vector<GameObject*>& objs, std::vector<ContentError>* problems) {
     const size_t before = problems ? problems->size() : 0;
     for (const auto& r : unit.roots) CreateObjects(scene, r, parent, objs);
     for (const auto& r : unit.roots) FillFields(db, unit, r, objs, problems);
-    for (GameObject* o : objs)
-        for (size_t i = 0; i < o->components().size(); ++i)
-            Collecting(problems, unit, "", [&] { o->components()[i]->OnValidate(); });
+    for (const auto& r : unit.roots) Validate(unit, r, objs, problems);
     if (!problems || problems->size() == before) unit.fieldsChecked = true;
 }
 

@@ -25,7 +25,6 @@ class CapacityPool {
         Kept().push_back(std::move(c));
         c = C();
     }
-    static size_t kept() { return Kept().size(); }
 
   private:
     static std::vector<C>& Kept() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SmallBlockPool.h"
 
 namespace {
 Routine InvokeRoutine(std::function<void()> fn, float delay, float rate, bool repeat) {
@@ -16,39 +17,12 @@ Routine InvokeRoutine(std::function<void()> fn, float delay, float rate, bool re
 
 Component::~Component() = default;
 
-namespace {
-// Free blocks by size class of 16 bytes, linked through their first word; single-threaded like
-// the rest of the object model. Blocks are kept for the next component of their class.
-constexpr std::size_t kGrain = 16, kClasses = 64;  // pooled up to 1 KB
-struct FreeBlock {
-    FreeBlock* next;
-};
-FreeBlock* g_free[kClasses] = {};
-std::size_t ClassOf(std::size_t size) {
-    return (size + kGrain - 1) / kGrain;
-}
-}  // namespace
-
 void* Component::operator new(std::size_t size) {
-    const std::size_t k = ClassOf(size);
-    if (k >= kClasses) return ::operator new(size);
-    if (FreeBlock* b = g_free[k]) {
-        g_free[k] = b->next;
-        return b;
-    }
-    return ::operator new(k* kGrain);
+    return SmallBlockPool::Allocate(size);
 }
 
 void Component::operator delete(void* p, std::size_t size) noexcept {
-    if (!p) return;
-    const std::size_t k = ClassOf(size);
-    if (k >= kClasses) {
-        ::operator delete(p);
-        return;
-    }
-    auto* b = static_cast<FreeBlock*>(p);
-    b->next = g_free[k];
-    g_free[k] = b;
+    SmallBlockPool::Free(p, size);
 }
 
 TweenManager& Component::Tweens() const {

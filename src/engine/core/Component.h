@@ -37,6 +37,12 @@ enum ComponentHook : std::uint8_t {
 //   -> OnDisable -> OnDestroy. Once destruction is asked for, no other hook runs.
 // Constructors must not touch the engine: content validation builds components and throws them
 // away without running a hook.
+// Where a component was authored: its content file and the JSON pointer of its entry.
+struct ContentPlace {
+    const std::string& file;
+    const std::string& pointer;
+};
+
 class Component : public Object {
   public:
     ~Component() override;
@@ -85,8 +91,9 @@ class Component : public Object {
     // Fills fields from content; the same code validates content at load time.
     virtual void Fields(FieldReader& /*reader*/) {}
     // Runs once the fields of the whole unit are filled in (content checks, authoring fix-ups);
-    // no other object's hooks have run yet.
-    virtual void OnValidate() {}
+    // no other object's hooks have run yet. A problem is thrown as a ContentError at the place
+    // given: the component's content file and the JSON pointer of its entry there.
+    virtual void OnValidate(const ContentPlace& /*at*/) {}
     // Registered type name (content's "type").
     const char* typeName() const { return typeName_; }
     // Hooks this component's type overrides (all, when the type was not known at creation).

@@ -22,7 +22,7 @@ class Routine {
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { throw; }
-        // Frames come from RoutineMemory: starting a routine in a fixed step (a trigger's
+        // Frames come from the SmallBlockPool: starting a routine in a fixed step (a trigger's
         // reaction) allocates nothing once the game has run a while.
         static void* operator new(std::size_t size);
         static void operator delete(void* p, std::size_t size) noexcept;

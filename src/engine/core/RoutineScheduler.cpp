@@ -3,6 +3,15 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SmallBlockPool.h"
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    return SmallBlockPool::Allocate(size);
+}
+
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
+    SmallBlockPool::Free(p, size);
+}
 
 double RoutineClockNow() {
     return Time::timeAsDouble();

@@ -1,6 +1,7 @@
 #include "engine/loop/ContentCheck.h"
 
 #include <algorithm>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <utility>
@@ -29,12 +30,17 @@ void LoadLanguages(const ContentDb& db, std::vector<ContentError>& problems) {
     }
 }
 
-// Grouped by file in the order they were found; of several problems at one place only the
+// Of several problems at one place only the
 // first, which the others follow from (a name that is no string is also an empty name).
 void Tidy(std::vector<ContentError>& problems) {
-    std::stable_sort(
-        problems.begin(), problems.end(),
-        [](const ContentError& a, const ContentError& b) { return a.file() < b.file(); });
+    // Grouped by file, the files in the order their first problem was found: a file that can't
+    // be read comes before the references into it that fail because of it.
+    std::map<std::string, size_t> first;
+    for (size_t i = 0; i < problems.size(); ++i) first.try_emplace(problems[i].file(), i);
+    std::stable_sort(problems.begin(), problems.end(),
+                     [&](const ContentError& a, const ContentError& b) {
+                         return first[a.file()] < first[b.file()];
+                     });
     std::set<std::pair<std::string, std::string>> seen;
     std::erase_if(problems, [&](const ContentError& p) {
         return !seen.emplace(p.file(), p.pointer()).second;

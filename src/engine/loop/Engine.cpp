@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ContentDb.h"
+#include "engine/content/Instantiate.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Physics2D.h"
@@ -133,7 +134,7 @@ void Engine::Frame(double realDelta) {
         fixedTime_ += step;
         Time::inFixedStep_ = true;
         scene_->FixedUpdateAll();
-        physics_->Step(Time::fixedDeltaTime_);
+        physics_->Step();
         Time::inFixedStep_ = false;
         ++fixedStepsThisFrame_;
     }

@@ -50,6 +50,7 @@ struct Physics2D::World {
     struct Group {
         std::uint32_t category, mask;
         std::vector<std::uint32_t> members;  // slots
+        std::vector<b2AABB> boxes;           // the members' boxes, side by side for the search
     };
 
     b2DynamicTree tree;
@@ -94,21 +95,25 @@ struct Physics2D::World {
         std::size_t g = 0;
         while (g < groups.size() && (groups[g].category != category || groups[g].mask != mask)) ++g;
         if (g == groups.size()) {
-            groups.push_back({category, mask, {}});
+            groups.push_back({category, mask, {}, {}});
             groups.back().members.reserve(64);
+            groups.back().boxes.reserve(64);
         }
         p.group = static_cast<std::uint32_t>(g);
         p.groupIndex = static_cast<std::uint32_t>(groups[g].members.size());
         groups[g].members.push_back(slot);
+        groups[g].boxes.push_back(p.box);
     }
 
     void Leave(std::uint32_t slot) {
         const Proxy& p = proxies[slot];
-        std::vector<std::uint32_t>& m = groups[p.group].members;
-        const std::uint32_t last = m.back();
-        m[p.groupIndex] = last;
+        Group& g = groups[p.group];
+        const std::uint32_t last = g.members.back();
+        g.members[p.groupIndex] = last;
+        g.boxes[p.groupIndex] = g.boxes.back();
         proxies[last].groupIndex = p.groupIndex;
-        m.pop_back();
+        g.members.pop_back();
+        g.boxes.pop_back();
     }
 
     // Pairs the filters allow among the enabled colliders: what going through the groups costs.
@@ -187,6 +192,7 @@ struct Physics2D::World {
             p.xf.q.Set(rotation * kDegToRad);
         }
         Bound(p);
+        groups[p.group].boxes[p.groupIndex] = p.box;
         return p.treeId != b2_nullNode && tree.MoveProxy(p.treeId, p.box, d);
     }
 
@@ -278,19 +284,25 @@ struct Physics2D::World {
     }
 
     // Without the tree: every collider that moved (or is new) against the members of the groups
-    // its filter meets, by their boxes.
+    // its filter meets, by their boxes. A pair of two movers is found from both sides; the pair
+    // table keeps it once.
     void FindPairsByGroups() {
         for (std::uint32_t i : live) {
             const Proxy& p = proxies[i];
             if (!p.moved) continue;
             const Group& own = groups[p.group];
+            const b2AABB box = p.box;
             for (const Group& g : groups) {
                 if (!Meet(own, g)) continue;
-                for (std::uint32_t j : g.members) {
-                    const Proxy& q = proxies[j];
-                    // A pair of two movers is met once, from the side with the lower slot.
-                    if (j == i || (q.moved && j < i) || q.object == p.object) continue;
-                    if (b2TestOverlap(p.box, q.box)) AddPair(i, j);
+                const b2AABB* boxes = g.boxes.data();
+                for (std::size_t k = 0, n = g.boxes.size(); k < n; ++k) {
+                    if (boxes[k].lowerBound.x > box.upperBound.x ||
+                        boxes[k].upperBound.x < box.lowerBound.x ||
+                        boxes[k].lowerBound.y > box.upperBound.y ||
+                        boxes[k].upperBound.y < box.lowerBound.y)
+                        continue;
+                    const std::uint32_t j = g.members[k];
+                    if (j != i && proxies[j].object != p.object) AddPair(i, j);
                 }
             }
         }
@@ -343,10 +355,6 @@ std::size_t Physics2D::colliderCount() const {
     return world_->live.size();
 }
 
-std::size_t Physics2D::pairCount() const {
-    return world_->pairs.size();
-}
-
 void Physics2D::AddCollider(Collider2D* c) {
     if (c->proxy < 0) world_->Add(c);
 }
@@ -397,7 +405,7 @@ bool Physics2D::usesTree() const {
     return world_->useTree;
 }
 
-void Physics2D::Step(float /*dt*/) {
+void Physics2D::Step() {
     World& w = *world_;
     w.Step();
     // Handlers may destroy objects or toggle colliders (which queues more events): take a copy.

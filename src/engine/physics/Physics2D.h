@@ -27,11 +27,10 @@ class Physics2D {
 
     void AddCollider(Collider2D* c);
     void RemoveCollider(Collider2D* c);
-    // Places the shapes, updates the pairs, then delivers the queued contact events.
-    void Step(float dt);
+    // Places the shapes, updates the pairs, then delivers the queued contact events. Nothing in
+    // a step depends on its length: contacts are overlaps of the shapes where they stand.
+    void Step();
     std::size_t colliderCount() const;
-    // Candidate pairs: colliders whose tree boxes overlap.
-    std::size_t pairCount() const;
 
     // A jump longer than this within one step is a teleport.
     static constexpr float kTeleport = 2.0f;

@@ -47,6 +47,6 @@ Vec3 Camera::CanvasToWorld(Vec2 canvas) const {
 }
 
 void Camera::Fields(FieldReader& r) {
-    r.Field("orthographicSize", orthographicSize);
+    r.Field("orthographicSize", orthographicSize, ContentLimits::kMinCameraSize, ContentLimits::kMaxCameraSize);
     r.Field("backgroundColor", backgroundColor);
 }

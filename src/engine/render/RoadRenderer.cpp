@@ -3,8 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <map>
 
 #include "engine/content/FieldReader.h"
@@ -111,7 +109,6 @@ void RoadRenderer::Draw(Painter& painter, const RenderAffine& local, const Rende
         auto layer = static_cast<RoadStrip::Layer>(l);
         // Only the chunks whose box lands on the picture; most of a route is off screen.
         visible_.clear();
-        if (const char* e = getenv("ROAD_SKIP"); e && strchr(e, '0' + l)) continue;
         for (const RoadStrip::Chunk& c : strip_->chunks(layer)) {
             Vec2 corners[4] = {local.Apply(c.lo), local.Apply({c.hi.x, c.lo.y}), local.Apply(c.hi),
                                local.Apply({c.lo.x, c.hi.y})};

@@ -43,7 +43,7 @@ void TextMesh::Draw(Painter& painter, const RenderAffine& local, float alpha) {
 
 void TextMesh::Fields(FieldReader& r) {
     r.Field("text", text_.authored());
-    r.Field("fontSize", fontSize);
+    r.Field("fontSize", fontSize, ContentLimits::kMinWorldFontSize, ContentLimits::kMaxFontSize);
     r.Field("color", color);
     r.Enum("anchor", anchor,
            {"upperLeft", "upperCenter", "upperRight", "middleLeft", "middleCenter", "middleRight",

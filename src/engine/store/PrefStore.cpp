@@ -266,10 +266,18 @@ PrefStore::Outcome PrefStore::OpenDb(const std::string& file, Values* loaded, st
     if (outcome != Outcome::Ok) return outcome;
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
+    // A new file holds nothing to lose: its set-up (the switch to the write-ahead log, the table)
+    // is written without syncs of its own and made durable by one checkpoint before anything is
+    // stored in it. A first start then syncs 3 times for it instead of 7.
+    std::vector<std::string> pages;
+    const bool fresh = file != ":memory:" && Query(db_, "PRAGMA page_count", &pages) == SQLITE_OK &&
+                       !pages.empty() && pages[0] == "0";
     std::vector<std::string> mode;
-    rc = Query(db_, "PRAGMA journal_mode=WAL", &mode);
-    if (rc == SQLITE_OK) rc = Query(db_, "PRAGMA synchronous=FULL", nullptr);
+    rc = Query(db_, fresh ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=FULL", nullptr);
+    if (rc == SQLITE_OK) rc = Query(db_, "PRAGMA journal_mode=WAL", &mode);
     if (rc == SQLITE_OK) rc = Query(db_, kCreateTable, nullptr);
+    if (fresh && rc == SQLITE_OK) rc = Query(db_, "PRAGMA synchronous=FULL", nullptr);
+    if (fresh && rc == SQLITE_OK) rc = Query(db_, "PRAGMA wal_checkpoint(FULL)", nullptr);
     if (rc != SQLITE_OK) {
         *why = "Cannot set up the preference store " + file + ": " + sqlite3_errmsg(db_);
         return IsDamage(rc) ? Outcome::Damaged : Outcome::Failed;

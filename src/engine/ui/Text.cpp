@@ -58,7 +58,8 @@ void Text::DrawUI(Painter& painter, const UIRect& rect, const RenderAffine& m, C
 void Text::Fields(FieldReader& r) {
     Graphic::Fields(r);
     r.Field("text", text_.authored());
-    r.Field("fontSize", fontSize);
+    r.Field("fontSize", fontSize, static_cast<int>(ContentLimits::kMinFontSize),
+            static_cast<int>(ContentLimits::kMaxFontSize));
     r.Enum("alignment", alignment, {"left", "center", "right"});
     r.Enum("verticalAlignment", verticalAlignment, {"top", "middle", "bottom"});
     r.Field("bold", bold);

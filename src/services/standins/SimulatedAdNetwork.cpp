@@ -96,6 +96,11 @@ void SimulatedAdNetwork::CloseShowing() {
     if (done.what.onClosed) done.what.onClosed();
 }
 
+void SimulatedAdNetwork::BackPressed() {
+    GameObject* close = ServiceUi::Find(gameObject(), kCloseButton);
+    if (showing_.active && close && close->activeSelf()) CloseShowing();
+}
+
 void SimulatedAdNetwork::ShowOverlay(bool on) {
     GameObject* overlay = ServiceUi::Find(gameObject(), kOverlay);
     if (!overlay) return;
@@ -141,6 +146,11 @@ void SimulatedAdNetwork::Update() {
             if (*t.alive) t.fire();
     }
     if (!showing_.active) return;
+    // The window regaining focus resumes the game; under an advert it stays held.
+    if (Engine* e = Engine::Current(); e && !e->paused()) {
+        e->SetPaused(true);
+        AudioBackend::Get().PauseAll();
+    }
     UpdateOverlay(now);
     float length = showing_.what.rewarded ? kVideoSeconds : kInterstitialSeconds;
     if (!showing_.ended && now - showing_.start >= length) {

@@ -59,6 +59,8 @@ class SimulatedAdNetwork : public Component, public AdNetwork, public Singleton<
     bool showing() const { return showing_.active; }
     // The close button: ends the showing (a video closed before its end pays nothing).
     void CloseShowing();
+    // The back key: closes the advert when its close button is up.
+    void BackPressed();
     void SetBannerVisible(bool visible);
 
     // Writes an "ad" trace line.

@@ -1,8 +1,6 @@
-#include "engine/core/RoutineMemory.h"
+#include "engine/core/SmallBlockPool.h"
 
 #include <new>
-
-#include "engine/core/Routine.h"
 
 namespace {
 constexpr std::size_t kGrain = 16, kClasses = 64;  // pooled up to 1 KB
@@ -11,16 +9,15 @@ struct FreeBlock {
     FreeBlock* next;
 };
 FreeBlock* g_free[kClasses] = {};
-char* g_slab = nullptr;  // the slab blocks are cut from; kept for the life of the program
+char* g_slab = nullptr;  // the slab blocks are cut from
 std::size_t g_slabLeft = 0;
-std::size_t g_slabUsed = 0;
 
 std::size_t ClassOf(std::size_t size) {
     return (size + kGrain - 1) / kGrain;
 }
 }  // namespace
 
-void* RoutineMemory::Allocate(std::size_t size) {
+void* SmallBlockPool::Allocate(std::size_t size) {
     const std::size_t k = ClassOf(size);
     if (k >= kClasses) return ::operator new(size);
     if (FreeBlock* b = g_free[k]) {
@@ -29,18 +26,17 @@ void* RoutineMemory::Allocate(std::size_t size) {
     }
     const std::size_t bytes = k * kGrain;
     if (g_slabLeft < bytes) {
-        // The rest of a used-up slab is dropped: at most one block's worth.
+        // The rest of a used-up slab is dropped: less than one block's worth.
         g_slab = static_cast<char*>(::operator new(kSlab));
         g_slabLeft = kSlab;
     }
     void* p = g_slab;
     g_slab += bytes;
     g_slabLeft -= bytes;
-    g_slabUsed += bytes;
     return p;
 }
 
-void RoutineMemory::Free(void* p, std::size_t size) noexcept {
+void SmallBlockPool::Free(void* p, std::size_t size) noexcept {
     if (!p) return;
     const std::size_t k = ClassOf(size);
     if (k >= kClasses) {
@@ -50,16 +46,4 @@ void RoutineMemory::Free(void* p, std::size_t size) noexcept {
     auto* b = static_cast<FreeBlock*>(p);
     b->next = g_free[k];
     g_free[k] = b;
-}
-
-std::size_t RoutineMemory::slabUsed() {
-    return g_slabUsed;
-}
-
-void* Routine::promise_type::operator new(std::size_t size) {
-    return RoutineMemory::Allocate(size);
-}
-
-void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
-    RoutineMemory::Free(p, size);
 }
