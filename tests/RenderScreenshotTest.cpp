@@ -242,17 +242,23 @@ TEST_F(RenderScreenshot, VietnameseTextDrawsInsideItsRectangle) {
     EXPECT_EQ(CountNot(kBlue, 0, 780, 720, 1280), 0);
 }
 
-// A panel folded shut (scaled to nothing across) hides its texts too, instead of stacking them
-// one word a line.
-TEST_F(RenderScreenshot, TextOfAPanelScaledToNothingIsNotDrawn) {
-    GameObject* e = Element("Panel", {360, 640}, {600, 200});
-    e->transform().localScale = {0, 1, 1};
-    auto* text = e->AddComponent<Text>();
-    text->SetText("TAP TO DRIVE: OFF");
-    text->fontSize = 40;
-    text->color = {1, 1, 1, 1};
-    Shoot();
-    EXPECT_EQ(CountNot(kBlue, 0, 0, 720, 1280), 0);
+// A panel that opens by growing from 0 on one axis hides its captions while folded.
+TEST_F(RenderScreenshot, TextInAPanelFoldedFlatOnOneAxisDrawsNothing) {
+    for (Vec3 fold : {Vec3{0, 1, 1}, Vec3{1, 0, 1}}) {
+        GameObject* panel = Element("Panel", {360, 640}, {400, 300});
+        panel->transform().localScale = fold;
+        auto* text = Element("Caption", {200, 150}, {300, 100}, &panel->transform())
+                         ->AddComponent<Text>();
+        text->SetText("TAP TO DRIVE");
+        text->fontSize = 40;
+        text->color = {1, 1, 1, 1};
+        Shoot();
+        EXPECT_EQ(CountNot(kBlue, 0, 0, 720, 1280), 0) << fold.x << " " << fold.y;
+        panel->transform().localScale = {1, 1, 1};
+        Shoot();
+        EXPECT_GT(CountNot(kBlue, 0, 0, 720, 1280), 500);
+        engine_->scene().Destroy(panel);
+    }
 }
 
 TEST_F(RenderScreenshot, PressedButtonShrinksAndDarkens) {
