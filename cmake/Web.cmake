@@ -57,12 +57,11 @@ function(farelane_web_site target)
     "SHELL:--preload-file ${font_dir}/DejaVuSans.ttf@${FARELANE_WEB_CONTENT}/fonts/DejaVuSans.ttf"
     "SHELL:--preload-file ${font_dir}/DejaVuSans-Bold.ttf@${FARELANE_WEB_CONTENT}/fonts/DejaVuSans-Bold.ttf"
     "SHELL:--pre-js ${store_js}"
-    -lidbfs.js
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=33554432
     -sEXIT_RUNTIME=0
-    -sEXPORTED_RUNTIME_METHODS=FS
+    -sEXPORTED_RUNTIME_METHODS=FS,ccall
     -sMAX_WEBGL_VERSION=2)
   # SDL's sound resumes the page's audio with these once the player first touches the page. In
   # the flags string, not an option: the link line reaches a shell, which must keep the "$".

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds what is missing, runs the benchmarks and prints every figure beside its budget.
+# Builds what is missing, runs the benchmarks and prints every figure beside its budget (the web
+# page's too, once scripts/web.sh has built it).
 # Not part of the test suite: wall-clock figures are noisy on shared machines, so ratios come
 # from one sitting and instruction counts from callgrind where valgrind is installed.
 #   scripts/bench.sh [--quick]      (--quick: one traffic-50 round, no callgrind)
@@ -283,6 +284,32 @@ EOF2
     fi
 else
     row "windowed start-up" "skipped" "" "skip (no Xvfb)"
+fi
+
+# ---- the web page (scripts/web.sh builds it): download, first frame, frames in play, heap ----
+if [[ -f build-web/site/index.html && -x /usr/bin/chromium ]] && command -v node >/dev/null; then
+    gz=0
+    for f in build-web/site/*; do gz=$((gz + $(gzip -9c "$f" | wc -c))); done
+    row "web: a first start's download, gzip -9 (page, script, wasm, data)" \
+        "$(awk -v b="$gz" 'BEGIN { printf "%.2f", b / 1048576 }') MB" "<= 6 MB" "$(verdict "$gz <= 6 * 1048576")"
+    web_loads=7
+    ((quick)) && web_loads=3
+    node bench/web_page.mjs --loads "$web_loads" | tee "$tmp/web.txt" >&2 || true
+    wres=$(grep '^RESULT' "$tmp/web.txt" || true)
+    webval() { sed -n "s/.*[ ]$1=\([^ ]*\).*/\1/p" <<<"$wres"; }
+    first=$(webval first_ms)
+    row "web: page load to the first drawn frame, headless Chromium 390x844@3 (median of $web_loads, $(webval first_min)-$(webval first_max))" \
+        "${first:-none} ms" "< 1500 ms" "$(verdict "${first:-1e9} < 1500")"
+    for level in 1 2 3 4; do
+        row "web: level $level in play, frame work p50 / p95 ($(webval l${level}_frames) frames, autopilot)" \
+            "$(webval l${level}_p50) / $(webval l${level}_p95) ms" "(reference)" "-"
+    done
+    p95=$(webval l5_p95)
+    row "web: level 5 in play, frame work p95 ($(webval l5_frames) frames, $(webval renderer), p50 $(webval l5_p50) ms)" \
+        "${p95:-none} ms" "< 8 ms" "$(verdict "${p95:-1e9} > 0 && ${p95:-1e9} < 8")"
+    row "web: wasm heap after the five levels" "$(webval heap_mb) MB" "(reference)" "-"
+else
+    row "web page" "skipped" "" "skip (no build-web/site: scripts/web.sh)"
 fi
 
 printf '\n%-78s %-14s %-12s %s\n' "figure" "measured" "budget" "result"

@@ -5,7 +5,9 @@
 #   scripts/web.sh --deps    only the libraries (build-web/deps/)
 # The libraries come from Debian's source packages (apt-get source), built once into
 # build-web/deps/prefix; the game is built from the same sources as the desktop program, with
-# the browser's platform layer (src/app/web/, web/).
+# the browser's platform layer (src/engine/platform/web/, web/).
+# Exit status: 0 built, 2 bad arguments, 3 a package could not be had (archive or npm unreachable),
+# 1 anything else (a library or the game failed to build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -29,16 +31,20 @@ SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
 
 # --- packages -------------------------------------------------------------------------------
-PACKAGES=(emscripten node-acorn nodejs dpkg-dev cmake make gcc tcl python3 fonts-dejavu-core
+PACKAGES=(emscripten node-acorn dpkg-dev cmake make gcc tcl python3 fonts-dejavu-core
   nlohmann-json3-dev chromium)
+# Node and npm: a machine may have its own Node already (with npm); otherwise Debian's.
+command -v node >/dev/null || PACKAGES+=(nodejs)
+command -v npm >/dev/null || PACKAGES+=(npm)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if ((${#missing[@]})); then
   say "installing ${missing[*]}"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  { $SUDO apt-get update -qq &&
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  } || { say "cannot install ${missing[*]}"; exit 3; }
 fi
 # Emscripten's JavaScript optimiser needs acorn, which Debian keeps under /usr/share/nodejs.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
@@ -70,7 +76,7 @@ add_deb_src() {
   say "adding deb-src entries ($SRC_LIST)"
   $SUDO install -m 644 "$tmp" "$SRC_LIST"
   rm -f "$tmp"
-  $SUDO apt-get update -qq
+  $SUDO apt-get update -qq || return 1
 }
 
 # name of the source package, and the folder prefix it unpacks to
@@ -82,12 +88,12 @@ fetch_sources() {
     [ -f "$DEPS/src/.$s.fetched" ] || need=1
   done
   ((need)) || return 0
-  add_deb_src
+  add_deb_src || exit 3
   for s in "${SOURCES[@]}"; do
     [ -f "$DEPS/src/.$s.fetched" ] && continue
     say "fetching the source package $s"
     (cd "$DEPS/src" && apt-get source -qq "$s" >/dev/null 2>"$DEPS/src/$s.log") || {
-      cat "$DEPS/src/$s.log" >&2; exit 1; }
+      cat "$DEPS/src/$s.log" >&2; say "cannot fetch the source package $s"; exit 3; }
     touch "$DEPS/src/.$s.fetched"
   done
 }
@@ -171,6 +177,20 @@ build_deps() {
     -DSDL2MIXER_CMD=OFF -DSDL2_DIR="$PREFIX/lib/cmake/SDL2"
 }
 
+# --- the browser test's driver --------------------------------------------------------------
+# puppeteer-core drives the installed Chromium (it downloads no browser of its own).
+install_test_driver() {
+  local npm_dir=$OUT/npm
+  if [ -d "$npm_dir/node_modules/puppeteer-core" ] && cmp -s "$ROOT/web/test/package.json" "$npm_dir/package.json"; then
+    return 0
+  fi
+  say "installing the browser test's driver (npm)"
+  mkdir -p "$npm_dir"
+  cp "$ROOT/web/test/package.json" "$npm_dir/package.json"
+  (cd "$npm_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --loglevel=error >"$npm_dir/npm.log" 2>&1) || {
+    cat "$npm_dir/npm.log" >&2; say "npm install failed: the browser test will be skipped"; return 0; }
+}
+
 # --- the game -------------------------------------------------------------------------------
 build_game() {
   say "building the game"
@@ -191,6 +211,7 @@ mkdir -p "$OUT"
 build_deps
 ((DEPS_ONLY)) && exit 0
 build_game
+install_test_driver
 if ((SERVE)); then
   PORT=${PORT:-8080}
   say "serving $OUT/site on http://127.0.0.1:$PORT/ (Ctrl-C stops)"

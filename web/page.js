@@ -10,7 +10,6 @@
   var status = document.getElementById('status');
   var message = document.getElementById('message');
   var notice = document.getElementById('notice');
-  var pageStart = performance.now();
 
   function showMessage(text) {
     loading.hidden = true;
@@ -76,12 +75,21 @@
     prefs: {},        // key -> value committed by the game
     firstFrameMs: null,  // from the start of the page to the first frame drawn
     frameMs: [],      // work time of each frame (update and draw), newest last
+    playMs: {},       // level -> work times of its frames in play
     ended: false,
     renderer: software ? 'software' : 'webgl',
     store: function () { return Module.fareLaneStore; },
     heapBytes: function () { return typeof HEAP8 !== 'undefined' ? HEAP8.length : 0; },
-    level: function () { return game.prefs.Level; },
-    money: function () { return game.prefs.Money; }
+    // A stored integer ("Level", "Money", ...), as the game reads it.
+    stored: function (key) { return Module.ccall('farelane_stored_int', 'number', ['string'], [key]); },
+    // The centre of a UI element (a button's handler name, "TapToStart", ...) in CSS pixels of
+    // the page, or null when the screen does not show it.
+    elementCenter: function (name) {
+      var v = Module.ccall('farelane_element_center', 'number', ['string'], [name]);
+      if (v < 0) return null;
+      var r = canvas.getBoundingClientRect();
+      return { x: r.left + Math.floor(v / 4096) / 720 * r.width, y: r.top + (v % 4096) / 1280 * r.height };
+    }
   };
 
   // Sound: browsers keep it off until the player first touches the page.
@@ -119,13 +127,17 @@
       showMessage('The game stopped: ' + what + '. Reload the page to play again.');
     },
     fareLaneFirstFrame: function () {
-      game.firstFrameMs = performance.now() - pageStart;
+      game.firstFrameMs = performance.now();  // from the start of the page's navigation
       loading.hidden = true;
       canvas.focus();
     },
     fareLaneFrame: function (ms) {
       game.frameMs.push(ms);
       if (game.frameMs.length > 20000) game.frameMs.splice(0, 10000);
+      if (game.state === 'PLAY') {
+        var level = game.prefs.Level !== undefined ? game.prefs.Level : game.stored('Level');
+        (game.playMs[level] = game.playMs[level] || []).push(ms);
+      }
     },
     fareLaneEnded: function () { game.ended = true; },
     fareLaneEvent: function (text) {

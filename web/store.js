@@ -1,55 +1,124 @@
-// The player's store in the browser's IndexedDB (src/engine/platform/web/WebStore.h): the folder
-// /farelane of the page's file system is kept there. It is loaded before the game starts and
-// copied back after every committed write, when the page is hidden and when it is left.
+// The player's store in the browser's IndexedDB (src/engine/platform/web/WebStore.h). The files
+// of the folder /farelane (the SQLite store, the local leaderboard and analytics logs) are kept
+// in one IndexedDB object store, a record per file. They are put into the page's file system
+// before the game starts, and each committed write sends the changed files back at once, in one
+// transaction that is committed before the game's frame goes on: a tab closed right after a
+// commit keeps it, as the browser holds the transaction already.
 Module.fareLaneStore = {
-  commits: 0,     // writes the game has committed to the file
-  saved: 0,       // of those, the ones known to be in IndexedDB
-  saving: false,
-  again: false,   // a write came while a copy was under way
+  folder: '/farelane',
+  commits: 0,   // writes the game has committed to the file
+  saved: 0,     // of those, the ones IndexedDB has confirmed
   failures: 0,
-  save: function () {
+  db: null,
+  written: {},  // file name -> modification time of the copy sent last
+  open: function (done) {
     var store = this;
-    if (store.saving) {
-      store.again = true;
+    var request;
+    try {
+      request = indexedDB.open('farelane', 1);
+    } catch (e) {
+      done(e);
       return;
     }
-    store.saving = true;
-    store.again = false;
-    var upTo = store.commits;
-    FS.syncfs(false, function (err) {
-      store.saving = false;
-      if (err) {
-        store.failures++;
-        console.warn('farelane: the store could not be saved to IndexedDB: ' + err);
-        store.again = true;  // the file may have changed under the copy: try once more
-      } else if (upTo > store.saved) {
-        store.saved = upTo;
-        if (Module.fareLaneSaved) Module.fareLaneSaved(upTo);
-      }
-      if (store.again && !(err && store.failures > 3)) store.save();
-    });
+    request.onupgradeneeded = function () { request.result.createObjectStore('files'); };
+    request.onerror = function () { done(request.error); };
+    request.onsuccess = function () {
+      store.db = request.result;
+      done(null);
+    };
   },
-  committed: function () {
+  // Puts the saved files into the folder (before the game starts).
+  load: function (done) {
+    var store = this;
+    var files = store.db.transaction('files', 'readonly').objectStore('files');
+    var cursor = files.openCursor();
+    cursor.onerror = function () { done(cursor.error); };
+    cursor.onsuccess = function () {
+      var c = cursor.result;
+      if (!c) {
+        done(null);
+        return;
+      }
+      var path = store.folder + '/' + c.key;
+      FS.writeFile(path, c.value);
+      store.written[c.key] = FS.stat(path).mtime.getTime();
+      c.continue();
+    };
+  },
+  // Sends every file that changed since it was last sent, and the file named always; SQLite's journal is left out (after a
+  // commit it is gone or empty, and the store file is whole).
+  save: function (always) {
+    var store = this;
+    if (!store.db) return;
+    var names = FS.readdir(store.folder).filter(function (n) {
+      return n !== '.' && n !== '..' && !/-journal$/.test(n);
+    });
+    var changed = names.filter(function (n) {
+      // Times are in milliseconds: two commits may share one, so the committed file always goes.
+      return n === always || FS.stat(store.folder + '/' + n).mtime.getTime() !== store.written[n];
+    });
+    var gone = Object.keys(store.written).filter(function (n) { return names.indexOf(n) < 0; });
+    if (!changed.length && !gone.length) return;
+    var upTo = store.commits;
+    try {
+      var tx = store.db.transaction('files', 'readwrite');
+      var files = tx.objectStore('files');
+      changed.forEach(function (n) {
+        var path = store.folder + '/' + n;
+        files.put(FS.readFile(path), n);
+        store.written[n] = FS.stat(path).mtime.getTime();
+      });
+      gone.forEach(function (n) {
+        files.delete(n);
+        delete store.written[n];
+      });
+      tx.oncomplete = function () {
+        if (upTo > store.saved) store.saved = upTo;
+        if (Module.fareLaneSaved) Module.fareLaneSaved(upTo);
+      };
+      tx.onerror = tx.onabort = function () {
+        store.failures++;
+        store.written = {};  // send everything with the next commit
+        console.warn('farelane: the store could not be saved to IndexedDB: ' + tx.error);
+      };
+      if (tx.commit) tx.commit();  // at once, not when this task ends
+    } catch (e) {
+      store.failures++;
+      store.written = {};
+      console.warn('farelane: the store could not be saved to IndexedDB: ' + e);
+    }
+  },
+  committed: function (name) {
     this.commits++;
-    this.save();
+    this.save(name);
   }
 };
 
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
-  FS.mkdir('/farelane');
-  FS.mount(IDBFS, {}, '/farelane');
+  var store = Module.fareLaneStore;
+  FS.mkdir(store.folder);
   addRunDependency('farelane-store');
-  FS.syncfs(true, function (err) {
+  var ready = function (err) {
     if (err) {
-      // The game then starts with a fresh store (private windows may have no IndexedDB).
+      // The game then starts with a fresh store in memory (a private window may refuse
+      // IndexedDB): it plays, and the page says why nothing is kept.
       console.warn('farelane: the saved store could not be loaded: ' + err);
-      Module.fareLaneStore.loadError = String(err);
+      store.loadError = String(err);
     }
     removeRunDependency('farelane-store');
+  };
+  if (typeof indexedDB === 'undefined') {
+    ready('this browser has no IndexedDB');
+    return;
+  }
+  store.open(function (err) {
+    if (err) ready(err);
+    else store.load(ready);
   });
 });
 
+// Nothing is left unsent when the page is hidden or left.
 addEventListener('pagehide', function () { Module.fareLaneStore.save(); });
 document.addEventListener('visibilitychange', function () {
   if (document.hidden) Module.fareLaneStore.save();

@@ -126,7 +126,7 @@ int RunWindowed(Engine& engine, const WindowOptions& opts) {
     // The page outlives main(): the run is kept for the browser's frame callbacks.
     auto* run = new WindowedRun(engine, opts);
     if (!run->Open()) return run->rc();
-    WebPage::RunFrames([run] { return run->Step(); });  // returns only if the run ended at once
+    WebPage::RunFrames(engine, [run] { return run->Step(); });  // returns only if the run ended at once
     return run->Finish();
 }
 #else

@@ -25,7 +25,7 @@ void JsonLinesAnalytics::OnDestroy() {
 void JsonLinesAnalytics::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
     if (worker_.joinable()) worker_.join();
     std::string dir = ServiceFlags::dataDir;
-    worker_ = std::thread([this, dir, done = std::move(done)] {
+    auto check = [this, dir, done = std::move(done)] {
         DependencyStatus status = DependencyStatus::Available;
         if (!dir.empty()) {
             std::error_code ec;
@@ -40,7 +40,12 @@ void JsonLinesAnalytics::CheckAndFixDependenciesAsync(std::function<void(Depende
             }
         }
         done(status);
-    });
+    };
+#ifdef __EMSCRIPTEN__
+    check();  // a web page has no threads; the answer is taken on the next frame all the same
+#else
+    worker_ = std::thread(std::move(check));
+#endif
 }
 
 void JsonLinesAnalytics::SetUserProperty(const std::string& name, const std::string& value) {

@@ -7,10 +7,17 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/core/GameObject.h"
+#include "engine/loop/Engine.h"
 #include "engine/platform/Trace.h"
+#include "engine/render/Viewport.h"
+#include "engine/store/PlayerPrefs.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIEventSystem.h"
 
 namespace {
 std::function<bool()> frameStep;
+Engine* frameEngine = nullptr;
 bool firstFrameTold = false;
 
 // The same events a phone sends: the window's event filter pauses the game and its sound and
@@ -39,7 +46,25 @@ void Tick() {
 }
 }  // namespace
 
-void WebPage::RunFrames(std::function<bool()> step) {
+// Asked by the page's script.
+extern "C" {
+// A stored integer (0 when the key is missing).
+EMSCRIPTEN_KEEPALIVE int farelane_stored_int(const char* key) {
+    return PlayerPrefs::GetInt(key);
+}
+// The centre of the UI element of that name in whole canvas units (720 x 1280, origin top
+// left) as x * 4096 + y; -1 when the screen shows no such element.
+EMSCRIPTEN_KEEPALIVE int farelane_element_center(const char* name) {
+    if (!frameEngine) return -1;
+    GameObject* o = frameEngine->ui().FindElement(name);
+    if (!o) return -1;
+    Vec2 c = Viewport::CanvasToPicture(o->rectTransform()->WorldRect().center());
+    return static_cast<int>(c.x + 0.5f) * 4096 + static_cast<int>(c.y + 0.5f);
+}
+}
+
+void WebPage::RunFrames(Engine& engine, std::function<bool()> step) {
+    frameEngine = &engine;
     frameStep = std::move(step);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
     // 0: at the page's animation frames (the display's rate); true: main() stops here for good.

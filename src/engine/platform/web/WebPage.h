@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+class Engine;
 class Trace;
 
 // The game inside a web page: the browser drives the frames and the page's script (web/hooks.js)
@@ -9,7 +10,8 @@ namespace WebPage {
 // Runs step once per animation frame of the page until it returns false. The browser owns the
 // loop from here: this does not return while the game runs. A hidden tab sends the game to the
 // background (paused, sound off, the store saved) and a visible one brings it back.
-void RunFrames(std::function<bool()> step);
+// The page can ask the engine (web/page.js: fareLane.stored, fareLane.elementCenter) meanwhile.
+void RunFrames(Engine& engine, std::function<bool()> step);
 // Tells the page of the trace's events (all but the per-frame text and car lines).
 void Watch(Trace& trace);
 }  // namespace WebPage

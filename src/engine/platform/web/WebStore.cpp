@@ -2,11 +2,16 @@
 
 #include <emscripten.h>
 
+namespace {
+// In the folder that web/store.js keeps.
+constexpr const char* kFolder = "/farelane";
+constexpr const char* kFile = "prefs.db";
+}  // namespace
+
 std::string WebStore::Path() {
-    // The folder web/store.js mounts.
-    return "/farelane/prefs.db";
+    return std::string(kFolder) + "/" + kFile;
 }
 
 void WebStore::Committed() {
-    EM_ASM({ if (Module.fareLaneStore) Module.fareLaneStore.committed(); });
+    EM_ASM({ if (Module.fareLaneStore) Module.fareLaneStore.committed(UTF8ToString($0)); }, kFile);
 }

@@ -1,0 +1,88 @@
+// Figures of the game's page in headless Chromium, printed as "RESULT key=value ..." for
+// scripts/bench.sh: page load to the first drawn frame (median of fresh loads), the work time of
+// frames in play per level (p50 / p95) and the wasm heap after the autopilot has played all five
+// levels at a phone's size.
+//   node bench/web_page.mjs [--site build-web/site] [--loads 7]
+import { spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const arg = (name, def) => {
+  const i = process.argv.indexOf('--' + name);
+  return i > 0 ? process.argv[i + 1] : def;
+};
+const site = path.resolve(arg('site', path.join(root, 'build-web', 'site')));
+const loads = Number(arg('loads', '7'));
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+if (!existsSync(path.join(site, 'index.html')) || !existsSync(chromium)) {
+  console.log('RESULT skipped=1');
+  process.exit(0);
+}
+const puppeteer = createRequire(path.join(root, 'build-web', 'npm', 'package.json'))('puppeteer-core');
+
+const server = spawn('python3', [path.join(root, 'web', 'serve.py'), '--dir', site, '--port', '0', '--quiet'],
+                     { stdio: ['ignore', 'pipe', 'inherit'] });
+const url = await new Promise((resolve) => server.stdout.once('data', (d) => {
+  resolve(`http://127.0.0.1:${/127\.0\.0\.1:(\d+)/.exec(String(d))[1]}/`);
+}));
+const quantile = (xs, q) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length ? s[Math.min(s.length - 1, Math.floor(q * s.length))] : -1;
+};
+const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+async function withBrowser(fn) {
+  const profile = mkdtempSync(path.join(tmpdir(), 'farelane-bench-'));
+  const browser = await puppeteer.launch({
+    executablePath: chromium, headless: true, userDataDir: profile,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio'],
+  });
+  try {
+    return await fn(browser);
+  } finally {
+    await browser.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+const out = {};
+try {
+  // Load to the first frame: each load in a fresh browser (no cache, a first start's store).
+  const firsts = [];
+  for (let i = 0; i < loads; i++) {
+    firsts.push(await withBrowser(async (browser) => {
+      const page = await browser.newPage();
+      await page.setViewport(phone);
+      await page.goto(url);
+      await page.waitForFunction(() => window.fareLane && fareLane.firstFrameMs !== null, { timeout: 60000 });
+      return page.evaluate(() => fareLane.firstFrameMs);
+    }));
+  }
+  out.first_ms = quantile(firsts, 0.5).toFixed(0);
+  out.first_min = Math.min(...firsts).toFixed(0);
+  out.first_max = Math.max(...firsts).toFixed(0);
+
+  // The autopilot through the five levels.
+  await withBrowser(async (browser) => {
+    const page = await browser.newPage();
+    await page.setViewport(phone);
+    await page.goto(url + '?bot=1&seed=1');
+    await page.waitForFunction(() => window.fareLane && fareLane.screens.EndGame, { timeout: 600000, polling: 500 });
+    const r = await page.evaluate(() => ({ play: fareLane.playMs, heap: fareLane.heapBytes(), renderer: fareLane.renderer }));
+    for (let level = 1; level <= 5; level++) {
+      const xs = r.play[level] || [];
+      out[`l${level}_frames`] = xs.length;
+      out[`l${level}_p50`] = quantile(xs, 0.5).toFixed(2);
+      out[`l${level}_p95`] = quantile(xs, 0.95).toFixed(2);
+    }
+    out.heap_mb = (r.heap / 1048576).toFixed(1);
+    out.renderer = r.renderer;
+  });
+} finally {
+  server.kill();
+}
+console.log('RESULT ' + Object.entries(out).map(([k, v]) => `${k}=${v}`).join(' '));
