@@ -10,6 +10,7 @@
 
 #include "FuzzContent.h"
 #include "engine/content/ContentDb.h"
+#include "engine/content/Instantiate.h"
 #include "engine/loop/ContentCheck.h"
 #include "engine/loop/Engine.h"
 #include "engine/loop/RenderSystem.h"
