@@ -13,6 +13,10 @@ import bisect, json, math, os, random
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.join(HERE, "..", "..", "content")
 
+import sys as _sys
+_sys.path.insert(0, os.path.join(HERE, "..", "art"))
+import cities  # noqa: E402  each city's ground, buildings, trees and landmark
+
 ROAD = [0.27, 0.28, 0.31, 1]
 GRASS = [0.42, 0.66, 0.33, 1]
 
@@ -331,12 +335,29 @@ def level(number, waypoints, design=None):
     children += dressing
     city = {"name": "City", "children": []}
     placed = [(q, 1.7) for q in covers]
+    look = cities.city_of(number)
+    # The city's landmark (and its water) near the start, where the start screen shows them;
+    # drawn from a random stream of their own, so the rest of the map stays as it was.
+    spots = random.Random(5000 + number)
+    wanted = [(look["landmark"], (5, 5), 2.7)] + ([("pond", (6, 3.75), 3.1)] if look["water"] else [])
+    for pic, size, r in wanted:
+        for _ in range(2000):
+            spread = 6 + _ / 100
+            p = (spots.uniform(-spread, spread + 8), spots.uniform(-spread, spread))
+            if min(math.dist(p, q) for q in road_points) < r + 1.2:
+                continue
+            if any(math.dist(p, q) < r + rr + 0.3 for q, rr in placed):
+                continue
+            placed.append((p, r))
+            city["children"].append(sprite(pic.capitalize().replace("_", ""), pic, p, size,
+                                           order=-2))
+            break
     tries = 0
     # Dense enough that every screen of the drive shows a city: one building or tree for
     # every 14 square units of the map that no road takes.
     area = (hi[0] - lo[0]) * (hi[1] - lo[1])
-    wanted = max(26, int(area / 14))
-    while len(placed) < wanted + len(covers) and tries < 30 * wanted:
+    count = max(26, int(area / 14)) + len(placed)
+    while len(placed) < count and tries < 30 * count:
         tries += 1
         p = (rng.uniform(lo[0] + 2, hi[0] - 2), rng.uniform(lo[1] + 2, hi[1] - 2))
         big = rng.random() < 0.6
@@ -348,12 +369,15 @@ def level(number, waypoints, design=None):
         placed.append((p, r))
         if big:
             city["children"].append(sprite(f"Building{len(placed)}",
-                                           f"building_{rng.randint(1, 6)}", p, (3, 3), order=-2))
+                                           look["buildings"][rng.randint(1, 6) % 3], p, (3, 3),
+                                           order=-2))
         else:
-            city["children"].append(sprite(f"Tree{len(placed)}", f"tree_{rng.randint(1, 3)}", p,
+            trees = look["trees"]
+            city["children"].append(sprite(f"Tree{len(placed)}", trees[rng.randint(1, 3) % len(trees)], p,
                                            (1.3, 1.3), order=-1))
     children.append(city)
-    root = {"name": f"Level{number:02d}", "components": [{
+    root = {"name": f"Level{number:02d}", "components": [
+        {"type": "CityGround", "color": look["ground"]}, {
         "type": "Level",
         "pathCreator": [{"ref": f"Path{i}"} for i in range(len(paths))],
         "startTextAnm": {"ref": "StartText"},
