@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/content/ContentDb.h"
@@ -12,6 +13,7 @@
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"
 #include "services/AdsManager.h"
+#include "services/MainThreadQueue.h"
 #include "services/sdk/AdNetwork.h"
 
 namespace {
@@ -234,6 +236,18 @@ TEST_F(AdsManagerTest, AfterManyClosingsEachEventRunsItsHandlerOnce) {
     network.last->events.loaded();
     EXPECT_EQ(logs, (std::vector<std::string>{"HandleRewardBasedVideoLoaded event received",
                                               "HandleOnInterstitialLoaded event received"}));
+}
+
+TEST_F(AdsManagerTest, EventsFromAnotherThreadRunOnTheNextFrame) {
+    std::thread sdk([] {
+        MainThreadQueue::Post([] {
+            if (AdsManager::instance) AdsManager::instance->HandleRewardBasedVideoLoaded();
+        });
+    });
+    sdk.join();
+    EXPECT_FALSE(Ads().isVideoRewardReady()) << "not on the SDK's thread";
+    engine.Frame(1.0 / 60);
+    EXPECT_TRUE(Ads().isVideoRewardReady());
 }
 
 }  // namespace

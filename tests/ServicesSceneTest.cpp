@@ -208,9 +208,9 @@ TEST_F(ServicesScene, LevelTrackingAndGameEventsReachAnalytics) {
     Sdk().OnGameOver("crash");
     Sdk().OnGameOver("");
     Sdk().OnGameStart();
-    EXPECT_EQ(events, (std::vector<std::string>{"level_start_12", "level_completed_3",
-                                                "level_failed_4", "firstGameOver",
-                                                "secondGameOver", "firstGameStart"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"level_start_12", "level_completed_3", "level_failed_4",
+                                        "firstGameOver", "secondGameOver", "firstGameStart"}));
     EXPECT_EQ(store.GetInt("gameOverCount"), 2);
 }
 

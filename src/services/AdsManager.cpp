@@ -6,12 +6,13 @@
 
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/loop/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/loop/Engine.h"
 #include "engine/platform/AppServices.h"
 #include "engine/platform/Trace.h"
 #include "services/AdConsent.h"
 #include "services/AnalysticManager.h"
+#include "services/MainThreadQueue.h"
 
 REGISTER_COMPONENT(AdsManager);
 
@@ -55,6 +56,10 @@ void AdsManager::Start() {
         if (AdsManager* m = self.get()) m->initAds();
     });
     AppServices::SetTargetFrameRate(60);
+}
+
+void AdsManager::Update() {
+    if (instance.get() == this) MainThreadQueue::Drain();
 }
 
 AdRequest AdsManager::BuildRequest() const {
@@ -115,22 +120,38 @@ void AdsManager::initBanner() {
 void AdsManager::OnEnableBanner() {
     if (bannerAdsId.empty() || !bannerAds) return;
     AdEvents& e = bannerAds->events;
-    e.loaded = [] { if (instance) instance->HandleOnBannerLoaded(); };
-    e.failedToLoad = [](const std::string& m) { if (instance) instance->HandleOnBannerFailedToLoad(m); };
-    e.opening = [] { if (instance) instance->HandleOnBannerOpened(); };
-    e.closed = [] { if (instance) instance->HandleOnBannerClosed(); };
-    e.leavingApplication = [] { if (instance) instance->HandleOnBannerLeavingApplication(); };
+    e.loaded = [] {
+        if (instance) instance->HandleOnBannerLoaded();
+    };
+    e.failedToLoad = [](const std::string& m) {
+        if (instance) instance->HandleOnBannerFailedToLoad(m);
+    };
+    e.opening = [] {
+        if (instance) instance->HandleOnBannerOpened();
+    };
+    e.closed = [] {
+        if (instance) instance->HandleOnBannerClosed();
+    };
+    e.leavingApplication = [] {
+        if (instance) instance->HandleOnBannerLeavingApplication();
+    };
 }
 
 void AdsManager::OnEnableInterstitial() {
     if (!interstitial) return;
     AdEvents& e = interstitial->events;
-    e.loaded = [] { if (instance) instance->HandleOnInterstitialLoaded(); };
+    e.loaded = [] {
+        if (instance) instance->HandleOnInterstitialLoaded();
+    };
     e.failedToLoad = [](const std::string& m) {
         if (instance) instance->HandleOnInterstitialFailedToLoad(m);
     };
-    e.opening = [] { if (instance) instance->HandleOnInterstitialOpened(); };
-    e.closed = [] { if (instance) instance->HandleOnInterstitialClosed(); };
+    e.opening = [] {
+        if (instance) instance->HandleOnInterstitialOpened();
+    };
+    e.closed = [] {
+        if (instance) instance->HandleOnInterstitialClosed();
+    };
     e.leavingApplication = [] {
         if (instance) instance->HandleOnInterstitialLeavingApplication();
     };
@@ -139,17 +160,27 @@ void AdsManager::OnEnableInterstitial() {
 void AdsManager::OnEnableVideoReward() {
     if (!rewardBasedVideo) return;
     RewardBasedVideoAd::Events& e = rewardBasedVideo->events;
-    e.loaded = [] { if (instance) instance->HandleRewardBasedVideoLoaded(); };
+    e.loaded = [] {
+        if (instance) instance->HandleRewardBasedVideoLoaded();
+    };
     e.failedToLoad = [](const std::string& m) {
         if (instance) instance->HandleRewardBasedVideoFailedToLoad(m);
     };
-    e.opening = [] { if (instance) instance->HandleRewardBasedVideoOpened(); };
-    e.started = [] { if (instance) instance->HandleRewardBasedVideoStarted(); };
+    e.opening = [] {
+        if (instance) instance->HandleRewardBasedVideoOpened();
+    };
+    e.started = [] {
+        if (instance) instance->HandleRewardBasedVideoStarted();
+    };
     e.rewarded = [](const std::string& type, double amount) {
         if (instance) instance->HandleRewardBasedVideoRewarded(type, amount);
     };
-    e.closed = [] { if (instance) instance->HandleRewardBasedVideoClosed(); };
-    e.leftApplication = [] { if (instance) instance->HandleRewardBasedVideoLeftApplication(); };
+    e.closed = [] {
+        if (instance) instance->HandleRewardBasedVideoClosed();
+    };
+    e.leftApplication = [] {
+        if (instance) instance->HandleRewardBasedVideoLeftApplication();
+    };
 }
 
 void AdsManager::OnDisable() {
@@ -172,7 +203,8 @@ void AdsManager::showInterstitial() {
         interstitial->Show();
         lastShowInterstitial = Time::realtimeSinceStartup();
         Debug::Log("showInterstitial");
-        if (AnalysticManager::instance) AnalysticManager::instance->sendTrackEvent("ShowFullScreen");
+        if (AnalysticManager::instance)
+            AnalysticManager::instance->sendTrackEvent("ShowFullScreen");
         return;
     }
     Debug::Log("Interstitial not ready");

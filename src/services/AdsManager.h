@@ -76,6 +76,8 @@ class AdsManager : public Component, public Singleton<AdsManager> {
     void HandleRewardBasedVideoLeftApplication();
 
     void Start() override;
+    // Runs the network events that arrived on another thread.
+    void Update() override;
     void OnDisable() override;
     void Fields(FieldReader& r) override;
 

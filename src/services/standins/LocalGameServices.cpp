@@ -133,7 +133,8 @@ std::vector<LocalGameServices::Row> LocalGameServices::Best(const std::string& b
         " ORDER BY score DESC, id LIMIT ?",
         {board, board}, {count}, [&](sqlite3_stmt* st) {
             const unsigned char* p = sqlite3_column_text(st, 0);
-            rows.push_back({p ? reinterpret_cast<const char*>(p) : "", sqlite3_column_int64(st, 1)});
+            rows.push_back(
+                {p ? reinterpret_cast<const char*>(p) : "", sqlite3_column_int64(st, 1)});
         });
     return rows;
 }
@@ -149,7 +150,8 @@ void LocalGameServices::FillScreen() {
                              std::to_string(rows[i].score)
                        : "");
     }
-    if (GameObject* empty = ServiceUi::Find(screen, "leaderboardEmpty")) empty->SetActive(rows.empty());
+    if (GameObject* empty = ServiceUi::Find(screen, "leaderboardEmpty"))
+        empty->SetActive(rows.empty());
 }
 
 void LocalGameServices::ShowLeaderboardUI() {

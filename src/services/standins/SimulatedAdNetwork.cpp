@@ -6,9 +6,9 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/loop/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/loop/Engine.h"
 #include "engine/platform/AppServices.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIScreens.h"
@@ -114,8 +114,8 @@ void SimulatedAdNetwork::ShowOverlay(bool on) {
 }
 
 void SimulatedAdNetwork::UpdateOverlay(float now) {
-    float left = (showing_.what.rewarded ? kVideoSeconds : kInterstitialSeconds) -
-                 (now - showing_.start);
+    float left =
+        (showing_.what.rewarded ? kVideoSeconds : kInterstitialSeconds) - (now - showing_.start);
     int count = left > 0 ? static_cast<int>(std::ceil(left)) : 0;
     GameObject* overlay = ServiceUi::Find(gameObject(), kOverlay);
     if (count != lastCountdown_) {

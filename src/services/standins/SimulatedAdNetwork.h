@@ -20,7 +20,9 @@ class SimulatedRewardedVideo;
 // countdown, a video at its end (watch) or after a second (skip). A banner is a strip at the
 // bottom of the screen.
 // With nofill every load fails with the network's "No fill" message.
-class SimulatedAdNetwork : public Component, public AdNetwork, public Singleton<SimulatedAdNetwork> {
+class SimulatedAdNetwork : public Component,
+                           public AdNetwork,
+                           public Singleton<SimulatedAdNetwork> {
   public:
     static constexpr float kInterstitialLoadSeconds = 1.0f;
     static constexpr float kVideoLoadSeconds = 1.5f;
