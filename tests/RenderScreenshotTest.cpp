@@ -242,6 +242,25 @@ TEST_F(RenderScreenshot, VietnameseTextDrawsInsideItsRectangle) {
     EXPECT_EQ(CountNot(kBlue, 0, 780, 720, 1280), 0);
 }
 
+// A panel that opens by growing from 0 on one axis hides its captions while folded.
+TEST_F(RenderScreenshot, TextInAPanelFoldedFlatOnOneAxisDrawsNothing) {
+    for (Vec3 fold : {Vec3{0, 1, 1}, Vec3{1, 0, 1}}) {
+        GameObject* panel = Element("Panel", {360, 640}, {400, 300});
+        panel->transform().localScale = fold;
+        auto* text = Element("Caption", {200, 150}, {300, 100}, &panel->transform())
+                         ->AddComponent<Text>();
+        text->SetText("TAP TO DRIVE");
+        text->fontSize = 40;
+        text->color = {1, 1, 1, 1};
+        Shoot();
+        EXPECT_EQ(CountNot(kBlue, 0, 0, 720, 1280), 0) << fold.x << " " << fold.y;
+        panel->transform().localScale = {1, 1, 1};
+        Shoot();
+        EXPECT_GT(CountNot(kBlue, 0, 0, 720, 1280), 500);
+        engine_->scene().Destroy(panel);
+    }
+}
+
 TEST_F(RenderScreenshot, PressedButtonShrinksAndDarkens) {
     GameObject* e = Element("ButtonTest", {360, 640}, {200, 100});
     e->AddComponent<Image>()->sprite = "white";

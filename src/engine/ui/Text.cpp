@@ -20,6 +20,8 @@ void Text::SetTermText(const std::string& value) {
 void Text::DrawUI(Painter& painter, const UIRect& rect, const RenderAffine& m, Color tint) {
     Color col = Painter::Multiply(color, tint);
     if (text_.str().empty() || fontSize <= 0 || col.a <= 0) return;
+    // Folded flat on either axis (a panel that opens by growing from 0), it shows nothing.
+    if (rect.w <= 0 || rect.h <= 0) return;
     // The element's own scale and its parents' scale the letters as they scale the rectangle.
     float scale = std::fabs(gameObject()->transform().lossyScale().y);
     float canvasPx = fontSize * scale;  // em in canvas units
