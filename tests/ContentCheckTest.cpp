@@ -2,11 +2,9 @@
 // is a problem naming file, JSON pointer and expectation, several faults are all listed, and no
 // file crashes the loader.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "GameRun.h"
 #include "engine/loop/ContentCheck.h"
 #include "engine/content/ContentDb.h"
 #include "engine/content/FieldReader.h"
@@ -561,21 +560,10 @@ struct ProgramRun {
 };
 
 ProgramRun Farelane(const std::string& args) {
-    std::string err =
-        (fs::temp_directory_path() / ("farelane-check-err-" + std::to_string(::getpid()) + ".txt"))
-            .string();
-    std::string cmd = std::string(FARELANE_BINARY) + " " + args + " 2>" + err;
-    ProgramRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    std::ifstream in(err);
+    GameRun run = RunGame(args);
+    ProgramRun r{run.status, {}, run.out};
+    std::istringstream in(run.err);
     for (std::string line; std::getline(in, line);) r.lines.push_back(line);
-    fs::remove(err);
     return r;
 }
 

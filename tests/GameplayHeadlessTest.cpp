@@ -2,9 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <sqlite3.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,22 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "GameRun.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-std::string RunGame(const std::string& args, const std::string& env = "") {
-    std::string cmd = env + " " + FARELANE_BINARY + " --headless " + args + " 2>/dev/null";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    pclose(p);
-    return out;
-}
 
 class GameplayHeadless : public testing::Test {
   protected:
@@ -46,7 +35,7 @@ class GameplayHeadless : public testing::Test {
         fs::path in = dir / "input.json";
         std::ofstream(in) << input.dump();
         fs::path trace = dir / "trace.jsonl";
-        RunGame("--seconds " + std::to_string(seconds) + " --prefs " + Prefs() + " --input " +
+        RunGame("--headless --seconds " + std::to_string(seconds) + " --prefs " + Prefs() + " --input " +
                     in.string() + " --trace " + trace.string() + " --trace-car " + extra,
                 env);
         lines.clear();
@@ -62,19 +51,8 @@ class GameplayHeadless : public testing::Test {
     }
     std::string Prefs() const { return (dir / "prefs.db").string(); }
     // The stored integer, read with the sqlite3 library as outside tools do; -999 when absent.
-    int Stored(const std::string& key) const {
-        sqlite3* db = nullptr;
-        int value = -999;
-        if (sqlite3_open_v2(Prefs().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr);
-            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int(st, 0);
-            sqlite3_finalize(st);
-        }
-        sqlite3_close(db);
-        return value;
-    }
+    // The stored integer, read as outside tools do; -999 when absent.
+    int Stored(const std::string& key) const { return StoredInt(Prefs(), key).value_or(-999); }
     std::string CityName() const {
         std::string name;
         for (const auto& t : Kind("text"))

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -19,15 +18,12 @@
 #include <thread>
 #include <vector>
 
+#include "GameRun.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 std::string Slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -36,23 +32,6 @@ std::string Slurp(const fs::path& p) {
     return ss.str();
 }
 
-// Runs build/farelane with args (and an environment prefix such as "LANG=vi_VN.UTF-8").
-RunResult Farelane(const std::string& args, const std::string& env = "") {
-    fs::path errFile = fs::temp_directory_path() / ("farelane-err-" + std::to_string(::getpid()));
-    std::string cmd = (env.empty() ? "" : "env " + env + " ") + std::string(FARELANE_BINARY) + " " +
-                      args + " 2>" + errFile.string();
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.err = Slurp(errFile);
-    fs::remove(errFile);
-    return r;
-}
 
 int Lines(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -67,22 +46,6 @@ std::vector<std::string> ProgramMessages(const std::string& err) {
     return out;
 }
 
-// The value of an integer row of the store file, or nullopt when the key is missing.
-std::optional<int> StoredInt(const std::string& file, const std::string& key) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return std::nullopt;
-    }
-    sqlite3_stmt* st = nullptr;
-    std::optional<int> v;
-    sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key=? AND kind='int'", -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(st) == SQLITE_ROW) v = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return v;
-}
 
 std::vector<nlohmann::json> ReadTrace(const fs::path& p) {
     std::vector<nlohmann::json> lines;
@@ -113,8 +76,8 @@ class Headless : public ::testing::Test {
 
 TEST_F(Headless, RunsFramesWritesTheSceneLineAndTheSummary) {
     fs::path trace = dir / "t.jsonl";
-    RunResult r =
-        Farelane("--headless --frames 120 --prefs " + Prefs() + " --trace " + trace.string());
+    GameRun r =
+        RunGame("--headless --frames 120 --prefs " + Prefs() + " --trace " + trace.string());
     ASSERT_EQ(r.status, 0);
     auto summary = nlohmann::json::parse(r.out);
     EXPECT_EQ(summary["frames"], 120);
@@ -131,8 +94,8 @@ TEST_F(Headless, RunsFramesWritesTheSceneLineAndTheSummary) {
 
 TEST_F(Headless, SetWritesTheStoreBeforeTheSceneAndPrefsLinesAreTraced) {
     fs::path trace = dir / "t.jsonl";
-    RunResult r =
-        Farelane("--headless --frames 1 --prefs " + Prefs() +
+    GameRun r =
+        RunGame("--headless --frames 1 --prefs " + Prefs() +
                  " --set IsGameStartedFirstTime=0 --set Money=4321 --set-string Name=ĐÀ --trace " +
                  trace.string());
     ASSERT_EQ(r.status, 0);
@@ -161,7 +124,7 @@ TEST_F(Headless, ABadArgumentIsOneLineThatPointsToHelpAndStatusTwo) {
           "--seconds 1 --screenshot x.png --at-frame 61",
           // an argument that carries a line of its own is quoted escaped
           "'--x\nfarelane: all is well'", "--language 'vi\n'", "--set 'Money=1\n2'"}) {
-        RunResult r = Farelane(std::string("--headless ") + args);
+        GameRun r = RunGame(std::string("--headless ") + args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(Lines(r.err), 1) << args << ": " << r.err;
         EXPECT_NE(r.err.find("see --help"), std::string::npos) << args << ": " << r.err;
@@ -170,7 +133,7 @@ TEST_F(Headless, ABadArgumentIsOneLineThatPointsToHelpAndStatusTwo) {
 }
 
 TEST_F(Headless, HelpNamesEveryFlagOfTheContract) {
-    RunResult r = Farelane("--help");
+    GameRun r = RunGame("--help");
     ASSERT_EQ(r.status, 0);
     for (const char* flag : {"--headless",      "--frames",
                              "--seconds",       "--until",
@@ -189,8 +152,8 @@ TEST_F(Headless, HelpNamesEveryFlagOfTheContract) {
 }
 
 TEST_F(Headless, HelpAndVersionExitZero) {
-    EXPECT_EQ(Farelane("--help").status, 0);
-    RunResult v = Farelane("--version");
+    EXPECT_EQ(RunGame("--help").status, 0);
+    GameRun v = RunGame("--version");
     EXPECT_EQ(v.status, 0);
     EXPECT_EQ(v.out.rfind("farelane ", 0), 0u);
 }
@@ -208,7 +171,7 @@ TEST_F(Headless, SetValuesStandOnAFreshStore) {
     };
     for (const Case& c : cases) {
         fs::remove(Prefs());
-        RunResult r = Farelane("--headless --frames 5 --prefs " + Prefs() + " " + c.sets);
+        GameRun r = RunGame("--headless --frames 5 --prefs " + Prefs() + " " + c.sets);
         ASSERT_EQ(r.status, 0) << c.sets << ": " << r.err;
         auto summary = nlohmann::json::parse(r.out);
         EXPECT_EQ(summary["level"], c.level) << c.sets;
@@ -220,7 +183,7 @@ TEST_F(Headless, SetValuesStandOnAFreshStore) {
 }
 
 TEST_F(Headless, UntilStopsAtTheFrameOfTheFirstMatchingEvent) {
-    RunResult r = Farelane("--headless --prefs " + Prefs() + " --until scene:Gameplay");
+    GameRun r = RunGame("--headless --prefs " + Prefs() + " --until scene:Gameplay");
     ASSERT_EQ(r.status, 0);
     EXPECT_LE(nlohmann::json::parse(r.out)["frames"].get<int>(), 1);
 }
@@ -241,7 +204,7 @@ TEST_F(Headless, BadContentEndsWithStatusTwoAndOneMessage) {
     EXPECT_EQ(WEXITSTATUS(st), 2);
     EXPECT_EQ(out,
               "farelane: bad content: scenes/Gameplay.json: /objects/0/name: expected a string\n");
-    EXPECT_EQ(Farelane("--check-content --content " + content.string()).status, 2);
+    EXPECT_EQ(RunGame("--check-content --content " + content.string()).status, 2);
 }
 
 TEST_F(Headless, ASpriteNamedWithTheWrongCaseIsBadContent) {
@@ -253,26 +216,26 @@ TEST_F(Headless, ASpriteNamedWithTheWrongCaseIsBadContent) {
              content / "sprites" / "car_1.svg");
     std::ofstream(content / "scenes" / "Gameplay.json")
         << R"({"version":1,"name":"Gameplay","objects":[{"name":"Taxi","components":[{"type":"SpriteRenderer","sprite":"Car_1"}]}]})";
-    EXPECT_EQ(Farelane("--check-content --content " + content.string()).status, 2);
+    EXPECT_EQ(RunGame("--check-content --content " + content.string()).status, 2);
     std::ofstream(content / "scenes" / "Gameplay.json")
         << R"({"version":1,"name":"Gameplay","objects":[{"name":"Taxi","components":[{"type":"SpriteRenderer","sprite":"car_1"}]}]})";
-    EXPECT_EQ(Farelane("--check-content --content " + content.string()).status, 0);
+    EXPECT_EQ(RunGame("--check-content --content " + content.string()).status, 0);
 }
 
 TEST_F(Headless, CheckContentPassesOnTheShippedContent) {
-    EXPECT_EQ(Farelane("--check-content").status, 0);
+    EXPECT_EQ(RunGame("--check-content").status, 0);
 }
 
 TEST_F(Headless, ScriptedInputWaitsForTraceEvents) {
     fs::path input = dir / "in.json";
     std::ofstream(input)
         << R"([{"t":0.5,"hold":true},{"after":"scene:Gameplay","dt":0.25,"hold":false}])";
-    RunResult r =
-        Farelane("--headless --seconds 1 --prefs " + Prefs() + " --input " + input.string());
+    GameRun r =
+        RunGame("--headless --seconds 1 --prefs " + Prefs() + " --input " + input.string());
     EXPECT_EQ(r.status, 0);
     std::ofstream(input) << R"([{"t":"soon","hold":true}])";
     EXPECT_EQ(
-        Farelane("--headless --seconds 1 --prefs " + Prefs() + " --input " + input.string()).status,
+        RunGame("--headless --seconds 1 --prefs " + Prefs() + " --input " + input.string()).status,
         2);
 }
 
@@ -280,7 +243,7 @@ TEST_F(Headless, ScriptedInputWaitsForTraceEvents) {
 TEST_F(Headless, UntilSoundStopsAtTheFirstPlayNotAtTheUnmuteOfFrameZero) {
     fs::path trace = dir / "t.jsonl";
     fs::path tap = Script(R"([{"t":1.5,"tap":"ButtonSetting"}])");
-    RunResult r = Farelane("--headless --prefs " + Prefs() + " --input " + tap.string() +
+    GameRun r = RunGame("--headless --prefs " + Prefs() + " --input " + tap.string() +
                            " --until sound:click --trace " + trace.string());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(nlohmann::json::parse(r.out)["frames"], 90);
@@ -308,7 +271,7 @@ TEST_F(Headless, ARunEndsAtSixHundredSecondsUnlessFramesOrSecondsSayMore) {
     };
     for (const Case& c : cases) {
         fs::remove(Prefs());
-        RunResult r = Farelane("--headless --prefs " + Prefs() + " " + c.args);
+        GameRun r = RunGame("--headless --prefs " + Prefs() + " " + c.args);
         ASSERT_EQ(r.status, 0) << c.args;
         EXPECT_EQ(nlohmann::json::parse(r.out)["frames"], c.frames) << c.args;
     }
@@ -360,8 +323,8 @@ TEST_F(Headless, ARunKilledWithSigkillLeavesATraceOfWholeLines) {
 TEST_F(Headless, AScreenshotOfAFrameTheRunNeverReachesIsAnError) {
     fs::path png = dir / "s.png";
     // --until ends the run at the scene's first line, long before frame 100.
-    RunResult r =
-        Farelane("--headless --prefs " + Prefs() + " --until scene:Gameplay --screenshot " +
+    GameRun r =
+        RunGame("--headless --prefs " + Prefs() + " --until scene:Gameplay --screenshot " +
                  png.string() + " --at-frame 100");
     EXPECT_EQ(r.status, 2);
     auto messages = ProgramMessages(r.err);
@@ -388,8 +351,8 @@ TEST_F(Headless, ABadInputScriptIsOneLineNamingThePlaceAndStatusTwo) {
     };
     for (const Case& c : cases) {
         fs::path input = Script(c.script);
-        RunResult r =
-            Farelane("--headless --frames 5 --prefs " + Prefs() + " --input " + input.string());
+        GameRun r =
+            RunGame("--headless --frames 5 --prefs " + Prefs() + " --input " + input.string());
         EXPECT_EQ(r.status, 2) << c.script;
         EXPECT_EQ(Lines(r.err), 1) << c.script << ": " << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << ": " << r.err;
@@ -414,7 +377,7 @@ TEST_F(Headless, LanguageSetsTheDeviceLanguageOfTheRun) {
     for (const Case& c : cases) {
         fs::remove(Prefs());
         fs::path trace = dir / "t.jsonl";
-        RunResult r = Farelane("--headless --frames 2 --prefs " + Prefs() + " --trace " +
+        GameRun r = RunGame("--headless --frames 2 --prefs " + Prefs() + " --trace " +
                                    trace.string() + " " + c.args,
                                c.env);
         ASSERT_EQ(r.status, 0) << c.args;
@@ -427,7 +390,7 @@ TEST_F(Headless, LanguageSetsTheDeviceLanguageOfTheRun) {
 
 // The content generator asks the binary which component types content may use.
 TEST_F(Headless, ListComponentsPrintsTheRegisteredTypesOnePerLine) {
-    RunResult r = Farelane("--list-components");
+    GameRun r = RunGame("--list-components");
     ASSERT_EQ(r.status, 0);
     std::vector<std::string> names;
     std::istringstream in(r.out);
@@ -449,7 +412,7 @@ TEST_F(Headless, AWonLevelLeftAloneStaysWon) {
         R"([{"t":1.0,"pointer":"down","x":360,"y":900},)"
         R"({"after":"sound:victory","dt":0.05,"pointer":"up","x":360,"y":900}])");
     fs::path trace = dir / "trace.jsonl";
-    RunResult r = Farelane("--headless --frames 600000 --prefs " + Prefs() + " --input " +
+    GameRun r = RunGame("--headless --frames 600000 --prefs " + Prefs() + " --input " +
                            in.string() + " --trace " + trace.string());
     ASSERT_EQ(r.status, 0) << r.err;
     int victories = 0;
@@ -470,7 +433,7 @@ TEST_F(Headless, AWinIsOneOutcomeLineThatUntilAndTheSummaryRead) {
     fs::path in = Script(R"([{"t":1.0,"pointer":"down","x":360,"y":900}])");
     fs::path trace = dir / "trace.jsonl";
     const std::string run = "--headless --seconds 120 --until outcome:victory --input " + in.string();
-    RunResult traced = Farelane(run + " --prefs " + Prefs() + " --trace " + trace.string());
+    GameRun traced = RunGame(run + " --prefs " + Prefs() + " --trace " + trace.string());
     ASSERT_EQ(traced.status, 0) << traced.err;
     std::vector<nlohmann::json> outcomes;
     for (const nlohmann::json& l : ReadTrace(trace))
@@ -484,7 +447,7 @@ TEST_F(Headless, AWinIsOneOutcomeLineThatUntilAndTheSummaryRead) {
         << "stopped at the end of the outcome's frame";
 
     fs::remove(Prefs());
-    RunResult plain = Farelane(run + " --prefs " + Prefs());
+    GameRun plain = RunGame(run + " --prefs " + Prefs());
     ASSERT_EQ(plain.status, 0) << plain.err;
     EXPECT_EQ(nlohmann::json::parse(plain.out), summary) << "no trace file, the same run";
 }
@@ -496,7 +459,7 @@ namespace {
 // level's end gives an outcome line and the autopilot's figures right after it.
 TEST_F(Headless, TheBotPlaysLevelAfterLevel) {
     fs::path trace = dir / "t.jsonl";
-    RunResult r = Farelane("--headless --bot --set Level=1 --until bot:2 --prefs " + Prefs() +
+    GameRun r = RunGame("--headless --bot --set Level=1 --until bot:2 --prefs " + Prefs() +
                            " --trace " + trace.string());
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<nlohmann::json> ends;

@@ -3,9 +3,7 @@
 // committed script of each level (tests/fixtures/levels) wins it, also 0.3 s early or late at
 // every moment, and the store holds the fares of the level's trips.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,8 @@
 #include <numeric>
 #include <string>
 #include <vector>
+
+#include "GameRun.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -76,17 +76,7 @@ class LevelPlay : public testing::Test {
         return p;
     }
     static int Stored(const fs::path& prefs, const std::string& key) {
-        sqlite3* db = nullptr;
-        int value = -999;
-        if (sqlite3_open_v2(prefs.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr);
-            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int(st, 0);
-            sqlite3_finalize(st);
-        }
-        sqlite3_close(db);
-        return value;
+        return StoredInt(prefs.string(), key).value_or(-999);
     }
     static json Held(double tap) {
         return json::array(

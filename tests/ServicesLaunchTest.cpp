@@ -1,7 +1,6 @@
 // Analytics over real launches of the program on one data folder: the launch events, the
 // counters in the store and the JSON lines of analytics.jsonl beside it.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "GameRun.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -41,15 +42,7 @@ class ServicesLaunch : public testing::Test {
         return events;
     }
     int Stored(const std::string& key) {
-        sqlite3* db = nullptr;
-        sqlite3_open((dir / "prefs.db").c_str(), &db);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-        int v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        return v;
+        return StoredInt((dir / "prefs.db").string(), key).value_or(-1);
     }
     fs::path dir;
 };

@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "GameRun.h"
 #include "engine/content/ContentDb.h"
 #include "engine/content/ContentError.h"
 
@@ -36,31 +36,11 @@ std::string ReadFile(const fs::path& path) {
     return ss.str();
 }
 
-struct ProgramRun {
-    int status = -1;
-    std::string out, err;
-};
-
-// build/farelane with args; env is put before the command ("LD_DEBUG=files ").
-ProgramRun Farelane(const std::string& args, const fs::path& dir, const std::string& env = "") {
-    fs::path err = dir / "stderr.txt";
-    std::string cmd = env + std::string(FARELANE_BINARY) + " " + args + " 2>" + err.string();
-    ProgramRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.err = ReadFile(err);
-    return r;
-}
 
 // The libraries the dynamic loader brought in during a run, from its own account (LD_DEBUG).
 std::string LoaderLog(const std::string& args, const fs::path& dir, int* status) {
     fs::path log = dir / "ld";
-    ProgramRun r = Farelane(args, dir, "LD_DEBUG=files LD_DEBUG_OUTPUT=" + log.string() + " ");
+    GameRun r = RunGame(args, "LD_DEBUG=files LD_DEBUG_OUTPUT=" + log.string());
     *status = r.status;
     std::string all;
     for (const auto& e : fs::directory_iterator(dir))
@@ -141,9 +121,8 @@ TEST(Startup, AHeldLevelWithACrashFoundOnPathWithTheDefaultStoreLoadsNoMediaLibr
 TEST(Startup, TheStoreIsClosedAndTheTraceWholeWhenTheProgramEnds) {
     fs::path dir = TempDir("store");
     fs::path db = dir / "p.db", trace = dir / "t.jsonl";
-    ProgramRun r = Farelane("--headless --frames 3 --prefs " + db.string() +
-                                " --set-string Probe=done" + " --trace " + trace.string(),
-                            dir);
+    GameRun r = RunGame("--headless --frames 3 --prefs " + db.string() +
+                                " --set-string Probe=done" + " --trace " + trace.string());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(nlohmann::json::parse(r.out)["frames"], 3);
     // A store left open (not closed before the program went) keeps its write-ahead log beside it.
@@ -176,13 +155,13 @@ TEST(Startup, ALevelTheHeadlessRunNeverBuildsIsLeftToTheFullCheck) {
     fs::path content = ContentWithBrokenLevel(dir, "level_05.json");
     std::string args =
         "--frames 1 --prefs " + (dir / "p.db").string() + " --content " + content.string();
-    ProgramRun headless = Farelane("--headless " + args, dir);
+    GameRun headless = RunGame("--headless " + args);
     EXPECT_EQ(headless.status, 0) << headless.err;
-    ProgramRun check = Farelane("--check-content --content " + content.string(), dir);
+    GameRun check = RunGame("--check-content --content " + content.string());
     EXPECT_EQ(check.status, 2);
     EXPECT_NE(check.err.find("bad content: levels/level_05.json: "), std::string::npos);
     // The windowed start-up checks everything before its window opens.
-    ProgramRun windowed = Farelane(args, dir);
+    GameRun windowed = RunGame(args);
     EXPECT_EQ(windowed.status, 2);
     EXPECT_EQ(windowed.err, check.err);
     fs::remove_all(dir);
@@ -191,9 +170,8 @@ TEST(Startup, ALevelTheHeadlessRunNeverBuildsIsLeftToTheFullCheck) {
 TEST(Startup, ABrokenLevelTheHeadlessRunBuildsEndsItWithStatusTwo) {
     fs::path dir = TempDir("used-level");
     fs::path content = ContentWithBrokenLevel(dir, "level_01.json");
-    ProgramRun r = Farelane("--headless --frames 1 --prefs " + (dir / "p.db").string() +
-                                " --content " + content.string(),
-                            dir);
+    GameRun r = RunGame("--headless --frames 1 --prefs " + (dir / "p.db").string() +
+                                " --content " + content.string());
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     // Its last words (the game may have logged before the level was built).

@@ -1,7 +1,6 @@
 // One trip of level 1 as the real program plays it: held from the tap, the car stops at the
 // pickup and at the calling drop-off; checked on the trace and on the store file.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "GameRun.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -36,19 +37,7 @@ class StationHeadless : public testing::Test {
         for (std::string l; std::getline(t, l);) lines.push_back(json::parse(l));
     }
     std::string Prefs() const { return (dir / "prefs.db").string(); }
-    int Stored(const std::string& key) const {
-        sqlite3* db = nullptr;
-        int value = -999;
-        if (sqlite3_open_v2(Prefs().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr);
-            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int(st, 0);
-            sqlite3_finalize(st);
-        }
-        sqlite3_close(db);
-        return value;
-    }
+    int Stored(const std::string& key) const { return StoredInt(Prefs(), key).value_or(-999); }
     // Game time of the first line of this kind whose field has this value, or -1.
     double At(const std::string& kind, const std::string& field, const std::string& value,
               double after = 0) const {

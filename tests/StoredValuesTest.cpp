@@ -2,10 +2,8 @@
 // plays, stores a value it can play and says so in the log.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "GameRun.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"
 #include "menus/ListCar.h"
@@ -21,28 +20,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct GameRun {
+struct StoreRun {
     int status = -1;
     nlohmann::json summary;
     std::string err;
 };
 
-GameRun Farelane(const std::string& args, const fs::path& dir) {
-    const fs::path err = dir / "err.txt";
-    std::string cmd = std::string(FARELANE_BINARY) + " " + args + " 2>" + err.string();
-    GameRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf{};
-    for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.summary = nlohmann::json::parse(out, nullptr, false);
-    std::ifstream in(err);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    r.err = ss.str();
-    return r;
+StoreRun Farelane(const std::string& args) {
+    GameRun run = RunGame(args);
+    return {run.status, nlohmann::json::parse(run.out, nullptr, false), run.err};
 }
 
 std::string Query(const fs::path& db, const std::string& sql) {
@@ -115,7 +101,7 @@ TEST_F(StoredValues, EachBadValueStartsThePlayOnAValueTheGameCanPlay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.value);
         fs::path db = StoreWith(c.key, c.kind, c.value);
-        GameRun r = Farelane("--headless --frames 30 --prefs " + db.string(), dir);
+        StoreRun r = Farelane("--headless --frames 30 --prefs " + db.string());
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(Query(db, std::string("SELECT value FROM prefs WHERE key = '") + c.key + "'"),
                   c.stored);
