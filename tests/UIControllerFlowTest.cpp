@@ -31,39 +31,27 @@
 #include "gameplay/Level.h"
 #include "gameplay/ProgressBar.h"
 #include "menus/UIController.h"
+#include "RealContent.h"
 #include "toolkit/AudioController.h"
 
 namespace {
 
-class GameplayScene : public testing::Test {
+class GameplayScene : public RealContentTest {
   protected:
     void SetUp() override {
-        Debug::SetEcho(false);
-        engine.SetVirtualClock(true);
-        db.Load(FARELANE_SOURCE_CONTENT);
-        Localization::Load(db);
+        RealContentTest::SetUp();
         Localization::SetCurrentLanguage("English");
-        engine.SetContent(&db);
-        store.OpenInMemory();
-        PlayerPrefs::Attach(&store);
-        AudioBackend::Set(std::make_unique<RecordingAudioBackend>());
-        Input::Reset();
         engine.trace().AddListener([this](const std::string& kind, const nlohmann::json& line) {
             if (kind == "sound" && line["op"] == "play") plays.push_back(line["name"]);
         });
     }
     void TearDown() override {
         AppServices::SetDeviceLanguageOverride("");
-        PlayerPrefs::Attach(nullptr);
-        AudioBackend::Set(nullptr);
-        Input::Reset();
+        RealContentTest::TearDown();
     }
     void Load() {
         engine.LoadSceneNow("Gameplay");
         Frames(1);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(1.0 / 60);
     }
     int Count(const std::string& name) {
         int n = 0;
@@ -83,9 +71,6 @@ class GameplayScene : public testing::Test {
         return n;
     }
 
-    Engine engine;
-    ContentDb db;
-    PrefStore store;
     std::vector<std::string> plays;
 };
 

@@ -27,16 +27,12 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     return {div(r.x, localScale.x), div(r.y, localScale.y), div(d.z, localScale.z)};
 }
 
-Vec3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
+Vec3 Transform::WorldPosition() const {
+    return parent_->TransformPoint(localPosition);
 }
 
 void Transform::SetPosition(Vec3 world) {
     localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
-}
-
-float Transform::rotation() const {
-    return parent_ ? parent_->rotation() + localRotation : localRotation;
 }
 
 void Transform::SetRotation(float worldDegrees) {

@@ -24,9 +24,10 @@ class Transform {
     // First descendant (depth first, authored order) with this name, or null.
     Transform* Find(std::string_view name) const;
 
-    Vec3 position() const;
+    // World place and heading; an object at the root (most moving ones) answers inline.
+    Vec3 position() const { return parent_ ? WorldPosition() : localPosition; }
     void SetPosition(Vec3 world);
-    float rotation() const;
+    float rotation() const { return parent_ ? parent_->rotation() + localRotation : localRotation; }
     void SetRotation(float worldDegrees);
     Vec3 lossyScale() const;
 
@@ -42,6 +43,7 @@ class Transform {
     void SetSiblingIndex(int index);
 
   private:
+    Vec3 WorldPosition() const;
     friend class Scene;
     friend class GameObject;
     void DetachFromParent();
