@@ -214,6 +214,9 @@ bool PrefStore::ReadCopy(Values* loaded) {
     const std::string copy = folder + "/prefs.db";
     bool ok = fs::copy_file(path_, copy, ec);
     if (ok && fs::exists(path_ + "-wal", ec)) fs::copy_file(path_ + "-wal", copy + "-wal", ec);
+    // The copy is ours to open for writing, whatever the rights of the file it came from.
+    for (const std::string& f : {copy, copy + "-wal"})
+        if (fs::exists(f, ec)) fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write, ec);
     if (ok) {
         sqlite3* db = nullptr;
         std::swap(db, db_);
