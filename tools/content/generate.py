@@ -13,6 +13,10 @@ import bisect, json, math, os, random
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.join(HERE, "..", "..", "content")
 
+import sys as _sys
+_sys.path.insert(0, os.path.join(HERE, "..", "art"))
+import cities  # noqa: E402  each city's ground, buildings, trees and landmark
+
 ROAD = [0.27, 0.28, 0.31, 1]
 GRASS = [0.42, 0.66, 0.33, 1]
 
@@ -239,7 +243,8 @@ def dress(number, route, design):
                 print(f"level {number}: {name}'s cover {i} is {near:.1f} from the route")
             # Square to the map like every building: a turned picture this size costs a
             # software-rendered frame several milliseconds.
-            objects.append(sprite(f"{name}_Cover{i}", f"building_{rng.randint(1, 6)}", q, (3, 3),
+            look = cities.city_of(number)["buildings"]
+            objects.append(sprite(f"{name}_Cover{i}", look[rng.randint(1, 6) % 3], q, (3, 3),
                                   order=order))
             covers.append(q)
         objects.append(path_object(f"{name}_Street", street))
@@ -338,6 +343,23 @@ def level(number, waypoints, design=None):
     children += dressing
     city = {"name": "City", "children": []}
     placed = [(q, 1.7) for q in covers]
+    look = cities.city_of(number)
+    # The city's landmark (and its water) near the start, where the start screen shows them;
+    # drawn from a random stream of their own, so the rest of the map stays as it was.
+    spots = random.Random(5000 + number)
+    wanted = [(look["landmark"], (5, 5), 2.7)] + ([("pond", (6, 3.75), 3.1)] if look["water"] else [])
+    for pic, size, r in wanted:
+        for _ in range(2000):
+            spread = 6 + _ / 100
+            p = (spots.uniform(-spread, spread + 8), spots.uniform(-spread, spread))
+            if min(math.dist(p, q) for q in road_points) < r + 1.2:
+                continue
+            if any(math.dist(p, q) < r + rr + 0.3 for q, rr in placed):
+                continue
+            placed.append((p, r))
+            city["children"].append(sprite(pic.capitalize().replace("_", ""), pic, p, size,
+                                           order=-2))
+            break
     tries = 0
     while len(placed) < 26 + len(covers) and tries < 4000:
         tries += 1
@@ -351,12 +373,15 @@ def level(number, waypoints, design=None):
         placed.append((p, r))
         if big:
             city["children"].append(sprite(f"Building{len(placed)}",
-                                           f"building_{rng.randint(1, 6)}", p, (3, 3), order=-2))
+                                           look["buildings"][rng.randint(1, 6) % 3], p, (3, 3),
+                                           order=-2))
         else:
-            city["children"].append(sprite(f"Tree{len(placed)}", f"tree_{rng.randint(1, 3)}", p,
+            trees = look["trees"]
+            city["children"].append(sprite(f"Tree{len(placed)}", trees[rng.randint(1, 3) % len(trees)], p,
                                            (1.3, 1.3), order=-1))
     children.append(city)
-    root = {"name": f"Level{number:02d}", "components": [{
+    root = {"name": f"Level{number:02d}", "components": [
+        {"type": "CityGround", "color": look["ground"]}, {
         "type": "Level",
         "pathCreator": [{"ref": f"Path{i}"} for i in range(len(paths))],
         "startTextAnm": {"ref": "StartText"},

@@ -129,7 +129,7 @@ def money_effect():
 def _kerb(sign):
     """The stop sign beside the waiting passenger: round with a person for a pickup, square
     with a flag for a drop-off, the same shapes as the pads on the road."""
-    return _sprite("Kerb", sign, (0.42, 0.84), ORDER_KERB, pos=(0.48, 0.02))
+    return _sprite("Kerb", sign, (0.6, 1.2), ORDER_KERB, pos=(0.6, 0.2))
 
 
 def _placement(point, side):

@@ -194,60 +194,45 @@ void JniAdNetwork::Report(int handle, int event, std::string message, std::strin
     });
 }
 
+namespace {
+// The events every kind of advert has; false for the others.
+template <class Events>
+bool DeliverCommon(const Events& e, int event, const std::string& message) {
+    switch (event) {
+        case JniAdNetwork::kLoaded:
+            if (e.loaded) e.loaded();
+            return true;
+        case JniAdNetwork::kFailedToLoad:
+            if (e.failedToLoad) e.failedToLoad(message);
+            return true;
+        case JniAdNetwork::kOpening:
+            if (e.opening) e.opening();
+            return true;
+        case JniAdNetwork::kClosed:
+            if (e.closed) e.closed();
+            return true;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
 void JniAdNetwork::Deliver(int handle, int event, const std::string& message,
                            const std::string& type, double amount) {
     if (handle == kVideoHandle) {
-        // Each handler is copied first: it may replace the handlers it belongs to.
+        // Copied first: a handler may replace the handlers it belongs to.
         RewardBasedVideoAd::Events e = video_->events;
-        switch (event) {
-            case kLoaded:
-                if (e.loaded) e.loaded();
-                break;
-            case kFailedToLoad:
-                if (e.failedToLoad) e.failedToLoad(message);
-                break;
-            case kOpening:
-                if (e.opening) e.opening();
-                break;
-            case kStarted:
-                if (e.started) e.started();
-                break;
-            case kRewarded:
-                if (e.rewarded) e.rewarded(type, amount);
-                break;
-            case kClosed:
-                if (e.closed) e.closed();
-                break;
-            case kLeaving:
-                if (e.leftApplication) e.leftApplication();
-                break;
-            default:
-                break;
-        }
+        if (DeliverCommon(e, event, message)) return;
+        if (event == kStarted && e.started) e.started();
+        if (event == kRewarded && e.rewarded) e.rewarded(type, amount);
+        if (event == kLeaving && e.leftApplication) e.leftApplication();
         return;
     }
     auto it = live_.find(handle);
     if (it == live_.end() || !it->second) return;  // destroyed meanwhile
     AdEvents e = *it->second;
-    switch (event) {
-        case kLoaded:
-            if (e.loaded) e.loaded();
-            break;
-        case kFailedToLoad:
-            if (e.failedToLoad) e.failedToLoad(message);
-            break;
-        case kOpening:
-            if (e.opening) e.opening();
-            break;
-        case kClosed:
-            if (e.closed) e.closed();
-            break;
-        case kLeaving:
-            if (e.leavingApplication) e.leavingApplication();
-            break;
-        default:
-            break;
-    }
+    if (DeliverCommon(e, event, message)) return;
+    if (event == kLeaving && e.leavingApplication) e.leavingApplication();
 }
 
 extern "C" JNIEXPORT void JNICALL Java_org_farelane_app_AdsBridge_onAdEvent(JNIEnv* env, jclass,

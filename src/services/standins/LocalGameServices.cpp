@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIScreens.h"
 #include "services/ServiceUi.h"
+#include "services/standins/TakeDue.h"
 
 REGISTER_COMPONENT(LocalGameServices);
 
@@ -97,16 +98,7 @@ void LocalGameServices::Authenticate(std::function<void(bool)> done, bool silent
 void LocalGameServices::Update() {
     if (pending_.empty()) return;
     float now = Time::realtimeSinceStartup();
-    std::vector<PendingSignIn> due;
-    for (size_t i = 0; i < pending_.size();) {
-        if (pending_[i].at <= now) {
-            due.push_back(std::move(pending_[i]));
-            pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
-    }
-    for (PendingSignIn& p : due) {
+    for (PendingSignIn& p : TakeDue(pending_, now)) {
         // A silent sign-in has no screen to ask on: it works for a player known here.
         bool ok = p.silent ? KnownPlayer() : (RememberPlayer(), true);
         if (ok) signedIn_ = true;

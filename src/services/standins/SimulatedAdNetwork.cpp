@@ -17,6 +17,7 @@
 #include "services/standins/SimulatedBanner.h"
 #include "services/standins/SimulatedInterstitial.h"
 #include "services/standins/SimulatedRewardedVideo.h"
+#include "services/standins/TakeDue.h"
 
 REGISTER_COMPONENT(SimulatedAdNetwork);
 
@@ -131,20 +132,9 @@ void SimulatedAdNetwork::UpdateOverlay(float now) {
 
 void SimulatedAdNetwork::Update() {
     float now = Time::realtimeSinceStartup();
-    if (!timed_.empty()) {
-        // A fired event may schedule more (a reload after a failure): take the due ones first.
-        std::vector<Timed> due;
-        for (size_t i = 0; i < timed_.size();) {
-            if (timed_[i].at <= now) {
-                due.push_back(std::move(timed_[i]));
-                timed_.erase(timed_.begin() + static_cast<std::ptrdiff_t>(i));
-            } else {
-                ++i;
-            }
-        }
-        for (Timed& t : due)
+    if (!timed_.empty())
+        for (Timed& t : TakeDue(timed_, now))
             if (*t.alive) t.fire();
-    }
     if (!showing_.active) return;
     // The window regaining focus resumes the game; under an advert it stays held.
     if (Engine* e = Engine::Current(); e && !e->paused()) {

@@ -51,6 +51,23 @@ class SimulatedAdNetwork : public Component,
     bool fills() const;
     // Runs fire after seconds of real time, unless *alive has gone false by then.
     void After(float seconds, std::shared_ptr<bool> alive, std::function<void()> fire);
+    // Answers a load of an advert of this format after seconds: with a fill *loaded goes true
+    // and events.loaded runs, without one events.failedToLoad gets the "No fill" message.
+    template <class Events>
+    void AnswerLoad(float seconds, std::shared_ptr<bool> alive, const char* format, Events& events,
+                    bool& loaded) {
+        bool fill = fills();
+        After(seconds, std::move(alive), [fill, format, &events, &loaded] {
+            TraceAd(fill ? "loaded" : "failed", format);
+            loaded = fill;
+            // Copied first: a handler may replace the handlers it belongs to.
+            if (fill) {
+                if (auto h = events.loaded) h();
+            } else if (auto h = events.failedToLoad) {
+                h(kNoFill);
+            }
+        });
+    }
     struct Showing {
         bool rewarded = false;
         std::function<void()> onEnd;     // a video played to its end

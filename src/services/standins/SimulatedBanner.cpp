@@ -12,16 +12,7 @@ SimulatedBanner::~SimulatedBanner() {
 }
 
 void SimulatedBanner::LoadAd(const AdRequest&) {
-    bool fills = network_.fills();
-    network_.After(SimulatedAdNetwork::kBannerLoadSeconds, alive_, [this, fills] {
-        SimulatedAdNetwork::TraceAd(fills ? "loaded" : "failed", "banner");
-        if (!fills) {
-            if (auto h = events.failedToLoad; h) h(SimulatedAdNetwork::kNoFill);
-            return;
-        }
-        loaded_ = true;
-        if (auto h = events.loaded; h) h();
-    });
+    network_.AnswerLoad(SimulatedAdNetwork::kBannerLoadSeconds, alive_, "banner", events, loaded_);
 }
 
 void SimulatedBanner::Show() {

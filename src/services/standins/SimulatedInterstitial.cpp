@@ -12,16 +12,8 @@ SimulatedInterstitial::~SimulatedInterstitial() {
 }
 
 void SimulatedInterstitial::LoadAd(const AdRequest&) {
-    bool fills = network_.fills();
-    network_.After(SimulatedAdNetwork::kInterstitialLoadSeconds, alive_, [this, fills] {
-        SimulatedAdNetwork::TraceAd(fills ? "loaded" : "failed", "interstitial");
-        if (!fills) {
-            if (auto h = events.failedToLoad; h) h(SimulatedAdNetwork::kNoFill);
-            return;
-        }
-        loaded_ = true;
-        if (auto h = events.loaded; h) h();
-    });
+    network_.AnswerLoad(SimulatedAdNetwork::kInterstitialLoadSeconds, alive_, "interstitial",
+                        events, loaded_);
 }
 
 void SimulatedInterstitial::Show() {

@@ -8,18 +8,7 @@ void SimulatedRewardedVideo::LoadAd(const AdRequest&, const std::string&) {
     if (loaded_) return;  // one video waits at a time, as the shared service keeps it
     *load_ = false;
     load_ = std::make_shared<bool>(true);
-    loading_ = true;
-    bool fills = network_.fills();
-    network_.After(SimulatedAdNetwork::kVideoLoadSeconds, load_, [this, fills] {
-        loading_ = false;
-        SimulatedAdNetwork::TraceAd(fills ? "loaded" : "failed", "rewarded");
-        if (!fills) {
-            if (auto h = events.failedToLoad; h) h(SimulatedAdNetwork::kNoFill);
-            return;
-        }
-        loaded_ = true;
-        if (auto h = events.loaded; h) h();
-    });
+    network_.AnswerLoad(SimulatedAdNetwork::kVideoLoadSeconds, load_, "rewarded", events, loaded_);
 }
 
 void SimulatedRewardedVideo::Show() {

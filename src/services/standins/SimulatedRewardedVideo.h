@@ -20,5 +20,4 @@ class SimulatedRewardedVideo : public RewardBasedVideoAd {
     // A new load outdates the answer of the one before.
     std::shared_ptr<bool> load_ = std::make_shared<bool>(true);
     bool loaded_ = false;
-    bool loading_ = false;
 };
