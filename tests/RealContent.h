@@ -9,7 +9,7 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/content/ContentDb.h"
 #include "engine/loop/Engine.h"
-#include "engine/input/Input.h"
+#include "engine/input/Input.h"  // the suites queue presses
 #include "engine/languages/Localization.h"
 #include "engine/platform/Trace.h"
 #include "engine/store/PlayerPrefs.h"
@@ -26,12 +26,10 @@ class RealContentTest : public testing::Test {
         store.OpenInMemory();
         PlayerPrefs::Attach(&store);
         AudioBackend::Set(std::make_unique<RecordingAudioBackend>());
-        Input::Reset();
     }
     void TearDown() override {
         PlayerPrefs::Attach(nullptr);
         AudioBackend::Set(nullptr);
-        Input::Reset();
         Debug::SetEcho(true);
     }
     void Frames(int n) {
