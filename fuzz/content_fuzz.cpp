@@ -6,8 +6,8 @@
 #include <string>
 
 #include "FuzzContent.h"
-#include "engine/content/ContentCheck.h"
 #include "engine/content/ContentDb.h"
+#include "engine/loop/ContentCheck.h"
 #include "engine/platform/Trace.h"
 
 namespace {

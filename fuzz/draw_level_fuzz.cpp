@@ -9,12 +9,13 @@
 #include <string>
 
 #include "FuzzContent.h"
-#include "engine/content/ContentCheck.h"
 #include "engine/content/ContentDb.h"
+#include "engine/content/Instantiate.h"
+#include "engine/loop/ContentCheck.h"
+#include "engine/loop/Engine.h"
+#include "engine/loop/RenderSystem.h"
 #include "engine/platform/Trace.h"
-#include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderSystem.h"
 
 namespace {
 
