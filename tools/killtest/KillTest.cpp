@@ -8,7 +8,7 @@
 // The game plays a script that taps the developer panel's money button once a frame.
 //
 //   killtest --game build/farelane --runs 1000 [--windowed] [--dir D] [--seed N]
-//            [--max-ms 3000] [--fresh-every 25]
+//            [--max-ms 3000] [--fresh-every 25] [--burst TAPS-A-FRAME]
 // Windowed runs need a display (Xvfb). Exit status 0 when every check passed.
 #include <fcntl.h>
 #include <signal.h>
@@ -47,6 +47,7 @@ struct Options {
     unsigned seed = 1;
     int maxMs = 3000;
     int freshEvery = 25;
+    int burst = 1;  // taps (so writes) in each frame
 };
 
 using Values = std::map<std::string, std::string>;
@@ -148,6 +149,8 @@ bool Parse(int argc, char** argv, Options* o) {
             o->seed = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
         } else if (a == "--max-ms" && (v = next())) {
             o->maxMs = std::atoi(v);
+        } else if (a == "--burst" && (v = next())) {
+            o->burst = std::max(1, std::atoi(v));
         } else if (a == "--fresh-every" && (v = next())) {
             o->freshEvery = std::max(1, std::atoi(v));
         } else {
@@ -170,7 +173,7 @@ int main(int argc, char** argv) {
     {
         nlohmann::json taps = nlohmann::json::array();
         for (int i = 0; i < 200000; ++i)
-            taps.push_back({{"t", 0.5 + i / 60.0}, {"tap", "ButtonAddMoney"}});
+            taps.push_back({{"t", 0.5 + (i / o.burst) / 60.0}, {"tap", "ButtonAddMoney"}});
         std::ofstream(script) << taps.dump();
     }
     std::mt19937 rng(o.seed);
