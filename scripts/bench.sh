@@ -319,6 +319,6 @@ for r in "${rows[@]}"; do
 done
 if [[ -f build/callgrind.traffic50.engine.out ]]; then
     echo
-    echo "profiles: callgrind_annotate build/callgrind.{traffic50.engine,traffic50.bare,game}.out"
+    echo "profiles: callgrind_annotate build/callgrind.traffic50.{plain,tree,world,engine}.out, build/callgrind.game.level{1,2,3,4,5}.out, build/callgrind.startup.out"
 fi
 exit $failed

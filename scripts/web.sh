@@ -5,7 +5,7 @@
 #   scripts/web.sh --deps    only the libraries (build-web/deps/)
 # The libraries come from Debian's source packages (apt-get source), built once into
 # build-web/deps/prefix; the game is built from the same sources as the desktop program, with
-# the browser's platform layer (src/engine/platform/web/, web/).
+# the browser's platform layer (src/engine/platform/web/, the frames in src/engine/loop/web/, web/).
 # Exit status: 0 built, 2 bad arguments, 3 a package could not be had (archive or npm unreachable),
 # 1 anything else (a library or the game failed to build).
 set -euo pipefail

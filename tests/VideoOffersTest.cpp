@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "RealContent.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/platform/AppServices.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIScreens.h"
@@ -16,6 +18,9 @@
 #include "gameplay/LevelController.h"
 #include "gameplay/PlayerController.h"
 #include "menus/UIController.h"
+#include "services/AdsManager.h"
+#include "services/ServiceFlags.h"
+#include "services/TaviSDK.h"
 
 namespace {
 
@@ -125,6 +130,60 @@ TEST_F(VideoOffers, WithoutServicesTheButtonsOnlySound) {
     EXPECT_EQ(store.GetInt("SumMoney"), 40);
     EXPECT_EQ(store.GetInt("Level"), 2);
     EXPECT_EQ(std::count(logs.begin(), logs.end(), "TaviSDK: ShowVideoReward"), 3);
+}
+
+// The same offers through the facade and the simulated ad network, headless: a video watched
+// to its end pays, a skipped one does not.
+class VideoOffersWithAds : public VideoOffers {
+  protected:
+    void SetUp() override {
+        VideoOffers::SetUp();
+        ServiceFlags::ads = ServiceFlags::Ads::Fill;
+        ServiceFlags::dataDir.clear();
+        AppServices::SetHeadless(true);
+        AdsManager::ResetStatics();
+        store.SetInt("AdConsent", 1);
+    }
+    void TearDown() override {
+        ServiceFlags::ads = ServiceFlags::Ads::Off;
+        ServiceFlags::watchRewards = true;
+        AppServices::SetHeadless(false);
+        AdsManager::ResetStatics();
+        VideoOffers::TearDown();
+    }
+    // Until a video is ready, then until the one asked for has closed (or a reload came).
+    void WatchThrough() {
+        double until = Time::realtimeSinceStartup() + 12;
+        int loads = engine.sceneLoads();
+        while (Time::realtimeSinceStartup() < until && engine.sceneLoads() == loads) Frames(1);
+        Frames(1);
+    }
+};
+
+TEST_F(VideoOffersWithAds, DoubleRewardAndTheShopVideoPayOnlyForAWatchedVideo) {
+    for (bool watch : {true, false}) {
+        ServiceFlags::watchRewards = watch;
+        Load(2, 100, 40);
+        double ready = Time::realtimeSinceStartup() + 3;
+        while (Time::realtimeSinceStartup() < ready) Frames(1);
+        ASSERT_TRUE(TaviSDK::instance->IsVideoRewardReady());
+        UIController::instance->VideoRewardDoubleMoney();
+        WatchThrough();
+        EXPECT_EQ(store.GetInt("Money"), watch ? 140 : 100) << watch;
+        EXPECT_EQ(store.GetInt("Level"), 3) << watch;
+
+        ready = Time::realtimeSinceStartup() + 3;
+        while (Time::realtimeSinceStartup() < ready) Frames(1);
+        ASSERT_TRUE(TaviSDK::instance->IsVideoRewardReady());
+        UIController* ui = UIController::instance.get();
+        ui->ButtonShop();
+        ui->ButtonVideoRewardShop();
+        double end = Time::realtimeSinceStartup() + 8;
+        while (Time::realtimeSinceStartup() < end) Frames(1);
+        EXPECT_EQ(store.GetInt("Money"), watch ? 240 : 100) << watch;
+        EXPECT_EQ(ui->moneyShopText->text(), watch ? "240" : "100") << watch;
+        EXPECT_EQ(Logged("NO VIDEO REWARD!!"), !watch);
+    }
 }
 
 }  // namespace

@@ -25,7 +25,7 @@
 #include "services/ServiceFlags.h"
 
 #ifdef __EMSCRIPTEN__
-#include "engine/platform/web/WebPage.h"
+#include "engine/loop/web/WebPage.h"
 #include "engine/platform/web/WebStore.h"
 #endif
 

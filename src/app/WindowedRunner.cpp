@@ -14,7 +14,7 @@
 #include "engine/loop/RenderSystem.h"
 
 #ifdef __EMSCRIPTEN__
-#include "engine/platform/web/WebPage.h"
+#include "engine/loop/web/WebPage.h"
 #endif
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/platform/web/WebPage.h"
+#include "engine/loop/web/WebPage.h"
 
 #include <SDL.h>
 #include <emscripten.h>
