@@ -17,17 +17,6 @@ JniGameServices::~JniGameServices() {
     if (current_ == this) current_ = nullptr;
 }
 
-bool JniGameServices::Call(const char* name, const char* signature, ...) const {
-    JNIEnv* env = class_.bridge().Env();
-    jmethodID m = class_.Method(env, name, signature);
-    if (!m) return false;
-    va_list args;
-    va_start(args, signature);
-    env->CallStaticVoidMethodV(class_.get(), m, args);
-    va_end(args);
-    return !class_.bridge().Failed(env, name);
-}
-
 int JniGameServices::Await(std::function<void(bool)> done) {
     int request = nextRequest_++;
     waiting_[request] = std::move(done);
@@ -50,15 +39,15 @@ void JniGameServices::Answer(int request, bool ok) {
 }
 
 void JniGameServices::SetDebugLogEnabled(bool enabled) {
-    Call("setDebugLogEnabled", "(Z)V", static_cast<jboolean>(enabled));
+    class_.CallVoid("setDebugLogEnabled", "(Z)V", static_cast<jboolean>(enabled));
 }
 
 void JniGameServices::InitializeInstance(const ClientConfiguration&) {
-    Call("initialize", "()V");
+    class_.CallVoid("initialize", "()V");
 }
 
 void JniGameServices::Activate() {
-    Call("activate", "()V");
+    class_.CallVoid("activate", "()V");
 }
 
 bool JniGameServices::IsAuthenticated() const {
@@ -71,7 +60,7 @@ bool JniGameServices::IsAuthenticated() const {
 
 void JniGameServices::Authenticate(std::function<void(bool)> done, bool silent) {
     int request = Await(std::move(done));
-    if (!Call("authenticate", "(IZ)V", request, static_cast<jboolean>(silent)))
+    if (!class_.CallVoid("authenticate", "(IZ)V", request, static_cast<jboolean>(silent)))
         Answer(request, false);
 }
 
@@ -79,18 +68,18 @@ void JniGameServices::ReportScore(std::int64_t score, const std::string& leaderb
                                   std::function<void(bool)> done) {
     int request = Await(std::move(done));
     JniLocalString id(class_.bridge().Env(), leaderboardId);
-    if (!Call("reportScore", "(JLjava/lang/String;I)V", static_cast<jlong>(score), id.get(),
-              request))
+    if (!class_.CallVoid("reportScore", "(JLjava/lang/String;I)V", static_cast<jlong>(score),
+                         id.get(), request))
         Answer(request, false);
 }
 
 void JniGameServices::SetDefaultLeaderboardForUI(const std::string& leaderboardId) {
     JniLocalString id(class_.bridge().Env(), leaderboardId);
-    Call("setDefaultLeaderboard", "(Ljava/lang/String;)V", id.get());
+    class_.CallVoid("setDefaultLeaderboard", "(Ljava/lang/String;)V", id.get());
 }
 
 void JniGameServices::ShowLeaderboardUI() {
-    Call("showLeaderboard", "()V");
+    class_.CallVoid("showLeaderboard", "()V");
 }
 
 extern "C" JNIEXPORT void JNICALL Java_org_farelane_app_GameServicesBridge_onResult(JNIEnv*, jclass,

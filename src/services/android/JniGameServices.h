@@ -39,8 +39,6 @@ class JniGameServices : public GameServicesSdk {
   private:
     // Keeps done until the answer to a new request comes; its number for the Java side.
     int Await(std::function<void(bool)> done);
-    // Calls a static method with no result; false if it is missing.
-    bool Call(const char* name, const char* signature, ...) const;
 
     JniStaticClass class_;
     int nextRequest_ = 1;

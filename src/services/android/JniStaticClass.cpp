@@ -1,5 +1,7 @@
 #include "services/android/JniStaticClass.h"
 
+#include <cstdarg>
+
 #include "engine/platform/Trace.h"
 #include "services/android/JniAndroidBridge.h"
 
@@ -22,4 +24,15 @@ jmethodID JniStaticClass::Method(JNIEnv* env, const char* name, const char* sign
     if (!class_) return nullptr;
     jmethodID m = env->GetStaticMethodID(class_, name, signature);
     return bridge_.Failed(env, name) ? nullptr : m;
+}
+
+bool JniStaticClass::CallVoid(const char* name, const char* signature, ...) const {
+    JNIEnv* env = bridge_.Env();
+    jmethodID m = Method(env, name, signature);
+    if (!m) return false;
+    va_list args;
+    va_start(args, signature);
+    env->CallStaticVoidMethodV(class_, m, args);
+    va_end(args);
+    return !bridge_.Failed(env, name);
 }

@@ -18,6 +18,8 @@ class JniStaticClass {
     const JniAndroidBridge& bridge() const { return bridge_; }
     // The static method, or null (logged) when the class or the method is missing.
     jmethodID Method(JNIEnv* env, const char* name, const char* signature) const;
+    // Calls a static method with no result; false (logged) if it is missing or threw.
+    bool CallVoid(const char* name, const char* signature, ...) const;
 
   private:
     const JniAndroidBridge& bridge_;
