@@ -275,8 +275,8 @@ def dress(number, route, design):
         ring = [q for path in paths for q, _ in samples(path, 0.1)[0]]
         points += ring[::10]
         # Where the loop crosses the route: runs of route points on the loop's centre line.
-        near = [route.d[i] for i, r in enumerate(route.p)
-                if min(math.dist(r, q) for q in ring) < 0.08]
+        on_ring = PointGrid(ring)
+        near = [route.d[i] for i, r in enumerate(route.p) if on_ring.any_within(r, 0.08)]
         for d in near:
             if not crossings or abs(d - crossings[-1]) > 1:
                 crossings.append(d)
@@ -289,6 +289,27 @@ def dress(number, route, design):
         print(f"level {number}: route {route.length:.1f} long, crossings at "
               + ", ".join(f"{c:.1f}" for c in sorted(crossings)))
     return objects, points, covers, crossing
+
+
+class PointGrid:
+    """Points in square cells, for asking quickly whether any lies within a distance."""
+    CELL = 3.0
+
+    def __init__(self, points):
+        self.cells = {}
+        for q in points:
+            self.cells.setdefault(self._key(q), []).append(q)
+
+    def _key(self, q):
+        return (math.floor(q[0] / self.CELL), math.floor(q[1] / self.CELL))
+
+    def any_within(self, p, dist):
+        kx, ky = self._key(p)
+        reach = math.ceil(dist / self.CELL)
+        return any(math.dist(p, q) < dist
+                   for i in range(kx - reach, kx + reach + 1)
+                   for j in range(ky - reach, ky + reach + 1)
+                   for q in self.cells.get((i, j), ()))
 
 
 def level(number, waypoints, design=None):
@@ -334,6 +355,7 @@ def level(number, waypoints, design=None):
                          "FinishText", 1))
     children += dressing
     city = {"name": "City", "children": []}
+    near = PointGrid(road_points)
     placed = [(q, 1.7) for q in covers]
     look = cities.city_of(number)
     # The city's landmark (and its water) near the start, where the start screen shows them;
@@ -344,7 +366,7 @@ def level(number, waypoints, design=None):
         for _ in range(2000):
             spread = 6 + _ / 100
             p = (spots.uniform(-spread, spread + 8), spots.uniform(-spread, spread))
-            if min(math.dist(p, q) for q in road_points) < r + 1.2:
+            if near.any_within(p, r + 1.2):
                 continue
             if any(math.dist(p, q) < r + rr + 0.3 for q, rr in placed):
                 continue
@@ -362,7 +384,7 @@ def level(number, waypoints, design=None):
         p = (rng.uniform(lo[0] + 2, hi[0] - 2), rng.uniform(lo[1] + 2, hi[1] - 2))
         big = rng.random() < 0.6
         r = 1.7 if big else 0.7
-        if min(math.dist(p, q) for q in road_points) < r + 1.2:
+        if near.any_within(p, r + 1.2):
             continue
         if any(math.dist(p, q) < r + rr + 0.3 for q, rr in placed):
             continue
