@@ -172,7 +172,7 @@ class Route:
         return math.degrees(math.atan2(fw[1], fw[0]))
 
 
-COVER_ORDER = 7  # a street's covered end: above its traffic (6), below the player's car (10)
+STREET_RUN = 5  # how far a stream's street runs on past where its cars appear and are caught
 BRIDGE_ORDER = 14  # an overpass: above the player's car (10), below its own traffic (15)
 RAIL_STYLE = {"width": 1.2, "color": [0.55, 0.5, 0.44, 1], "border": 0.14,
               "borderColor": [0.36, 0.37, 0.42, 1], "feather": 0.04, "markings": True,
@@ -222,34 +222,26 @@ def dress(number, route, design):
         def along(t):
             return (p[0] + u[0] * t, p[1] + u[1] * t)
         spawn, end = along(-s["before"]), along(s["after"])
-        rng = random.Random(f"{number}{name}")
-        # Traffic comes out from under a city block and is caught under another, out of sight:
-        # one building over a car, three in a row over a train.
+        # The street runs on past both ends, off the screen of a car on the route, so the
+        # traffic comes from somewhere and goes somewhere: no block stands over its ends.
         if kind == "train":
             objects.append(traffic.stream(name, spawn, end, kind="train"))
-            blocks = [-s["before"] - 6, -s["before"] - 3, -s["before"],
-                      s["after"] - 7.1, s["after"] - 4.1, s["after"] - 1.1]
-            street = straight(along(-s["before"] - 7.4), along(s["after"] - 0.2))
         else:
-            cars = traffic.OVERPASS_TEMPLATES if kind == "overpass" else traffic.CAR_TEMPLATES
+            cars = traffic.OVERPASS_TEMPLATES if kind == "overpass" else traffic.STREAM_TEMPLATES
             objects.append(traffic.stream(name, spawn, end, cars=cars))
-            blocks = [-s["before"], s["after"] - 1.3]
-            street = straight(along(-s["before"] - 0.9), along(s["after"] - 0.4))
-        order = traffic.OVERPASS_ORDER + 1 if kind == "overpass" else COVER_ORDER
-        for i, t in enumerate(blocks):
-            q = along(t)
-            near = min(math.dist(q, r) for r in route.p[::4])
-            if near < 3.4:
-                print(f"level {number}: {name}'s cover {i} is {near:.1f} from the route")
-            # Square to the map like every building: a turned picture this size costs a
-            # software-rendered frame several milliseconds.
-            look = cities.city_of(number)["buildings"]
-            objects.append(sprite(f"{name}_Cover{i}", look[rng.randint(1, 6) % 3], q, (3, 3),
-                                  order=order))
-            covers.append(q)
-        objects.append(path_object(f"{name}_Street", street))
-        points += [q for q, _ in samples(street, 1.0)[0]]
-        style = {**ROAD_STYLE, "paths": [{"ref": f"{name}_Street"}]}
+        # In pieces a few units long, as the route is: the road is drawn evenly along each.
+        a, b = -s["before"] - STREET_RUN, s["after"] + STREET_RUN
+        if u[1] < 0:
+            a, b = b, a  # drawn upwards, whichever way its traffic goes
+        pieces = max(1, math.ceil(abs(b - a) / 8))
+        street_names = []
+        for i in range(pieces):
+            piece = straight(along(a + (b - a) * i / pieces), along(a + (b - a) * (i + 1) / pieces))
+            street_names.append(f"{name}_Street" + (f"{i}" if i else ""))
+            objects.append(path_object(street_names[-1], piece))
+            points += [q for q, _ in samples(piece, 1.0)[0]]
+        street = straight(along(a), along(b))
+        style = {**ROAD_STYLE, "paths": [{"ref": n} for n in street_names]}
         if kind == "overpass":
             # The bridge's shadow falls down and to the right, over the road and the car below.
             objects.append(path_object(f"{name}_Shade",
@@ -314,7 +306,7 @@ def level(number, waypoints, design=None):
     for i, p in enumerate(paths):
         children.append({"name": f"Path{i}", "components": [
             {"type": "PathCreator", "points": [[round(x, 3), round(y, 3)] for x, y in p]}]})
-        road_points += [q for q, _ in samples(p, 1.0)[0]]
+        road_points += [q for q, _ in samples(p, 0.5)[0]]
     dressing, dressed_points, covers, crossed = dress(number, route, design)
     road_points += dressed_points
     crossings = CROSSINGS.get(number, [])
@@ -361,10 +353,14 @@ def level(number, waypoints, design=None):
                                            order=-2))
             break
     tries = 0
-    while len(placed) < 26 + len(covers) and tries < 4000:
+    # Dense enough that every screen of the drive shows a city: one building or tree for
+    # every 14 square units of the map that no road takes.
+    area = (hi[0] - lo[0]) * (hi[1] - lo[1])
+    count = max(26, int(area / 14)) + len(placed)
+    while len(placed) < count and tries < 30 * count:
         tries += 1
         p = (rng.uniform(lo[0] + 2, hi[0] - 2), rng.uniform(lo[1] + 2, hi[1] - 2))
-        big = len(placed) < 16 + len(covers)
+        big = rng.random() < 0.6
         r = 1.7 if big else 0.7
         if min(math.dist(p, q) for q in road_points) < r + 1.2:
             continue
