@@ -19,16 +19,17 @@
 namespace {
 
 struct FakeInterstitial : InterstitialAd {
-    explicit FakeInterstitial(int* shows) : shows(shows) {}
+    FakeInterstitial(int* shows, int* destroys) : shows(shows), destroys(destroys) {}
     void LoadAd(const AdRequest& r) override { request = r, ++loads; }
     bool IsLoaded() const override { return loaded; }
     void Show() override { ++*shows; }
-    void Destroy() override { destroyed = true; }
+    // Counted by the network: the manager may free the advert right after.
+    void Destroy() override { ++*destroys; }
     int* shows;
+    int* destroys;
     AdRequest request;
     int loads = 0;
     bool loaded = false;
-    bool destroyed = false;
 };
 
 struct FakeVideo : RewardBasedVideoAd {
@@ -43,7 +44,7 @@ struct FakeVideo : RewardBasedVideoAd {
 struct FakeNetwork : AdNetwork {
     void Initialize(const std::string& id) override { appId = id; }
     std::unique_ptr<InterstitialAd> CreateInterstitial(const std::string&) override {
-        auto ad = std::make_unique<FakeInterstitial>(&interstitialShows);
+        auto ad = std::make_unique<FakeInterstitial>(&interstitialShows, &interstitialsDestroyed);
         last = ad.get();
         ++interstitialsMade;
         return ad;
@@ -54,6 +55,7 @@ struct FakeNetwork : AdNetwork {
     FakeInterstitial* last = nullptr;
     int interstitialsMade = 0;
     int interstitialShows = 0;
+    int interstitialsDestroyed = 0;
     FakeVideo video;
 };
 
@@ -137,11 +139,10 @@ TEST_F(AdsManagerTest, InterstitialsWaitAHundredSecondsOfRealTime) {
 
 TEST_F(AdsManagerTest, AnInterstitialNotLoadedIsMadeAgain) {
     RunUntil(120);
-    FakeInterstitial* first = network.last;
     logs.clear();
     Ads().showInterstitial();
     EXPECT_EQ(logs, std::vector<std::string>{"Interstitial not ready"});
-    EXPECT_TRUE(first->destroyed);
+    EXPECT_EQ(network.interstitialsDestroyed, 1) << "the advert that never loaded is let go";
     EXPECT_EQ(network.interstitialsMade, 2);
     EXPECT_EQ(network.last->loads, 1);
     EXPECT_EQ(AdsManager::lastShowInterstitial, 0) << "a failed showing does not count";

@@ -36,7 +36,7 @@ class ContinueOffer : public testing::Test {
           {"after":"screen:TapToContinue","dt":4.0,"tap":"Continue"}])");
         std::ofstream(dir / "input.json") << input.dump();
         std::string cmd = std::string(FARELANE_BINARY) + " --headless --seconds 30 " + ads +
-                          " --set AdConsent=1 --set Level=2 --data-dir " + dir.string() +
+                          " --set AdConsent=1 --set Level=5 --data-dir " + dir.string() +
                           " --input " + (dir / "input.json").string() + " --trace " +
                           (dir / "trace.jsonl").string() + " --trace-car >/dev/null 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;

@@ -72,9 +72,10 @@ TEST_F(GameplayCar, AfterTheFinishItCrawlsOnWhileTheCameraStays) {
     Frames(2);
     Vec3 cam = car->cam->transform().position();
     float distance = car->distance;
+    int path = car->iPath;
     Frames(60);
     EXPECT_FLOAT_EQ(car->realSpeed, PlayerMove::kCrawlSpeed);
-    EXPECT_GT(car->distance, distance);
+    EXPECT_TRUE(car->iPath != path || car->distance > distance) << "moved on";
     EXPECT_EQ(car->cam->transform().position(), cam);
     EXPECT_TRUE(BrakeLightOn());
 }
@@ -100,7 +101,7 @@ TEST_F(GameplayCar, APressOnAButtonNeverHoldsTheCar) {
     }
     EXPECT_GT(pressed, 0);
     Input::QueueDown({360, 400});  // the play area still drives
-    Frames(90);
+    Frames(45);
     EXPECT_FLOAT_EQ(car->realSpeed, PlayerMove::kCruiseSpeed);
 }
 

@@ -109,8 +109,8 @@ TEST_F(GameplayHeadless, TapIsBlockedFor08SecondsThenStartsPlay) {
 }
 
 TEST_F(GameplayHeadless, HeldCarSpeedsUpBrakesSkidsAndLapsTheRoute) {
-    // Held from the tap for 12 s (most of level 1, short of its finish line), then released.
-    Play(json::array({At(1.0, kDown), At(13.0, kUp)}), 15);
+    // Held from the tap for 9 s (through level 1's pickup, short of its drop-off), then released.
+    Play(json::array({At(1.0, kDown), At(10.0, kUp)}), 12);
     auto car = Kind("car");
     ASSERT_FALSE(car.empty());
     size_t first = 0;
@@ -129,9 +129,9 @@ TEST_F(GameplayHeadless, HeldCarSpeedsUpBrakesSkidsAndLapsTheRoute) {
             EXPECT_EQ(car[i]["distance"].get<float>(), 0.0f) << "step " << car[i]["step"];
             paths.push_back(p);
         }
-        // The release at 13 s; the stations on the way hold the car at a crawl too.
+        // The release at 10 s; the stations on the way hold the car at a crawl too.
         if (!released && car[i]["targetSpeed"].get<float>() == 0.7f &&
-            car[i]["t"].get<double>() >= 13.0)
+            car[i]["t"].get<double>() >= 10.0)
             released = i;
     }
     ASSERT_GE(paths.size(), 4u);
@@ -192,9 +192,9 @@ TEST_F(GameplayHeadless, StoredLevelPastTheLastIsBroughtBackAndBelowZeroPlaysLev
         {0, 0, false, ""},
         {-2, 1, true, "Stored \"Level\" is -2; set to 1"},
         {INT_MIN, 1, true, "Stored \"Level\" is -2147483648; set to 1"},
-        {9, 5, true, "Stored level 9 is out of range; playing level 5"},
-        {46, 5, true, "Stored level 46 is out of range; playing level 5"},
-        {5, 5, true, ""},
+        {51, 50, true, "Stored level 51 is out of range; playing level 50"},
+        {99, 50, true, "Stored level 99 is out of range; playing level 50"},
+        {50, 50, true, ""},
     };
     for (const Case& c : cases) {
         fs::remove(Prefs());

@@ -231,20 +231,17 @@ TEST_P(LevelLayout, NoBuildingOrTreeOnARoadOrALane) {
     }
     EXPECT_GT(checked, 10);
 
-    // The blocks a stream's cars come out from under and are caught under stand over their own
-    // lane, but off the route: by their half diagonal (they turn with their lane), half a road
-    // with its kerb, and the picture's shadow.
-    int covers = 0;
-    for (GameObject* o : all) {
-        if (o->name.find("_Cover") == std::string::npos) continue;
-        ++covers;
-        Vec3 c = o->transform().position();
-        for (Vec3 q : route)
-            ASSERT_GE(Dist(q, c), 1.5f * std::sqrt(2.0f) + 1.0f)
-                << o->name << " at (" << c.x << ", " << c.y << ") over (" << q.x << ", " << q.y
-                << ")";
-    }
-    EXPECT_EQ(covers > 0, !Streams().empty());
+    // Where a stream's cars appear and where they are caught lies open, on a street that runs
+    // on: no building or tree stands over either end.
+    for (auto [from, to] : Streams())
+        for (GameObject* o : all) {
+            bool building = o->name.rfind("Building", 0) == 0;
+            if (!building && o->name.rfind("Tree", 0) != 0) continue;
+            Vec3 c = o->transform().position();
+            for (Vec3 end : {from, to})
+                ASSERT_GE(Dist(end, c), building ? 2.5f : 1.5f)
+                    << o->name << " over a stream's end at (" << end.x << ", " << end.y << ")";
+        }
 }
 
 TEST_P(LevelLayout, NoStreamEndsOnAnotherStreamsLane) {
@@ -261,6 +258,6 @@ TEST_P(LevelLayout, NoStreamEndsOnAnotherStreamsLane) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels1To5, LevelLayout, testing::Range(1, 6));
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelLayout, testing::Range(1, 51));
 
 }  // namespace

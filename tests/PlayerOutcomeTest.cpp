@@ -210,7 +210,7 @@ TEST_F(PlayerOutcome, TheFinishLineShowsVictoryWithACountUpOfTheEarnings) {
 }
 
 TEST_F(PlayerOutcome, TheLastLevelEndsWithFireworksEveryOneAndAHalfSeconds) {
-    const int last = 5;  // the scene lists levels 0 to 5
+    const int last = 50;  // the scene lists levels 0 to 50
     Load(last);
     ASSERT_EQ(static_cast<int>(LevelController::instance->listLevels.size()) - 1, last);
     GameObject* finish = Obstacle("Finish_Point", nullptr, /*trigger=*/true);
@@ -321,7 +321,7 @@ TEST_F(PlayerOutcome, AfterTheFinishNothingTheCarTouchesChangesTheResult) {
         int level;
         const char* screen;
         const char* result;
-    } cases[] = {{1, "Victory", "victory"}, {5, "EndGame", "endgame"}};
+    } cases[] = {{1, "Victory", "victory"}, {50, "EndGame", "endgame"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
         events.clear();

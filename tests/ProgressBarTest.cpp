@@ -49,13 +49,14 @@ TEST_F(ProgressBarTest, EachLevelGetsItsLayoutAndItsLevelNumbers) {
         const char* next;
     };
     const Case cases[] = {
-        {1, 1, "1", "2"}, {2, 2, "2", "3"}, {3, 2, "3", "4"}, {4, 2, "4", "5"}, {5, 3, "5", "End"},
+        {1, 1, "1", "2"},   {2, 2, "2", "3"},   {5, 3, "5", "6"},
+        {11, 4, "11", "12"}, {49, 5, "49", "50"}, {50, 5, "50", "End"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         ProgressBar* bar = Load(c.level);
         ASSERT_NE(bar, nullptr);
-        ASSERT_EQ(LevelController::instance->listLevels.size(), 6u);
+        ASSERT_EQ(LevelController::instance->listLevels.size(), 51u);
         EXPECT_EQ(bar->gameObject(), LevelController::instance->cloneProgressBar.get());
         EXPECT_EQ(bar->listProgress.size(), c.segments);
         EXPECT_EQ(bar->curLevelText->text(), c.current);

@@ -27,10 +27,10 @@ class StationHeadless : public testing::Test {
     void TearDown() override { fs::remove_all(dir); }
 
     void Play(const std::string& extra) {
-        fs::path in = dir / "input.json", trace = dir / "trace.jsonl";
-        std::ofstream(in) << R"([{"t":1.0,"tap":"TapToStart"},{"t":1.1,"hold":true}])";
-        std::string cmd = std::string(FARELANE_BINARY) + " --headless --seconds 13 --prefs " +
-                          Prefs() + " --input " + in.string() + " --trace " + trace.string() + " " +
+        fs::path trace = dir / "trace.jsonl";
+        // The autopilot drives, braking for the train.
+        std::string cmd = std::string(FARELANE_BINARY) + " --headless --seconds 20 --prefs " +
+                          Prefs() + " --bot --trace " + trace.string() + " " +
                           extra + " >/dev/null 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
         std::ifstream t(trace);

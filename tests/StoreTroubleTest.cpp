@@ -180,8 +180,15 @@ TEST_F(StoreTrouble, EachStartsSaysWhatHappenedAndKeepsWhatCouldBeRead) {
          [&](const fs::path& d) { return "--prefs " + store(d).string(); },
          "the game goes on", 3000, false},
     };
+    // The plain user needs to reach the program and its content (not so under a private home).
+    const bool plainUserRuns =
+        !kRoot || Play("--prefs " + (dir / "probe.db").string(), plainUser).status == 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.asPlainUser && !plainUserRuns) {
+            std::printf("skipped \"%s\": a plain user cannot run the program here\n", c.name);
+            continue;
+        }
         fs::path d = dir / "case";
         fs::remove_all(d);
         fs::create_directories(d);

@@ -89,7 +89,7 @@ TEST_F(StoredValues, EachBadValueStartsThePlayOnAValueTheGameCanPlay) {
         {"Level", "int", "3.7", "1", R"(Stored "Level" cannot be read; set to 1)"},
         {"Level", "string", "'abc'", "1", R"(Stored "Level" cannot be read; set to 1)"},
         {"Level", "int", "x'00ff'", "1", R"(Stored "Level" cannot be read; set to 1)"},
-        {"Level", "int", "99", "5", "Stored level 99 is out of range; playing level 5"},
+        {"Level", "int", "99", "50", "Stored level 99 is out of range; playing level 50"},
         {"ChoosingCar", "int", "12", "1", R"(Stored "ChoosingCar" is 12, not a car; set to 1)"},
         {"ChoosingCar", "int", "-1", "1", R"(Stored "ChoosingCar" is -1, not a car; set to 1)"},
         {"PassengerNumb", "int", "10", "0", R"(Stored "PassengerNumb" is 10; set to 0)"},

@@ -90,9 +90,11 @@ TEST_F(TrafficContent, PathCarsCarryObstacleAITwoLevelsBelowTheirObstacleMove) {
     EXPECT_GE(n, 6);
 }
 
-TEST_F(TrafficContent, Level5TrafficRunsInTheRealScene) {
+// A level with car streams, a level crossing and path traffic: one car of each stream and
+// the train under way at every frame, stream cars recycled, every ring with all its cars.
+TEST_F(TrafficContent, Level23TrafficRunsInTheRealScene) {
     PlayerPrefs::SetInt("IsGameStartedFirstTime", 0);
-    PlayerPrefs::SetInt(GameData::LEVEL, 5);
+    PlayerPrefs::SetInt(GameData::LEVEL, 23);
     engine.LoadSceneNow("Gameplay");
     engine.Frame(1.0 / 60);
     GameObject* layout = LevelController::instance->cloneLevel.get();
@@ -105,10 +107,9 @@ TEST_F(TrafficContent, Level5TrafficRunsInTheRealScene) {
     layout->GetComponentsInChildren(trains);
     layout->GetComponentsInChildren(rings3);
     layout->GetComponentsInChildren(rings5);
-    ASSERT_EQ(streams.size(), 2u);
+    ASSERT_EQ(streams.size(), 3u);
     ASSERT_EQ(trains.size(), 1u);
-    ASSERT_EQ(rings3.size(), 1u);
-    ASSERT_EQ(rings5.size(), 2u);
+    ASSERT_EQ(rings3.size() + rings5.size(), 1u);
     int recycles = 0;
     ObjectId last{};
     for (int f = 0; f < 60 * 30; ++f) {
@@ -116,7 +117,7 @@ TEST_F(TrafficContent, Level5TrafficRunsInTheRealScene) {
         int under = 0;
         for (GameObject* o : engine.scene().roots())
             if (!o->destroyRequested() && o->CompareTag("Obstacle")) ++under;
-        ASSERT_EQ(under, 3) << "frame " << f;  // one car of each stream, and the train
+        ASSERT_EQ(under, 4) << "frame " << f;  // one car of each stream, and the train
         if (!(streams[0]->cloneObstacle->id() == last)) ++recycles;
         last = streams[0]->cloneObstacle->id();
     }
@@ -126,9 +127,8 @@ TEST_F(TrafficContent, Level5TrafficRunsInTheRealScene) {
         spawner->gameObject()->GetComponentsInChildren(out);
         return out.size();
     };
-    EXPECT_EQ(cars(rings3[0]), 3u);
-    EXPECT_EQ(cars(rings5[0]), 5u);
-    EXPECT_EQ(cars(rings5[1]), 5u);
+    for (auto* r : rings3) EXPECT_EQ(cars(r), 3u);
+    for (auto* r : rings5) EXPECT_EQ(cars(r), 5u);
 }
 
 }  // namespace

@@ -104,11 +104,11 @@ TEST_F(GameplayScene, LevelButtonsAtAndBelowTheLastLevel) {
         const char* button;
         int stored, expected, sumMoney;
     } cases[] = {
-        {"next", 3, 4, 0}, {"next", 4, 5, 0}, {"next", 5, 5, 40},
-        {"end", 5, 1, 40}, {"end", 4, 4, 40}, {"restart", 4, 4, 40},
+        {"next", 3, 4, 0},   {"next", 49, 50, 0}, {"next", 50, 50, 40},
+        {"end", 50, 1, 40}, {"end", 4, 4, 40},   {"restart", 4, 4, 40},
     };
     Load();
-    ASSERT_EQ(LevelController::instance->listLevels.size(), 6u);
+    ASSERT_EQ(LevelController::instance->listLevels.size(), 51u);
     for (const Case& c : cases) {
         store.SetInt("Level", c.stored);
         store.SetInt("SumMoney", 40);
@@ -406,7 +406,7 @@ TEST_F(GameplayScene, TwoPressesOfNextLevelInOneFrameAdvanceOnce) {
 // city's name on the start screen and the progress bar's "End" at the last level.
 TEST_F(GameplayScene, GameWrittenTextsFollowTheLanguage) {
     store.SetInt("IsGameStartedFirstTime", 1);
-    store.SetInt("Level", 5);  // the last of six entries
+    store.SetInt("Level", 50);  // the last of 51 entries
     Load();
     Frames(2);
     UIController* ui = UIController::instance.get();

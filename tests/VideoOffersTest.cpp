@@ -52,15 +52,15 @@ class VideoOffers : public RealContentTest {
 };
 
 TEST_F(VideoOffers, DoubleMoneyAddsTheLevelsEarningsOnceAndAdvancesBelowTheLastLevel) {
-    // Six levels: 5 is the last.
+    // 51 entries: level 50 is the last.
     struct Case {
         int level;
         bool watched;
         int money, nextLevel;
-    } cases[] = {{2, true, 140, 3}, {2, false, 100, 3}, {5, true, 140, 5}, {5, false, 100, 5}};
+    } cases[] = {{2, true, 140, 3}, {2, false, 100, 3}, {50, true, 140, 50}, {50, false, 100, 50}};
     for (const Case& c : cases) {
         Load(c.level, 100, 40);
-        ASSERT_EQ(LevelController::instance->listLevels.size(), 6u);
+        ASSERT_EQ(LevelController::instance->listLevels.size(), 51u);
         int loads = engine.sceneLoads();
         UIController::OnDoubleMoneyVideo(c.watched);
         UIController::OnDoubleMoneyVideo(c.watched);  // a late second answer changes nothing

@@ -74,11 +74,18 @@ struct ChainPos {
     }
 };
 
-bool OnScreen(Vec2 p) {
+// Whether any part of a car's box is in the camera's picture.
+bool OnScreen(const Autopilot::Box& b) {
     Camera* cam = Camera::main();
     if (!cam) return false;
-    Vec2 c = cam->WorldToCanvas({p.x, p.y, 0});
-    return c.x >= 0 && c.x <= Viewport::kWidth && c.y >= 0 && c.y <= Viewport::kHeight;
+    for (float sx : {-1.0f, 0.0f, 1.0f})
+        for (float sy : {-1.0f, 0.0f, 1.0f}) {
+            Vec2 o = Turn({b.half.x * sx, b.half.y * sy}, b.angle);
+            Vec2 c = cam->WorldToCanvas({b.centre.x + o.x, b.centre.y + o.y, 0});
+            if (c.x >= 0 && c.x <= Viewport::kWidth && c.y >= 0 && c.y <= Viewport::kHeight)
+                return true;
+        }
+    return false;
 }
 }  // namespace
 
@@ -293,10 +300,7 @@ void Autopilot::Measure(double now) {
         at.half = {at.half.x - kMargin, at.half.y - kMargin};
         closest_ = std::min(closest_, Gap(me, at));
         Seen& s = SeenOf(car.id);
-        if (s.firstSeen < 0 && OnScreen(at.centre)) {
-            s.firstSeen = now;
-            if (s.pendingHit >= 0) warning_ = std::min(warning_, s.pendingHit - now);
-        }
+        if (s.firstSeen < 0 && OnScreen(at)) s.firstSeen = now;
     }
 }
 
@@ -306,14 +310,15 @@ void Autopilot::Drive(double now, InputQueue& queue) {
     int who = -1;
     PredictPlayer(0, plan_);
     int hit = FirstHit(plan_, &who);
-    // How long a car that holding on would hit has been in view before that hit.
+    // How long a car that holding on would hit has been in view before that hit; one not in
+    // view yet counts from now, once the hit is less than the warning time away.
     if (who >= 0 && !(cars_[static_cast<size_t>(who)].id == ObjectId{})) {
-        Seen& s = SeenOf(cars_[static_cast<size_t>(who)].id);
-        double at = now + (hit + 1) * kStep;
+        const Seen& s = SeenOf(cars_[static_cast<size_t>(who)].id);
+        double ahead = (hit + 1) * kStep;
         if (s.firstSeen >= 0)
-            warning_ = std::min(warning_, at - s.firstSeen);
-        else if (s.pendingHit < 0 || at < s.pendingHit)
-            s.pendingHit = at;
+            warning_ = std::min(warning_, now - s.firstSeen + ahead);
+        else if (ahead < kWarning)
+            warning_ = std::min(warning_, ahead);
     }
     bool hold = true;
     if (hit < steps_) {

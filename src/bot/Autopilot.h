@@ -19,8 +19,9 @@ class Trace;
 // {"kind":"bot","level":L,"result":R,"time":S,"fares":N,"closest":GAP,"warning":W}
 // time: seconds from the tap that started play; closest: the smallest gap between the car and
 // any traffic (world units); warning: the shortest time a car that the car, driving on at full
-// speed, would have hit was on screen before that hit (seconds; null if no car ever stood in
-// the way).
+// speed, would have hit was on screen before that hit (seconds; a car not yet on screen that
+// would be hit sooner than kWarning counts from the moment it is found; null if no car ever
+// stood in the way).
 class Autopilot : public InputSource {
   public:
     // Follows the trace to see each level end.
@@ -41,6 +42,7 @@ class Autopilot : public InputSource {
     static constexpr float kStep = 0.02f;     // the physics step
     static constexpr float kMargin = 0.25f;   // room kept around every car
     static constexpr int kPlanStride = 5;     // plans let go 0.1 s longer each
+    static constexpr double kWarning = 1.0;   // how long a car must be in view before a hit
 
   private:
     // One car as far as the prediction goes: where it will be at each step of the horizon.
@@ -50,8 +52,7 @@ class Autopilot : public InputSource {
     };
     struct Seen {
         ObjectId id;
-        double firstSeen = -1;      // game time it first showed on screen, -1 not yet
-        double pendingHit = -1;     // earliest predicted hit while it was still off screen
+        double firstSeen = -1;  // game time it first showed on screen, -1 not yet
     };
 
     void Drive(double now, InputQueue& queue);

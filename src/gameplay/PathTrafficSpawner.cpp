@@ -46,7 +46,9 @@ void PathTrafficSpawner::Start() {
 }
 
 Routine PathTrafficSpawner::waitForObstacleMove() {
-    for (int made = 1; made < cars_; ++made) {
+    // Counted down in the routine's own variable: clang 14 crashes splitting this routine (in
+    // the sanitizer build) when the loop compares with the member instead.
+    for (int left = cars_ - 1; left > 0; --left) {
         co_await Wait(kInterval);
         InitObstacleMove();
     }

@@ -58,9 +58,11 @@ int StoredLevel() {
 }
 
 // How the level went, for whoever reads the run: "victory", "endgame" or "gameover" when it
-// ends, "running" when a continue takes play back up. Written whether the trace is kept or not.
+// ends, "running" when a continue takes play back up. For the trace file and for every listener
+// (the headless runner's stop rule and summary, the level tools); with neither, nothing is built.
 void ReportOutcome(const char* result) {
-    Engine::Get().trace().Emit("outcome", {{"result", result}, {"level", StoredLevel()}});
+    Trace& trace = Engine::Get().trace();
+    if (trace.wanted()) trace.Emit("outcome", {{"result", result}, {"level", StoredLevel()}});
 }
 
 bool VideoReady() {

@@ -172,7 +172,7 @@ class Route:
         return math.degrees(math.atan2(fw[1], fw[0]))
 
 
-COVER_ORDER = 7  # a street's covered end: above its traffic (6), below the player's car (10)
+STREET_RUN = 5  # how far a stream's street runs on past where its cars appear and are caught
 BRIDGE_ORDER = 14  # an overpass: above the player's car (10), below its own traffic (15)
 RAIL_STYLE = {"width": 1.2, "color": [0.55, 0.5, 0.44, 1], "border": 0.14,
               "borderColor": [0.36, 0.37, 0.42, 1], "feather": 0.04, "markings": True,
@@ -222,34 +222,26 @@ def dress(number, route, design):
         def along(t):
             return (p[0] + u[0] * t, p[1] + u[1] * t)
         spawn, end = along(-s["before"]), along(s["after"])
-        rng = random.Random(f"{number}{name}")
-        # Traffic comes out from under a city block and is caught under another, out of sight:
-        # one building over a car, three in a row over a train.
+        # The street runs on past both ends, off the screen of a car on the route, so the
+        # traffic comes from somewhere and goes somewhere: no block stands over its ends.
         if kind == "train":
             objects.append(traffic.stream(name, spawn, end, kind="train"))
-            blocks = [-s["before"] - 6, -s["before"] - 3, -s["before"],
-                      s["after"] - 7.1, s["after"] - 4.1, s["after"] - 1.1]
-            street = straight(along(-s["before"] - 7.4), along(s["after"] - 0.2))
         else:
-            cars = traffic.OVERPASS_TEMPLATES if kind == "overpass" else traffic.CAR_TEMPLATES
+            cars = traffic.OVERPASS_TEMPLATES if kind == "overpass" else traffic.STREAM_TEMPLATES
             objects.append(traffic.stream(name, spawn, end, cars=cars))
-            blocks = [-s["before"], s["after"] - 1.3]
-            street = straight(along(-s["before"] - 0.9), along(s["after"] - 0.4))
-        order = traffic.OVERPASS_ORDER + 1 if kind == "overpass" else COVER_ORDER
-        for i, t in enumerate(blocks):
-            q = along(t)
-            near = min(math.dist(q, r) for r in route.p[::4])
-            if near < 3.4:
-                print(f"level {number}: {name}'s cover {i} is {near:.1f} from the route")
-            # Square to the map like every building: a turned picture this size costs a
-            # software-rendered frame several milliseconds.
-            look = cities.city_of(number)["buildings"]
-            objects.append(sprite(f"{name}_Cover{i}", look[rng.randint(1, 6) % 3], q, (3, 3),
-                                  order=order))
-            covers.append(q)
-        objects.append(path_object(f"{name}_Street", street))
-        points += [q for q, _ in samples(street, 1.0)[0]]
-        style = {**ROAD_STYLE, "paths": [{"ref": f"{name}_Street"}]}
+        # In pieces a few units long, as the route is: the road is drawn evenly along each.
+        a, b = -s["before"] - STREET_RUN, s["after"] + STREET_RUN
+        if u[1] < 0:
+            a, b = b, a  # drawn upwards, whichever way its traffic goes
+        pieces = max(1, math.ceil(abs(b - a) / 8))
+        street_names = []
+        for i in range(pieces):
+            piece = straight(along(a + (b - a) * i / pieces), along(a + (b - a) * (i + 1) / pieces))
+            street_names.append(f"{name}_Street" + (f"{i}" if i else ""))
+            objects.append(path_object(street_names[-1], piece))
+            points += [q for q, _ in samples(piece, 1.0)[0]]
+        street = straight(along(a), along(b))
+        style = {**ROAD_STYLE, "paths": [{"ref": n} for n in street_names]}
         if kind == "overpass":
             # The bridge's shadow falls down and to the right, over the road and the car below.
             objects.append(path_object(f"{name}_Shade",
@@ -283,8 +275,8 @@ def dress(number, route, design):
         ring = [q for path in paths for q, _ in samples(path, 0.1)[0]]
         points += ring[::10]
         # Where the loop crosses the route: runs of route points on the loop's centre line.
-        near = [route.d[i] for i, r in enumerate(route.p)
-                if min(math.dist(r, q) for q in ring) < 0.08]
+        on_ring = PointGrid(ring)
+        near = [route.d[i] for i, r in enumerate(route.p) if on_ring.any_within(r, 0.08)]
         for d in near:
             if not crossings or abs(d - crossings[-1]) > 1:
                 crossings.append(d)
@@ -297,6 +289,27 @@ def dress(number, route, design):
         print(f"level {number}: route {route.length:.1f} long, crossings at "
               + ", ".join(f"{c:.1f}" for c in sorted(crossings)))
     return objects, points, covers, crossing
+
+
+class PointGrid:
+    """Points in square cells, for asking quickly whether any lies within a distance."""
+    CELL = 3.0
+
+    def __init__(self, points):
+        self.cells = {}
+        for q in points:
+            self.cells.setdefault(self._key(q), []).append(q)
+
+    def _key(self, q):
+        return (math.floor(q[0] / self.CELL), math.floor(q[1] / self.CELL))
+
+    def any_within(self, p, dist):
+        kx, ky = self._key(p)
+        reach = math.ceil(dist / self.CELL)
+        return any(math.dist(p, q) < dist
+                   for i in range(kx - reach, kx + reach + 1)
+                   for j in range(ky - reach, ky + reach + 1)
+                   for q in self.cells.get((i, j), ()))
 
 
 def level(number, waypoints, design=None):
@@ -314,7 +327,7 @@ def level(number, waypoints, design=None):
     for i, p in enumerate(paths):
         children.append({"name": f"Path{i}", "components": [
             {"type": "PathCreator", "points": [[round(x, 3), round(y, 3)] for x, y in p]}]})
-        road_points += [q for q, _ in samples(p, 1.0)[0]]
+        road_points += [q for q, _ in samples(p, 0.5)[0]]
     dressing, dressed_points, covers, crossed = dress(number, route, design)
     road_points += dressed_points
     crossings = CROSSINGS.get(number, [])
@@ -342,6 +355,7 @@ def level(number, waypoints, design=None):
                          "FinishText", 1))
     children += dressing
     city = {"name": "City", "children": []}
+    near = PointGrid(road_points)
     placed = [(q, 1.7) for q in covers]
     look = cities.city_of(number)
     # The city's landmark (and its water) near the start, where the start screen shows them;
@@ -352,7 +366,7 @@ def level(number, waypoints, design=None):
         for _ in range(2000):
             spread = 6 + _ / 100
             p = (spots.uniform(-spread, spread + 8), spots.uniform(-spread, spread))
-            if min(math.dist(p, q) for q in road_points) < r + 1.2:
+            if near.any_within(p, r + 1.2):
                 continue
             if any(math.dist(p, q) < r + rr + 0.3 for q, rr in placed):
                 continue
@@ -361,12 +375,16 @@ def level(number, waypoints, design=None):
                                            order=-2))
             break
     tries = 0
-    while len(placed) < 26 + len(covers) and tries < 4000:
+    # Dense enough that every screen of the drive shows a city: one building or tree for
+    # every 14 square units of the map that no road takes.
+    area = (hi[0] - lo[0]) * (hi[1] - lo[1])
+    count = max(26, int(area / 14)) + len(placed)
+    while len(placed) < count and tries < 30 * count:
         tries += 1
         p = (rng.uniform(lo[0] + 2, hi[0] - 2), rng.uniform(lo[1] + 2, hi[1] - 2))
-        big = len(placed) < 16 + len(covers)
+        big = rng.random() < 0.6
         r = 1.7 if big else 0.7
-        if min(math.dist(p, q) for q in road_points) < r + 1.2:
+        if near.any_within(p, r + 1.2):
             continue
         if any(math.dist(p, q) < r + rr + 0.3 for q, rr in placed):
             continue

@@ -93,71 +93,52 @@ std::string Utf8(JNIEnv* env, jstring s) {
 
 }  // namespace
 
-JniAdNetwork::JniAdNetwork(const JniAndroidBridge& bridge) : bridge_(bridge) {
-    JNIEnv* env = bridge_.Env();
-    jclass local = env->FindClass(kJavaClass);
-    if (bridge_.Failed(env, kJavaClass) || !local) {
-        Debug::Log(std::string("JniAdNetwork: no class ") + kJavaClass);
-    } else {
-        class_ = static_cast<jclass>(env->NewGlobalRef(local));
-        env->DeleteLocalRef(local);
-    }
+JniAdNetwork::JniAdNetwork(const JniAndroidBridge& bridge) : class_(bridge, kJavaClass) {
     video_ = std::make_unique<JniRewardedVideo>(*this);
-    live_[kVideoHandle] = nullptr;  // the video's events are its own (see Deliver)
     std::lock_guard<std::mutex> lock(currentMutex_);
     current_ = this;
 }
 
 JniAdNetwork::~JniAdNetwork() {
-    {
-        std::lock_guard<std::mutex> lock(currentMutex_);
-        if (current_ == this) current_ = nullptr;
-    }
-    if (class_) bridge_.Env()->DeleteGlobalRef(class_);
+    std::lock_guard<std::mutex> lock(currentMutex_);
+    if (current_ == this) current_ = nullptr;
 }
 
-jmethodID JniAdNetwork::Method(JNIEnv* env, const char* name, const char* signature) const {
-    if (!class_) return nullptr;
-    jmethodID m = env->GetStaticMethodID(class_, name, signature);
-    if (bridge_.Failed(env, name)) return nullptr;
-    return m;
-}
-
-JniAdNetwork::LocalString JniAdNetwork::String(const std::string& s) const {
-    return LocalString(bridge_.Env(), s);
+JniLocalString JniAdNetwork::String(const std::string& s) const {
+    return JniLocalString(class_.bridge().Env(), s);
 }
 
 bool JniAdNetwork::CallVoid(const char* method, const char* signature, ...) const {
-    JNIEnv* env = bridge_.Env();
-    jmethodID m = Method(env, method, signature);
+    JNIEnv* env = class_.bridge().Env();
+    jmethodID m = class_.Method(env, method, signature);
     if (!m) return false;
     va_list args;
     va_start(args, signature);
-    env->CallStaticVoidMethodV(class_, m, args);
+    env->CallStaticVoidMethodV(class_.get(), m, args);
     va_end(args);
-    return !bridge_.Failed(env, method);
+    return !class_.bridge().Failed(env, method);
 }
 
 bool JniAdNetwork::CallBool(const char* method, const char* signature, ...) const {
-    JNIEnv* env = bridge_.Env();
-    jmethodID m = Method(env, method, signature);
+    JNIEnv* env = class_.bridge().Env();
+    jmethodID m = class_.Method(env, method, signature);
     if (!m) return false;
     va_list args;
     va_start(args, signature);
-    jboolean r = env->CallStaticBooleanMethodV(class_, m, args);
+    jboolean r = env->CallStaticBooleanMethodV(class_.get(), m, args);
     va_end(args);
-    return !bridge_.Failed(env, method) && r == JNI_TRUE;
+    return !class_.bridge().Failed(env, method) && r == JNI_TRUE;
 }
 
 int JniAdNetwork::CallInt(const char* method, const char* signature, ...) const {
-    JNIEnv* env = bridge_.Env();
-    jmethodID m = Method(env, method, signature);
+    JNIEnv* env = class_.bridge().Env();
+    jmethodID m = class_.Method(env, method, signature);
     if (!m) return -1;
     va_list args;
     va_start(args, signature);
-    jint r = env->CallStaticIntMethodV(class_, m, args);
+    jint r = env->CallStaticIntMethodV(class_.get(), m, args);
     va_end(args);
-    return bridge_.Failed(env, method) ? -1 : static_cast<int>(r);
+    return class_.bridge().Failed(env, method) ? -1 : static_cast<int>(r);
 }
 
 void JniAdNetwork::Initialize(const std::string& appId) {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "services/android/JniStaticClass.h"
 #include "services/sdk/AdNetwork.h"
 
 class JniAndroidBridge;
@@ -39,24 +40,7 @@ class JniAdNetwork : public AdNetwork {
     bool CallVoid(const char* method, const char* signature, ...) const;
     bool CallBool(const char* method, const char* signature, ...) const;
     int CallInt(const char* method, const char* signature, ...) const;
-    // A Java string for one call, freed with this object (the game's thread stays attached to
-    // the VM, so local references would pile up).
-    class LocalString {
-      public:
-        LocalString(JNIEnv* env, const std::string& s)
-            : env_(env), s_(env->NewStringUTF(s.c_str())) {}
-        ~LocalString() {
-            if (s_) env_->DeleteLocalRef(s_);
-        }
-        LocalString(const LocalString&) = delete;
-        LocalString& operator=(const LocalString&) = delete;
-        jstring get() const { return s_; }
-
-      private:
-        JNIEnv* env_;
-        jstring s_;
-    };
-    LocalString String(const std::string& s) const;
+    JniLocalString String(const std::string& s) const;
 
     // The live adverts by handle, read on the main thread when an event is delivered.
     void Register(int handle, AdEvents* events);
@@ -65,10 +49,7 @@ class JniAdNetwork : public AdNetwork {
   private:
     void Deliver(int handle, int event, const std::string& message, const std::string& type,
                  double amount);
-    jmethodID Method(JNIEnv* env, const char* name, const char* signature) const;
-
-    const JniAndroidBridge& bridge_;
-    jclass class_ = nullptr;  // global reference
+    JniStaticClass class_;
     std::map<int, AdEvents*> live_;
     std::unique_ptr<RewardBasedVideoAd> video_;
     static inline JniAdNetwork* current_ = nullptr;
