@@ -71,7 +71,11 @@ try {
     const page = await browser.newPage();
     await page.setViewport(phone);
     await page.goto(url + '?bot=1&seed=1');
-    await page.waitForFunction(() => window.fareLane && fareLane.screens.EndGame, { timeout: 600000, polling: 500 });
+    const end = Date.now() + 600000;
+    while (!(await page.evaluate(() => window.fareLane && fareLane.screens.EndGame))) {
+      if (Date.now() > end) throw new Error('the autopilot did not finish the five levels in 600 s');
+      await new Promise((r) => setTimeout(r, 1000));
+    }
     const r = await page.evaluate(() => ({ play: fareLane.playMs, heap: fareLane.heapBytes(), renderer: fareLane.renderer }));
     for (let level = 1; level <= 5; level++) {
       const xs = r.play[level] || [];
