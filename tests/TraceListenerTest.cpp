@@ -15,6 +15,8 @@ TEST(TraceListener, AListenerOfOneKindHearsOnlyThatKindAndLeavesTheTraceUnwanted
         heard.push_back(kind + ":" + line.value("result", ""));
     });
     EXPECT_FALSE(trace.wanted()) << "game code would build every text and sound line for nobody";
+    EXPECT_TRUE(trace.wanted("outcome")) << "the outcome must still be built for its listener";
+    EXPECT_FALSE(trace.wanted("text"));
     trace.Emit("text", {{"object", "FareLabel"}, {"value", "$5"}});
     trace.Emit("outcome", {{"result", "victory"}, {"level", 3}});
     EXPECT_EQ(heard, std::vector<std::string>{"outcome:victory"});

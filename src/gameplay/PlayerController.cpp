@@ -62,7 +62,8 @@ int StoredLevel() {
 // (the headless runner's stop rule and summary, the level tools); with neither, nothing is built.
 void ReportOutcome(const char* result) {
     Trace& trace = Engine::Get().trace();
-    if (trace.wanted()) trace.Emit("outcome", {{"result", result}, {"level", StoredLevel()}});
+    if (trace.wanted("outcome"))
+        trace.Emit("outcome", {{"result", result}, {"level", StoredLevel()}});
 }
 
 bool VideoReady() {

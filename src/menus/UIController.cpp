@@ -565,5 +565,6 @@ void UIController::ButtonBack() {
         return;  // during play the back key does nothing: a stray press must not end a run
     if (isOpen) return ButtonSetting();
     Debug::Log("Back on the start screen: leaving the game");
-    Engine::Get().trace().Emit("quit", {});
+    Trace& trace = Engine::Get().trace();
+    if (trace.wanted("quit")) trace.Emit("quit", {});
 }

@@ -77,8 +77,8 @@ void Engine::DoLoad(const std::string& name) {
     scene_->Flush(Time::timeAsDouble());
     activeScene_ = name;
     ++sceneLoads_;
-    // Always emitted: a run's summary starts over at every load.
-    trace_->Emit("scene", {{"name", name}});
+    // Also for a listener of scene lines alone: a run's summary starts over at every load.
+    if (trace_->wanted("scene")) trace_->Emit("scene", {{"name", name}});
     InstantiateUnit(*scene_, *content_, *unit, nullptr, nullptr, nullptr, true);
 }
 

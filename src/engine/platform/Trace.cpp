@@ -97,8 +97,7 @@ LineWriter& Writer() {
 }  // namespace
 
 void Trace::Emit(const char* kind, nlohmann::json fields) {
-    bool heard = !listeners_.empty();
-    for (const KindListener& l : kindListeners_) heard = heard || l.kind == kind;
+    const bool heard = !listeners_.empty() || wanted(kind);
     if (!file_ && !heard) return;
     const double t = Short(static_cast<double>(Time::time()));
     const double rt = Short(static_cast<double>(Time::realtimeSinceStartup()));

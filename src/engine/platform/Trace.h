@@ -22,6 +22,13 @@ class Trace {
     void Close();
     // Cheap check before building a line.
     bool wanted() const { return file_ != nullptr || !listeners_.empty(); }
+    // The same for a line of one kind, counting the listeners of that kind too.
+    bool wanted(std::string_view kind) const {
+        if (wanted()) return true;
+        for (const KindListener& l : kindListeners_)
+            if (l.kind == kind) return true;
+        return false;
+    }
     void Emit(const char* kind, nlohmann::json fields);
     void AddListener(Listener l) { listeners_.push_back(std::move(l)); }
     // A listener for one kind only. It does not make the trace wanted: the kinds that a run
