@@ -71,6 +71,16 @@ try {
     const page = await browser.newPage();
     await page.setViewport(phone);
     await page.goto(url + '?bot=1&seed=1');
+    // The autopilot leaves the first start's ad-privacy question to the player.
+    await page.waitForFunction(() => window.fareLane && fareLane.firstFrameMs !== null, { timeout: 60000 });
+    for (let i = 0; i < 20; i++) {
+      const at = await page.evaluate(() => fareLane.elementCenter('ButtonConsentNotPersonalised'));
+      if (at) {
+        await page.touchscreen.tap(at.x, at.y);
+        break;
+      }
+      await new Promise((r) => setTimeout(r, 300));
+    }
     const end = Date.now() + 600000;
     while (!(await page.evaluate(() => window.fareLane && fareLane.screens.EndGame))) {
       if (Date.now() > end) throw new Error('the autopilot did not finish the five levels in 600 s');
