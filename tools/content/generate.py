@@ -354,6 +354,14 @@ def level(number, waypoints, design=None):
     children.append(line("FinishLine", "Finish_Point", "line_finish", "FINISH", fp, fh,
                          "FinishText", 1))
     children += dressing
+    if design.get("hint"):
+        # The first lesson, on the camera anchor under the car's road ahead.
+        children.append({"name": "DriveHint", "components": [
+            {"type": "TextMesh", "fontSize": 0.7, "bold": True, "color": [1, 1, 1, 1],
+             "outlineWidth": 0.06, "outlineColor": [0.176, 0.188, 0.278, 1]},
+            {"type": "MeshRenderer", "sortingOrder": 40},
+            {"type": "LocalizedText", "term": "HOLD_TO_DRIVE"},
+            {"type": "DriveHint"}]})
     city = {"name": "City", "children": []}
     near = PointGrid(road_points)
     placed = [(q, 1.7) for q in covers]
