@@ -80,8 +80,10 @@ def main():
     if has_bot:
         for seed in (1, 2, 3):
             data = os.path.join(work, f"bot-{seed}")
+            # From level 1 to the end of level 50, the last.
             status, err, _ = run(a.binary, ["--headless", "--bot", "--seed", str(seed),
-                                            "--data-dir", data, "--seconds", "36000"])
+                                            "--data-dir", data, "--until", "bot:50",
+                                            "--seconds", "36000"])
             report = sanitizer_report(err)
             print(f"soak: bot seed {seed}: status {status}")
             if status != 0 or report:
@@ -91,10 +93,11 @@ def main():
         print("soak: no bot in this build; random tapping only")
 
     # Random tapping twice: once as the sanitizers are set, for their reports, then for the memory
-    # figure, long enough to be past the allocator's warm-up and with AddressSanitizer's
+    # figure, a day of game time (the game runs it in seconds, so a shorter run is mostly the
+    # reading of its own script) with AddressSanitizer's
     # quarantine of freed blocks off (it holds freed memory on purpose and grows by design).
     passes = [("checked", a.minutes, os.environ.get("ASAN_OPTIONS", "")),
-              ("memory", max(a.minutes, 120),
+              ("memory", max(a.minutes, 1440),
                ":".join(filter(None, [os.environ.get("ASAN_OPTIONS", ""), "quarantine_size_mb=0"])))]
     for name, minutes, asan in passes:
         script = os.path.join(work, f"taps-{name}.json")

@@ -5,6 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/languages/LocalizedText.h"
+#include "engine/render/TextMesh.h"
+#include "gameplay/GameController.h"
 #include "gameplay/LevelController.h"
 #include "gameplay/PlayerMove.h"
 
@@ -26,6 +28,10 @@ void DriveHint::Start() {
 void DriveHint::Update() {
     PlayerMove* car = PlayerMove::instance.get();
     if (!car || step_ == Done) return;
+    // The start screen has its own caption where the hint stands: the hint waits for play.
+    GameController* game = GameController::instance.get();
+    bool starting = game && game->stateGame == GameController::START;
+    if (TextMesh* text = GetComponent<TextMesh>()) text->SetEnabled(!starting);
     bool held = Input::GetMouseButton(0);
     if (step_ == Hold && held && car->isFirstTouch) {
         step_ = Release;

@@ -80,6 +80,13 @@ void Scene::Discard(GameObject* root) {
     DestroyNow(root);
 }
 
+void Scene::KeepRoom(size_t components) {
+    components_.reserve(components_.size() + components);
+    fixedUpdates_.reserve(fixedUpdates_.size() + components);
+    updates_.reserve(updates_.size() + components);
+    startQueue_.reserve(startQueue_.size() + components);
+}
+
 void Scene::RegisterComponent(Component* c) {
     c->sceneIndex_ = static_cast<std::uint32_t>(components_.size());
     components_.push_back(c);

@@ -93,6 +93,9 @@ class Scene {
     void EnableChanged(Component* c);
     void AwakeAndEnable(Component* c);
     void RootChanged(GameObject* obj);
+    // Room for this many more components than the scene holds now, in every list a new one
+    // joins, so that play (a count-up's timer, an effect) adds them without allocating.
+    void KeepRoom(size_t components);
 
     // A list of objects for the duration of one call, empty at first; one per nesting level
     // (hooks may create, build and instantiate objects inside a Build), kept by the scene so

@@ -12,6 +12,11 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/ui/UIEventSystem.h"
 
+namespace {
+// Components a level may add in play beyond what its load made (timers, effects, a passenger).
+constexpr size_t kComponentRoom = 64;
+}  // namespace
+
 Engine::Engine(Trace* trace) {
     if (!trace) {
         ownTrace_ = std::make_unique<Trace>();
@@ -80,6 +85,7 @@ void Engine::DoLoad(const std::string& name) {
     // Also for a listener of scene lines alone: a run's summary starts over at every load.
     if (trace_->wanted("scene")) trace_->Emit("scene", {{"name", name}});
     InstantiateUnit(*scene_, *content_, *unit, nullptr, nullptr, nullptr, true);
+    scene_->KeepRoom(kComponentRoom);
 }
 
 GameObject* Engine::Instantiate(Template t, Vec3 position, float rotation, Transform* parent) {
