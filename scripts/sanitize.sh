@@ -11,16 +11,7 @@ cd "$(dirname "$0")/.."
 mode="${1:-full}"
 
 PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO=sudo
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
-fi
+scripts/install-missing.sh "${PACKAGES[@]}"
 
 build=build-asan
 if [ ! -f "$build/CMakeCache.txt" ]; then
