@@ -29,6 +29,7 @@ constexpr float kTrainNose = 1.23f;
 constexpr double kTapEvery = 0.5;
 constexpr double kEndScreenWait = 1.0;  // let the end screen count up before leaving it
 constexpr int kBehind = 10;             // route samples behind the car that still count
+constexpr float kCarReach = 4.5f;       // from where a lane puts a car to the far end of its box
 
 // The world box of a collider on an object at `centre` turned `angle` degrees.
 OrientedBox BoxOf(const BoxCollider2D& c, Vec2 centre, float angle, float margin) {
@@ -73,11 +74,16 @@ struct ChainPos {
 struct View {
     bool valid = false;
     Vec2 lo, hi;
+    bool Overlaps(Vec2 a, Vec2 b) const {
+        return valid && a.x <= hi.x && b.x >= lo.x && a.y <= hi.y && b.y >= lo.y;
+    }
     bool Shows(const OrientedBox& b) const {
         if (!valid) return false;
+        // Its corners, the middles of its sides and its centre.
+        const Vec2 u = TurnDegrees({b.half.x, 0}, b.angle), v = TurnDegrees({0, b.half.y}, b.angle);
         for (float sx : {-1.0f, 0.0f, 1.0f})
             for (float sy : {-1.0f, 0.0f, 1.0f}) {
-                Vec2 p = b.centre + TurnDegrees({b.half.x * sx, b.half.y * sy}, b.angle);
+                Vec2 p = b.centre + u * sx + v * sy;
                 if (p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y) return true;
             }
         return false;
@@ -170,6 +176,7 @@ void Autopilot::Rebuild(Level& level) {
     lanes_.clear();
     PlayerMove* move = PlayerMove::instance.get();
     auto* box = move ? move->gameObject()->GetComponent<BoxCollider2D>() : nullptr;
+    playerBox_ = box;
     // The player's box relative to the route point its car stands on.
     OrientedBox player = box ? BoxOf(*box, {0, 0}, move->transform().rotation(), 0) : OrientedBox{};
     map_.Reset(level.pathCreator, player, kMargin, kNear);
@@ -188,6 +195,8 @@ void Autopilot::Rebuild(Level& level) {
         if (lane.length <= 0) continue;
         lane.index = map_.AddGlideLane({from.x, from.y}, {to.x, to.y},
                                        s->spawnPoint->transform().rotation());
+        lane.lo = {std::min(from.x, to.x) - kCarReach, std::min(from.y, to.y) - kCarReach};
+        lane.hi = {std::max(from.x, to.x) + kCarReach, std::max(from.y, to.y) + kCarReach};
         lanes_.push_back(std::move(lane));
     }
     for (PathTrafficSpawner* s : rings) {
@@ -195,6 +204,16 @@ void Autopilot::Rebuild(Level& level) {
         Lane lane;
         lane.ring = s;
         lane.index = map_.AddChainLane(s->pathCreatorObstacle);
+        lane.lo = {1e30f, 1e30f};
+        lane.hi = {-1e30f, -1e30f};
+        for (const auto& ref : s->pathCreatorObstacle) {
+            const PathCreator* p = ref.get();
+            for (float d = 0; p && d <= p->length(); d += 0.5f) {
+                Vec3 q = p->GetPointAtDistance(d);
+                lane.lo = {std::min(lane.lo.x, q.x - kCarReach), std::min(lane.lo.y, q.y - kCarReach)};
+                lane.hi = {std::max(lane.hi.x, q.x + kCarReach), std::max(lane.hi.y, q.y + kCarReach)};
+            }
+        }
         lanes_.push_back(std::move(lane));
     }
 }
@@ -262,7 +281,11 @@ bool Autopilot::TrafficChanged() {
 
 float Autopilot::LaneAt(const Lane& lane, const Car& car, int k, bool* next) const {
     *next = false;
-    if (car.ahead >= 0) return ahead_[static_cast<size_t>(car.ahead + k)];
+    if (car.piece >= 0) {
+        const Piece* p = &pieces_[static_cast<size_t>(car.piece)];
+        for (int n = 1; n < car.pieces && p[1].step <= k; ++n) ++p;
+        return p->at + (k - p->step) * car.perStep;
+    }
     // A stream car `age` seconds into its glide; once caught, the next one sets off.
     float t = car.age + k * kStep;
     if (car.caught <= 0 || t < car.caught) return Eased(t, lane.glide);
@@ -276,11 +299,11 @@ void Autopilot::Forecast() {
     // As far as the car can get within the look ahead, and a little behind it.
     const int reach = static_cast<int>(PlayerMove::kCruiseSpeed * lookSteps_ * kStep /
                                        CrossingMap::kSpacing) + 1;
-    size_t used = 0;
+    pieces_.clear();
     for (Lane& lane : lanes_) {
         lane.inReach = map_.LaneWithin(lane.index, here - kBehind, reach + kBehind);
         for (Car& car : lane.cars) {
-            car.ahead = -1;
+            car.piece = -1;
             if (!lane.inReach) continue;
             GameObject* obj = car.object.get();
             if (!obj) continue;
@@ -294,15 +317,24 @@ void Autopilot::Forecast() {
             ObstacleMove* m = car.move.get();
             const std::vector<Ref<PathCreator>>* chain = m ? m->PathList() : nullptr;
             if (!chain || chain->empty()) continue;
-            // Where it will be, step by step, as it drives its chain.
-            if (ahead_.size() < used + static_cast<size_t>(lookSteps_) + 1)
-                ahead_.resize(used + static_cast<size_t>(lookSteps_) + 1);
-            car.ahead = static_cast<int>(used);
-            ChainPos pos{std::clamp(m->iPath, 0, static_cast<int>(chain->size()) - 1), m->distance};
-            for (int k = 0; k <= lookSteps_; ++k) {
-                if (k && m->isMoving) pos.Advance(*chain, m->targetSpeed * kStep);
-                ahead_[used++] = map_.ChainDistance(lane.index, pos.path, pos.distance);
+            // It drives each path of its chain at one speed; where one ends, what ran past the
+            // end is dropped and the next starts at 0.
+            car.piece = static_cast<int>(pieces_.size());
+            car.perStep = m->isMoving ? m->targetSpeed * kStep : 0;
+            int path = std::clamp(m->iPath, 0, static_cast<int>(chain->size()) - 1);
+            float distance = m->distance;
+            int step = 0;
+            pieces_.push_back({0, map_.ChainDistance(lane.index, path, distance)});
+            while (car.perStep > 0) {
+                const PathCreator* p = (*chain)[static_cast<size_t>(path)].get();
+                if (!p) break;
+                step += std::max(1, static_cast<int>(std::ceil((p->length() - distance) / car.perStep)));
+                if (step > lookSteps_) break;
+                path = path + 1 >= static_cast<int>(chain->size()) ? 0 : path + 1;
+                distance = 0;
+                pieces_.push_back({step, map_.ChainDistance(lane.index, path, 0)});
             }
+            car.pieces = static_cast<int>(pieces_.size()) - car.piece;
         }
     }
 }
@@ -327,7 +359,7 @@ Autopilot::Hit Autopilot::FirstHit(int release, int steps) const {
             if (!lane.inReach) continue;
             for (size_t c = 0; c < lane.cars.size(); ++c) {
                 const Car& car = lane.cars[c];
-                if (car.shape != st.shape || (lane.ring && car.ahead < 0)) continue;
+                if (car.shape != st.shape || (lane.ring && car.piece < 0)) continue;
                 bool next;
                 float u = LaneAt(lane, car, k, &next);
                 if (u >= st.touch0 && u <= st.touch1)
@@ -375,8 +407,8 @@ void Autopilot::Plan(double now, InputQueue& queue) {
 
 void Autopilot::Measure(double now) {
     PlayerMove* move = PlayerMove::instance.get();
-    auto* box = move ? move->gameObject()->GetComponent<BoxCollider2D>() : nullptr;
-    if (!box || lanes_.empty() || map_.samples() == 0) return;
+    BoxCollider2D* box = playerBox_.get();
+    if (!move || !box || lanes_.empty() || map_.samples() == 0) return;
     // The closest miss: cars of the lanes that come near where the car is.
     const auto& here = map_.At(map_.SampleAt(move->iPath, move->distance));
     if (!here.empty()) {
@@ -391,11 +423,12 @@ void Autopilot::Measure(double now) {
     bool looked = false;
     for (Lane& lane : lanes_) {
         if (!lane.inReach) continue;
+        if (!looked) view = CameraView(), looked = true;
+        if (!view.Overlaps(lane.lo, lane.hi)) continue;
         for (Car& car : lane.cars) {
             if (car.firstSeen >= 0) continue;
             BoxCollider2D* hit = car.hit.get();
             if (!hit) continue;
-            if (!looked) view = CameraView(), looked = true;
             if (!view.Shows(BoxNow(*hit, 0))) {
                 if (car.hitAt >= 0 && car.hitAt < now) car.hitAt = -1;
                 continue;

@@ -63,7 +63,9 @@ class Autopilot : public InputSource {
         float age = 0;           // stream cars: seconds since it set off, at the last look
         double firstSeen = -1;   // game time it first showed on screen
         double hitAt = -1;       // when holding on would hit it, found before it showed
-        int ahead = -1;          // path cars: where its forecast starts in ahead_
+        // Path cars: its forecast, pieces of steady driving (one a path) in pieces_.
+        int piece = -1, pieces = 0;
+        float perStep = 0;       // distance it drives a step
     };
     struct Lane {
         int index = 0;  // in the map
@@ -74,6 +76,7 @@ class Autopilot : public InputSource {
         bool train = false;
         float length = 0;   // stream: length of the glide
         bool inReach = false;
+        Vec2 lo, hi;        // where on the map its cars can be
         std::vector<Car> cars;
     };
     struct Hit {
@@ -105,10 +108,16 @@ class Autopilot : public InputSource {
 
     // The level the map was made for, and its traffic.
     ObjectId level_;
+    Ref<BoxCollider2D> playerBox_;
     CrossingMap map_;
     std::vector<Lane> lanes_;
     std::vector<ObstacleMove*> moves_;  // scratch
-    std::vector<float> ahead_;          // path cars' distances along their lanes, a step each
+    // From step `step` on, a path car is at `at` along its lane plus what it drives since.
+    struct Piece {
+        int step;
+        float at;
+    };
+    std::vector<Piece> pieces_;
     const int steps_ = static_cast<int>(kHorizon / kStep + 0.5f);
     const int lookSteps_ = static_cast<int>((kHorizon + kLookBeyond) / kStep + 0.5f);
 

@@ -152,28 +152,45 @@ void CrossingMap::BuildStretches(int laneIndex, int shape) {
     const float du = lane.glide ? kLaneSpacing / length : kLaneSpacing;
     const float reach = std::hypot(s.half.x + margin_, s.half.y + margin_) +
                         std::hypot(player_.half.x, player_.half.y) + near_;
+    // The player's box keeps its heading; a car's turns with its lane. Both boxes' axes are
+    // worked out once a lane sample, so each route sample near it costs a few products.
+    const Vec2 pu = TurnDegrees({1, 0}, player_.angle), pv{-pu.y, pu.x};
+    auto dot = [](Vec2 p, Vec2 q) { return p.x * q.x + p.y * q.y; };
     // Route samples touched so far by this shape, to join the lane's samples into stretches.
     std::vector<int> touchedAt;
     for (int j = 0; j * du <= lane.end; ++j) {
         const float u = j * du;
-        OrientedBox car = CarBox(laneIndex, shape, u, 0);
-        OrientedBox roomy = CarBox(laneIndex, shape, u, margin_);
-        int cx0 = std::max(0, static_cast<int>((car.centre.x - reach - x0_) / cell_));
-        int cx1 = std::min(cols_ - 1, static_cast<int>((car.centre.x + reach - x0_) / cell_));
-        int cy0 = std::max(0, static_cast<int>((car.centre.y - reach - y0_) / cell_));
-        int cy1 = std::min(rows_ - 1, static_cast<int>((car.centre.y + reach - y0_) / cell_));
+        const OrientedBox car = CarBox(laneIndex, shape, u, 0);
+        const Vec2 cu = TurnDegrees({1, 0}, car.angle), cv{-cu.y, cu.x};
+        const Vec2 axes[4] = {pu, pv, cu, cv};
+        // How far each box reaches along each axis, without and with the room around the car.
+        float mine[4], theirs[4], room[4];
+        for (int a = 0; a < 4; ++a) {
+            mine[a] = player_.half.x * std::abs(dot(pu, axes[a])) +
+                      player_.half.y * std::abs(dot(pv, axes[a]));
+            float x = std::abs(dot(cu, axes[a])), y = std::abs(dot(cv, axes[a]));
+            theirs[a] = car.half.x * x + car.half.y * y;
+            room[a] = theirs[a] + margin_ * (x + y);
+        }
+        const int cx0 = std::max(0, static_cast<int>((car.centre.x - reach - x0_) / cell_));
+        const int cx1 = std::min(cols_ - 1, static_cast<int>((car.centre.x + reach - x0_) / cell_));
+        const int cy0 = std::max(0, static_cast<int>((car.centre.y - reach - y0_) / cell_));
+        const int cy1 = std::min(rows_ - 1, static_cast<int>((car.centre.y + reach - y0_) / cell_));
         if (car.centre.x + reach < x0_ || car.centre.y + reach < y0_) continue;
         for (int cy = cy0; cy <= cy1; ++cy)
             for (int cx = cx0; cx <= cx1; ++cx) {
-                int c = cy * cols_ + cx;
-                for (int k = cellFirst_[static_cast<size_t>(c)]; k < cellFirst_[static_cast<size_t>(c) + 1]; ++k) {
+                const size_t c = static_cast<size_t>(cy * cols_ + cx);
+                for (int k = cellFirst_[c]; k < cellFirst_[c + 1]; ++k) {
                     const int i = cellSamples_[static_cast<size_t>(k)];
-                    OrientedBox me = player_;
-                    me.centre = route_[static_cast<size_t>(i)].p;
-                    Vec2 d = car.centre - me.centre;
+                    const Vec2 d = car.centre - route_[static_cast<size_t>(i)].p;
                     if (d.x * d.x + d.y * d.y > reach * reach) continue;
-                    if (OrientedBox::Gap(me, car) >= near_) continue;
-                    const bool touch = OrientedBox::Gap(me, roomy) < 0;
+                    float gap = -1e9f, roomyGap = -1e9f;
+                    for (int a = 0; a < 4; ++a) {
+                        float along = std::abs(dot(d, axes[a]));
+                        gap = std::max(gap, along - mine[a] - theirs[a]);
+                        roomyGap = std::max(roomyGap, along - mine[a] - room[a]);
+                    }
+                    if (gap >= near_) continue;
                     // Extend this sample's stretch of the lane, or start a new one after a gap.
                     auto& list = stretches_[static_cast<size_t>(i)];
                     Stretch* st = nullptr;
@@ -185,7 +202,7 @@ void CrossingMap::BuildStretches(int laneIndex, int shape) {
                         touchedAt.push_back(i);
                     }
                     st->near1 = u;
-                    if (touch) {
+                    if (roomyGap < 0) {
                         if (st->touch0 > st->touch1) st->touch0 = u;
                         st->touch1 = u;
                     }
