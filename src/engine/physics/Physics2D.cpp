@@ -21,10 +21,11 @@ struct Physics2D::World {
         b2PolygonShape polygon;
         b2CircleShape circle;
         bool isCircle = false;  // which of the two shapes is in use
+        b2Vec2 core;            // a box's half extents without the polygon skin
         b2Transform xf;
         Vec3 position{};
-        float rotation = 0;  // degrees, as the transform has it
-        b2AABB box;  // of the shape where it stands
+        float rotation = 0;   // degrees, as the transform has it
+        b2AABB box;           // of the shape where it stands
         b2Vec2 centre, half;  // of the shape in the object's frame: its box is an upright rectangle
         std::int32_t treeId = b2_nullNode;  // while the tree is in use
         std::uint32_t liveIndex = 0;
@@ -51,15 +52,18 @@ struct Physics2D::World {
         std::uint32_t category, mask;
         std::vector<std::uint32_t> members;  // slots
         std::vector<b2AABB> boxes;           // the members' boxes, side by side for the search
+        std::vector<std::uint32_t> meets;    // the groups (this one included) its filter meets
     };
 
     b2DynamicTree tree;
     bool useTree = false;
+    bool membersChanged = true;  // the broad phase is chosen again in the next step
     std::size_t treeThreshold = kTreeThreshold;
-    std::vector<Group> groups;  // kept when they empty: levels use a handful of filters
+    std::vector<Group> groups;   // kept when they empty: levels use a handful of filters
     std::vector<Proxy> proxies;  // slots; a collider keeps its slot while enabled
     std::vector<std::uint32_t> freeSlots;
     std::vector<std::uint32_t> live;     // slots in use
+    std::vector<std::uint32_t> moved;    // slots that moved (or are new) in this step
     std::vector<std::uint32_t> toQuery;  // slots whose tree box changed since the last step
     std::vector<Pair> pairs;             // candidate pairs: their boxes overlap
     PairTable pairIndex;                 // pair key -> index in pairs
@@ -73,6 +77,7 @@ struct Physics2D::World {
         proxies.reserve(128);
         freeSlots.reserve(128);
         live.reserve(128);
+        moved.reserve(128);
         toQuery.reserve(128);
         pairs.reserve(512);
         pairIndex.Reserve(512);
@@ -95,9 +100,16 @@ struct Physics2D::World {
         std::size_t g = 0;
         while (g < groups.size() && (groups[g].category != category || groups[g].mask != mask)) ++g;
         if (g == groups.size()) {
-            groups.push_back({category, mask, {}, {}});
+            groups.push_back({category, mask, {}, {}, {}});
             groups.back().members.reserve(64);
             groups.back().boxes.reserve(64);
+            const auto added = static_cast<std::uint32_t>(g);
+            for (std::uint32_t h = 0; h < added; ++h) {
+                if (!Meet(groups[h], groups[added])) continue;
+                groups[h].meets.push_back(added);
+                groups[added].meets.push_back(h);
+            }
+            if (Meet(groups[added], groups[added])) groups[added].meets.push_back(added);
         }
         p.group = static_cast<std::uint32_t>(g);
         p.groupIndex = static_cast<std::uint32_t>(groups[g].members.size());
@@ -133,6 +145,8 @@ struct Physics2D::World {
     // well below the threshold, so a count that hovers around it does not rebuild the tree
     // every step.
     void ChooseBroadPhase() {
+        if (!membersChanged) return;
+        membersChanged = false;
         const std::size_t allowed = AllowedPairs();
         const bool want = useTree ? allowed * 4 > treeThreshold * 3 : allowed > treeThreshold;
         if (want == useTree) return;
@@ -168,15 +182,49 @@ struct Physics2D::World {
         p.polygon.ComputeAABB(&local, b2Transform(b2Vec2_zero, b2Rot(0)), 0);
         p.centre = local.GetCenter();
         p.half = local.GetExtents();
+        p.core = p.half - b2Vec2(p.polygon.m_radius, p.polygon.m_radius);
     }
+
+    // Two boxes: the widest gap between their cores (the boxes without skin) along the four
+    // side normals. The cores are at least this far apart, and exactly this far unless their
+    // nearest points are two corners.
+    static float CoreGap(const Proxy& a, const Proxy& b) {
+        const b2Vec2 d = b2Mul(b.xf, b.centre) - b2Mul(a.xf, a.centre);
+        const b2Rot& qa = a.xf.q;
+        const b2Rot& qb = b.xf.q;
+        // b's turn relative to a.
+        const float c = std::abs(qa.c * qb.c + qa.s * qb.s),
+                    s = std::abs(qa.c * qb.s - qa.s * qb.c);
+        const b2Vec2 ha = a.core, hb = b.core;
+        const float ax = std::abs(d.x * qa.c + d.y * qa.s) - ha.x - (hb.x * c + hb.y * s);
+        const float ay = std::abs(d.y * qa.c - d.x * qa.s) - ha.y - (hb.x * s + hb.y * c);
+        const float bx = std::abs(d.x * qb.c + d.y * qb.s) - hb.x - (ha.x * c + ha.y * s);
+        const float by = std::abs(d.y * qb.c - d.x * qb.s) - hb.y - (ha.x * s + ha.y * c);
+        return std::max(std::max(ax, ay), std::max(bx, by));
+    }
+
+    // Whether two shapes touch, as b2TestOverlap says. Two boxes whose cores overlap, or stand
+    // clearly further apart than their skins, are told by the gap alone; the rest (circles,
+    // boxes within a hair of touching) by Box2D.
+    static bool Touching(const Proxy& a, const Proxy& b) {
+        if (!a.isCircle && !b.isCircle) {
+            const float gap = CoreGap(a, b);
+            if (gap < 0) return true;
+            if (gap > a.polygon.m_radius + b.polygon.m_radius + kGapMargin) return false;
+        }
+        return b2TestOverlap(a.shape(), 0, b.shape(), 0, a.xf, b.xf);
+    }
+    // Far above the rounding of the gap and of Box2D's distance at the coordinates of a level.
+    static constexpr float kGapMargin = 1e-3f;
 
     // The world box of the shape: its rectangle turned with the object (a circle's turns into
     // itself; the box of a turned polygon is never smaller than the polygon's own).
     static void Bound(Proxy& p) {
         const b2Vec2 c = b2Mul(p.xf, p.centre);
         const float cs = std::abs(p.xf.q.c), sn = std::abs(p.xf.q.s);
-        const b2Vec2 e = p.isCircle ? p.half
-                                    : b2Vec2(cs * p.half.x + sn * p.half.y, sn * p.half.x + cs * p.half.y);
+        const b2Vec2 e = p.isCircle
+                             ? p.half
+                             : b2Vec2(cs * p.half.x + sn * p.half.y, sn * p.half.x + cs * p.half.y);
         p.box.lowerBound = c - e;
         p.box.upperBound = c + e;
     }
@@ -220,6 +268,8 @@ struct Physics2D::World {
                            : b2_nullNode;
         p.liveIndex = static_cast<std::uint32_t>(live.size());
         p.moved = true;  // its pairs are looked for in the next step
+        moved.push_back(slot);
+        membersChanged = true;
         live.push_back(slot);
         if (useTree) toQuery.push_back(slot);
         Join(slot, c->categoryBits, c->maskBits);
@@ -240,7 +290,9 @@ struct Physics2D::World {
         Proxy& p = proxies[slot];
         if (p.treeId != b2_nullNode) tree.DestroyProxy(p.treeId);
         p.treeId = b2_nullNode;
+        if (p.moved) moved.erase(std::remove(moved.begin(), moved.end(), slot), moved.end());
         p.moved = false;
+        membersChanged = true;
         Leave(slot);
         p.collider = nullptr;
         p.object = nullptr;
@@ -287,13 +339,11 @@ struct Physics2D::World {
     // its filter meets, by their boxes. A pair of two movers is found from both sides; the pair
     // table keeps it once.
     void FindPairsByGroups() {
-        for (std::uint32_t i : live) {
+        for (std::uint32_t i : moved) {
             const Proxy& p = proxies[i];
-            if (!p.moved) continue;
-            const Group& own = groups[p.group];
             const b2AABB box = p.box;
-            for (const Group& g : groups) {
-                if (!Meet(own, g)) continue;
+            for (std::uint32_t met : groups[p.group].meets) {
+                const Group& g = groups[met];
                 const b2AABB* boxes = g.boxes.data();
                 for (std::size_t k = 0, n = g.boxes.size(); k < n; ++k) {
                     if (boxes[k].lowerBound.x > box.upperBound.x ||
@@ -316,6 +366,7 @@ struct Physics2D::World {
             Vec3 at = t.position();
             float rotation = t.rotation();
             if (at.x == p.position.x && at.y == p.position.y && rotation == p.rotation) continue;
+            if (!p.moved) moved.push_back(slot);
             p.moved = true;
             if (Place(p, at, rotation)) toQuery.push_back(slot);
         }
@@ -339,12 +390,13 @@ struct Physics2D::World {
                 RemovePair(i);
                 continue;
             }
-            bool touching = b2TestOverlap(a.shape(), 0, b.shape(), 0, a.xf, b.xf);
+            const bool touching = Touching(a, b);
             if (touching == pr.touching) continue;
             pr.touching = touching;
             events.push_back({a.collider, b.collider, touching});
         }
-        for (std::uint32_t slot : live) proxies[slot].moved = false;
+        for (std::uint32_t slot : moved) proxies[slot].moved = false;
+        moved.clear();
     }
 };
 
@@ -399,6 +451,7 @@ void Dispatch(Collider2D* a, Collider2D* b, bool begin) {
 
 void Physics2D::SetTreeThreshold(std::size_t allowedPairs) {
     world_->treeThreshold = allowedPairs;
+    world_->membersChanged = true;
 }
 
 bool Physics2D::usesTree() const {
