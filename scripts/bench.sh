@@ -167,6 +167,48 @@ else
     done
 fi
 
+# ---- the full game headless with the autopilot playing the busiest level (50) ----
+# Frames a second from two run lengths (1200 and 3600 frames, medians of 5), so that start-up and
+# the level's set-up cancel out; instructions a frame likewise, and the autopilot's own share.
+botLevel=50
+botrun() { # botrun FRAMES [prefix...]
+    local frames=$1
+    shift
+    "$@" build/farelane --headless --bot --frames "$frames" --data-dir "$tmp/bot.$frames.$RANDOM" \
+        --set Level=$botLevel >/dev/null 2>&1
+}
+botFps=$(python3 - "$tmp" <<'EOF2'
+import os, statistics, subprocess, sys, time
+def wall(frames):
+    t0 = time.perf_counter()
+    subprocess.run(["build/farelane", "--headless", "--bot", "--frames", str(frames), "--data-dir",
+                    os.path.join(sys.argv[1], f"botfps.{frames}"), "--set", "Level=50"],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    return time.perf_counter() - t0
+a = statistics.median(wall(1200) for _ in range(5))
+b = statistics.median(wall(3600) for _ in range(5))
+print(round(2400 / max(b - a, 1e-9)))
+EOF2
+) || botFps=0
+row "full game with the bot, level $botLevel headless: frames per second (frames 1200-3600)" "$botFps" \
+    ">= 1000000" "$(verdict "${botFps:-0} >= 1000000")"
+if ! ((quick)) && command -v valgrind >/dev/null; then
+    botirs() { # botirs FRAMES -> total and the autopilot's inclusive instructions
+        local out="$tmp/cg.bot.$1"
+        botrun "$1" valgrind --tool=callgrind --callgrind-out-file="$out"
+        echo "$(sed -n 's/^summary: //p' "$out") $(callgrind_annotate --inclusive=yes "$out" 2>/dev/null |
+            awk '/Autopilot::Poll/ { gsub(",", "", $1); print $1; exit }')"
+    }
+    read -r ba bpa <<<"$(botirs 1200)"
+    read -r bb bpb <<<"$(botirs 3600)"
+    botIr=$(((bb - ba) / 2400))
+    row "full game with the bot, level $botLevel headless: instructions per frame" "$botIr" "<= 8000" \
+        "$(verdict "$botIr <= 8000")"
+    row "  of which the autopilot's own (its Poll, inclusive)" "$(((${bpb:-0} - ${bpa:-0}) / 2400))" \
+        "(reference)" "-"
+    cp "$tmp/cg.bot.3600" build/callgrind.bot.level$botLevel.out
+fi
+
 # ---- start-up: headless to the first fixed step, windowed to the first drawn frame ----
 # Whole runs of the program, timed from outside on the monotonic clock: from just before the
 # program is started to the moment it prints (FARELANE_FIRST_FRAME_STAMP=1) that its first fixed
@@ -323,6 +365,6 @@ for r in "${rows[@]}"; do
 done
 if [[ -f build/callgrind.traffic50.engine.out ]]; then
     echo
-    echo "profiles: callgrind_annotate build/callgrind.traffic50.{plain,tree,world,engine}.out, build/callgrind.game.level{1,2,3,4,5}.out, build/callgrind.startup.out"
+    echo "profiles: callgrind_annotate build/callgrind.traffic50.{plain,tree,world,engine}.out, build/callgrind.game.level{1,2,3,4,5}.out, build/callgrind.bot.level50.out, build/callgrind.startup.out"
 fi
 exit $failed
