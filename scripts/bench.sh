@@ -282,22 +282,32 @@ tmp, runs = sys.argv[1], int(sys.argv[2])
 driver = re.compile(r"(libGL|libGLX|libEGL|libGLdispatch|libglapi|_dri\.so|libgallium|libLLVM|"
                     r"libdrm|libgbm|libvulkan|libxshmfence|libelf|libz3|libsensors|libedit|"
                     r"libxml2|libtinfo|mesa_shader_cache|/SYSV)")
+# Decoders of formats the content does not use (it has SVG pictures and Ogg sounds only), by
+# the library that pulls each in.
+unused = {"sound": re.compile(r"/lib(SDL2_mixer|fluidsynth|modplug|opusfile|xmp|wavpack|gme)[-.]"),
+          "picture": re.compile(r"/lib(tiff|webp|jpeg|avif|jxl|Lerc|jbig)[-.]")}
 def smaps(pid):
     own = gl = 0
     name = ""
+    libs = set()
     with open(f"/proc/{pid}/smaps") as f:
         for line in f:
             if re.match(r"^[0-9a-f]+-[0-9a-f]+ ", line):
                 parts = line.split(None, 5)
                 name = parts[5].strip() if len(parts) > 5 else ""
+                if ".so" in name: libs.add(name)
             elif line.startswith("Rss:"):
                 kb = int(line.split()[1])
                 if driver.search(name): gl += kb
                 else: own += kb
-    return own / 1024, gl / 1024
+    found = {k: sorted({re.search(r"lib[^/]*?(?=[-.]so|\.so)", n).group(0) for n in libs if r.search(n)})
+             for k, r in unused.items()}
+    # SDL draws with OpenGL when the GL library is in, else with its own software renderer.
+    renderer = "OpenGL" if any("/libGL." in n for n in libs) else "software"
+    return own / 1024, gl / 1024, len(libs), found, renderer
 env = dict(os.environ, FARELANE_FIRST_FRAME_STAMP="1", SDL_AUDIODRIVER="dummy")
 env.pop("SDL_VIDEODRIVER", None)
-firsts, owns, drivers = [], [], []
+firsts, owns, drivers, libcounts, renderer, found = [], [], [], [], "", {}
 for i in range(runs + 1):
     t0 = time.monotonic()
     p = subprocess.Popen(["build/farelane", "--frames", "30", "--prefs", f"{tmp}/window.{i}.db"],
@@ -306,25 +316,36 @@ for i in range(runs + 1):
         m = re.search(r"first frame presented at ([0-9.]+) s", line)
         if m:
             first = (float(m.group(1)) - t0) * 1000
-            own, gl = smaps(p.pid)
+            own, gl, libs, found, renderer = smaps(p.pid)
             if i:
-                firsts.append(first); owns.append(own); drivers.append(gl)
+                firsts.append(first); owns.append(own); drivers.append(gl); libcounts.append(libs)
             break
     p.stderr.read()
     p.wait()
 if firsts:
     print("first_ms", round(statistics.median(firsts), 1), round(min(firsts), 1), round(max(firsts), 1))
     print("own_mb", round(statistics.median(owns), 1), round(statistics.median(drivers), 1))
+    print("libs", int(statistics.median(libcounts)), renderer)
+    for kind, names in found.items():
+        print("unused_" + kind, ",".join(names) or "none")
 EOF2
     kill "$xvfb" 2>/dev/null || true
     wait "$xvfb" 2>/dev/null || true
     wms=$(awk '$1=="first_ms"{print $2}' "$tmp/window.txt")
     wmb=$(awk '$1=="own_mb"{print $2}' "$tmp/window.txt")
     if [[ -n $wms ]]; then
-        row "windowed cold start to the first drawn frame, Xvfb (median of $window_runs, $(awk '$1=="first_ms"{print $3 "-" $4}' "$tmp/window.txt"))" \
+        wlibs=$(awk '$1=="libs"{print $2}' "$tmp/window.txt")
+        wrenderer=$(awk '$1=="libs"{print $3}' "$tmp/window.txt")
+        row "windowed cold start to the first drawn frame, Xvfb, $wrenderer renderer (median of $window_runs, $(awk '$1=="first_ms"{print $3 "-" $4}' "$tmp/window.txt"))" \
             "$wms ms" "< 250 ms" "$(verdict "$wms < 250")"
-        row "windowed resident at the first frame, own (GL driver's $(awk '$1=="own_mb"{print $3}' "$tmp/window.txt") MB of files out)" \
+        row "windowed resident at the first frame, own (GL driver's files and X's shared picture, $(awk '$1=="own_mb"{print $3}' "$tmp/window.txt") MB, out)" \
             "$wmb MB" "< 40 MB" "$(verdict "$wmb < 40")"
+        row "windowed: shared libraries mapped at the first frame" "$wlibs" "(reference)" "-"
+        wsound=$(awk '$1=="unused_sound"{print $2}' "$tmp/window.txt")
+        row "windowed: sound decoders of formats the content does not use, at the first frame" \
+            "$wsound" "none" "$([[ $wsound == none ]] && echo pass || echo fail)"
+        row "windowed: picture decoders SDL_image links beside its SVG, at the first frame" \
+            "$(awk '$1=="unused_picture"{print $2}' "$tmp/window.txt")" "(reference)" "-"
     else
         row "windowed start-up under Xvfb" "no frame" "< 250 ms" fail
     fi
