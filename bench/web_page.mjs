@@ -71,19 +71,28 @@ try {
     const page = await browser.newPage();
     await page.setViewport(phone);
     await page.goto(url + '?bot=1&seed=1');
-    // The autopilot leaves the first start's ad-privacy question to the player.
     await page.waitForFunction(() => window.fareLane && fareLane.firstFrameMs !== null, { timeout: 60000 });
-    for (let i = 0; i < 20; i++) {
-      const at = await page.evaluate(() => fareLane.elementCenter('ButtonConsentNotPersonalised'));
-      if (at) {
-        await page.touchscreen.tap(at.x, at.y);
-        break;
+    // Five levels played: the fifth won (or the last screen of all is up).
+    const start = Date.now();
+    let said = start;
+    for (;;) {
+      const at = await page.evaluate(() => ({
+        level: fareLane.stored('Level'), state: fareLane.state, end: !!fareLane.screens.EndGame,
+        shown: Object.keys(fareLane.screens).filter((k) => fareLane.screens[k]).join(','),
+      }));
+      if (at.level > 5 || (at.level === 5 && at.state === 'VICTORY') || at.end) break;
+      // The autopilot leaves the first start's ad-privacy question and the adverts to the player.
+      for (const button of ['ButtonConsentNotPersonalised', 'ButtonCloseAd']) {
+        const c = await page.evaluate((b) => fareLane.elementCenter(b), button);
+        if (c) await page.touchscreen.tap(c.x, c.y);
       }
-      await new Promise((r) => setTimeout(r, 300));
-    }
-    const end = Date.now() + 600000;
-    while (!(await page.evaluate(() => window.fareLane && fareLane.screens.EndGame))) {
-      if (Date.now() > end) throw new Error('the autopilot did not finish the five levels in 600 s');
+      if (Date.now() - start > 600000) {
+        throw new Error(`the autopilot did not play the five levels in 600 s (${JSON.stringify(at)})`);
+      }
+      if (Date.now() - said > 30000) {
+        said = Date.now();
+        console.error(`web_page: ${Math.round((said - start) / 1000)} s, ${JSON.stringify(at)}`);
+      }
       await new Promise((r) => setTimeout(r, 1000));
     }
     const r = await page.evaluate(() => ({ play: fareLane.playMs, heap: fareLane.heapBytes(), renderer: fareLane.renderer }));
