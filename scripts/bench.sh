@@ -168,55 +168,59 @@ else
 fi
 
 # ---- start-up: headless to the first fixed step, windowed to the first drawn frame ----
-# Whole runs of the program, timed from outside: wall clock from the start of the process to its
-# end (headless, --frames 1) or to its first present (windowed, which prints the moment with
-# FARELANE_FIRST_FRAME_STAMP=1), medians of several runs; memory from the kernel: max RSS of the
-# headless run, /proc/PID/smaps of the window at its first frame without the GL driver's files.
+# Whole runs of the program, timed from outside on the monotonic clock: from just before the
+# program is started to the moment it prints (FARELANE_FIRST_FRAME_STAMP=1) that its first fixed
+# step is done (headless, frame 2) or its first frame is presented (windowed); medians of several
+# runs. Memory from the kernel: the headless run's peak resident (VmHWM) at that moment, which it
+# prints beside the moment; /proc/PID/smaps of the window at its first frame without the GL
+# driver's files.
 startup_runs=21 window_runs=9
 ((quick)) && startup_runs=7 window_runs=3
 python3 - "$tmp" "$startup_runs" >"$tmp/startup.txt" <<'EOF2' || true
-import os, shutil, statistics, subprocess, sys, time
+import os, re, statistics, sys, time
 tmp, runs = sys.argv[1], int(sys.argv[2])
-null = os.open(os.devnull, os.O_WRONLY)
-def run(args):
-    t0 = time.perf_counter()
-    pid = os.posix_spawn(args[0], args, os.environ,
-                         file_actions=[(os.POSIX_SPAWN_DUP2, null, 1), (os.POSIX_SPAWN_DUP2, null, 2)])
-    _, status, _ = os.wait4(pid, 0)
-    if status != 0: sys.exit(f"headless start-up failed with status {status}")
-    return (time.perf_counter() - t0) * 1000
-def cmd(store):
-    return ["build/farelane", "--headless", "--frames", "1", "--prefs", store]
+env = dict(os.environ, FARELANE_FIRST_FRAME_STAMP="1")
+stamp = re.compile(rb"first fixed step done at ([0-9.]+) s \(peak ([0-9]+) kB\)")
+def run(store):
+    args = ["build/farelane", "--headless", "--frames", "2", "--prefs", store]
+    null = os.open(os.devnull, os.O_WRONLY)
+    r, w = os.pipe()
+    t0 = time.monotonic()
+    pid = os.posix_spawn(args[0], args, env,
+                         file_actions=[(os.POSIX_SPAWN_DUP2, null, 1), (os.POSIX_SPAWN_DUP2, w, 2)])
+    os.close(w)
+    os.close(null)
+    err = b""
+    while chunk := os.read(r, 65536):
+        err += chunk
+    os.close(r)
+    _, status = os.waitpid(pid, 0)
+    m = stamp.search(err)
+    if status != 0 or not m: sys.exit(f"headless start-up failed with status {status}: {err[-300:]}")
+    return (float(m.group(1)) - t0) * 1000, int(m.group(2)) / 1024
+def report(name, results):
+    walls = [w for w, _ in results]
+    print(name + "_ms", round(statistics.median(walls), 2), round(min(walls), 2), round(max(walls), 2))
+    print(name + "_mb", round(statistics.median([m for _, m in results]), 2))
 # A used store: one for every run, made by the first, which also warms the file cache.
-args = cmd(f"{tmp}/startup.db")
-run(args)
-walls = [run(args) for i in range(runs)]
-print("headless_ms", round(statistics.median(walls), 1), round(min(walls), 1), round(max(walls), 1))
+run(f"{tmp}/startup.db")
+report("used", [run(f"{tmp}/startup.db") for i in range(runs)])
 # A first start: a new store every run, seeded by the run.
-firsts = [run(cmd(f"{tmp}/first.{i}.db")) for i in range(runs)]
-print("first_ms", round(statistics.median(firsts), 1), round(min(firsts), 1), round(max(firsts), 1))
-# The peak as the kernel counts it for the child of a small parent (a child of this Python would
-# count Python's own pages until it execs).
-if shutil.which("time") or os.path.exists("/usr/bin/time"):
-    rss = []
-    for i in range(5):
-        r = subprocess.run(["/usr/bin/time", "-f", "%M"] + cmd(f"{tmp}/rss.{i}.db"),
-                           capture_output=True, text=True)
-        rss.append(int(r.stderr.strip().splitlines()[-1]) / 1024)
-    print("headless_mb", round(statistics.median(rss), 1))
+report("first", [run(f"{tmp}/first.{i}.db") for i in range(runs)])
 EOF2
-hms=$(awk '$1=="headless_ms"{print $2}' "$tmp/startup.txt")
-hmb=$(awk '$1=="headless_mb"{print $2}' "$tmp/startup.txt")
-fms=$(awk '$1=="first_ms"{print $2}' "$tmp/startup.txt")
-row "headless start-up to the first fixed step, used store, wall (median of $startup_runs, $(awk '$1=="headless_ms"{print $3 "-" $4}' "$tmp/startup.txt"))" \
-    "${hms:-none} ms" "< 8 ms" "$(verdict "${hms:-1e9} < 8")"
-row "headless start-up to the first fixed step, first start, wall (median of $startup_runs, $(awk '$1=="first_ms"{print $3 "-" $4}' "$tmp/startup.txt"))" \
-    "${fms:-none} ms" "< 8 ms" "$(verdict "${fms:-1e9} < 8")"
-row "headless start-up, first start, max resident (median of 5, /usr/bin/time)" "${hmb:-none} MB" "< 8 MB" \
-    "$(verdict "${hmb:-1e9} < 8")"
+su() { awk -v k="$1" -v n="$2" '$1==k{print $n}' "$tmp/startup.txt"; }
+for kind in used first; do
+    what="used store"
+    [[ $kind == first ]] && what="first start"
+    ms=$(su ${kind}_ms 2) mb=$(su ${kind}_mb 2)
+    row "headless start-up to the first fixed step, $what, wall (median of $startup_runs, $(su ${kind}_ms 3)-$(su ${kind}_ms 4))" \
+        "${ms:-none} ms" "< 8 ms" "$(verdict "${ms:-1e9} < 8")"
+    row "headless start-up to the first fixed step, $what, peak resident (VmHWM, median)" \
+        "${mb:-none} MB" "< 8 MB" "$(verdict "${mb:-1e9} < 8")"
+done
 if ! ((quick)) && command -v valgrind >/dev/null; then
-    hir=$(irs "$tmp/cg.startup" -- build/farelane --headless --frames 1 --prefs "$tmp/startup.cg.db")
-    row "headless start-up, instructions (callgrind)" "$hir" "(reference)" "-"
+    hir=$(irs "$tmp/cg.startup" -- build/farelane --headless --frames 2 --prefs "$tmp/startup.cg.db")
+    row "headless start-up to the end of frame 2, first start, instructions (callgrind)" "$hir" "(reference)" "-"
     cp "$tmp/cg.startup" build/callgrind.startup.out
 fi
 

@@ -592,7 +592,7 @@ TEST(ContentCheck, CheckContentAndStartUpListEveryProblemAndExitTwo) {
     EXPECT_EQ(check.status, 2);
     EXPECT_EQ(check.lines, expectedLines);
     EXPECT_EQ(check.out, "");
-    // The game's start-up runs the very same pass before any frame (and before its window).
+    // A windowed run runs the very same pass (beside its first frames) and ends with its list.
     ProgramRun start =
         Farelane("--frames 1 --prefs " + copy.root() + "/p.db --content " + copy.root());
     EXPECT_EQ(start.status, 2);

@@ -33,10 +33,12 @@ struct Gaps {
     std::string first;
 };
 
-// Samples 0.3 and 0.6 units either side of the chain's centre line every 0.1 units of arc length
-// and counts those off the road's surface.
+// Samples either side of the chain's centre line every 0.1 units of arc length, 0.3 units out and
+// 0.1 short of the road's edge (a point on the edge itself is on or off by rounding), and counts
+// those off the road's surface.
 Gaps Uncovered(const std::vector<PathCreator*>& chain, const RoadRenderer& road) {
     RoadCover surface(road.strip(), {RoadStrip::kSurface});
+    const float edge = road.width / 2 - 0.1f;
     Gaps g;
     for (size_t i = 0; i < chain.size(); ++i) {
         const PathCreator& p = *chain[i];
@@ -44,7 +46,7 @@ Gaps Uncovered(const std::vector<PathCreator*>& chain, const RoadRenderer& road)
             Vec3 c = p.GetPointAtDistance(d, EndOfPathInstruction::Stop);
             float a = p.GetRotationAtDistance(d, EndOfPathInstruction::Stop) * kDegToRad;
             Vec2 left{-std::sin(a), std::cos(a)};
-            for (float o : {-0.6f, -0.3f, 0.3f, 0.6f}) {
+            for (float o : {-edge, -0.3f, 0.3f, edge}) {
                 Vec3 w{c.x + left.x * o, c.y + left.y * o, 0};
                 Vec3 q = road.transform().InverseTransformPoint(w);
                 if (surface.Contains({q.x, q.y})) continue;
@@ -107,10 +109,12 @@ TEST_F(RoadCoverage, ARoadNarrowerThanTheSamplesIsCaught) {
     Collect(root, roads);
     ASSERT_FALSE(roads.empty());
     RoadRenderer* road = roads.front();
-    road->width = 1.1f;  // the samples 0.6 to either side fall off it
+    const float width = road->width;
+    road->width = width - 0.4f;  // samples 0.1 inside the true edge fall off it
     road->Rebuild();
+    road->width = width;
     Gaps g = Uncovered(Chain(level->pathCreator), *road);
-    // Every sample 0.6 out, on both sides, all along the route.
+    // Every sample near the edge, on both sides, all along the route.
     float length = 0;
     for (PathCreator* p : Chain(level->pathCreator)) length += p->length();
     EXPECT_GT(g.count, static_cast<int>(2 * length / 0.1f * 0.9f));

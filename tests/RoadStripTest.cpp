@@ -77,6 +77,8 @@ const std::vector<Shape>& Shapes() {
         {"Loop",
          {Quarter({0, 0}, 5, -90), Quarter({0, 0}, 5, 0), Quarter({0, 0}, 5, 90),
           Quarter({0, 0}, 5, 180)}},
+        // A street far from the origin, slanted and running down the map, drawn as one curve.
+        {"LongSlantedStreet", {Line({36.3f, 16.1f}, {24.7f, -8.3f})}},
     };
     return shapes;
 }

@@ -150,7 +150,7 @@ fs::path ContentWithBrokenLevel(const fs::path& dir, const std::string& level) {
     return content;
 }
 
-TEST(Startup, ALevelTheHeadlessRunNeverBuildsIsLeftToTheFullCheck) {
+TEST(Startup, ALevelTheRunNeverBuildsIsLeftToTheFullCheck) {
     fs::path dir = TempDir("unused-level");
     fs::path content = ContentWithBrokenLevel(dir, "level_05.json");
     std::string args =
@@ -160,10 +160,11 @@ TEST(Startup, ALevelTheHeadlessRunNeverBuildsIsLeftToTheFullCheck) {
     GameRun check = RunGame("--check-content --content " + content.string());
     EXPECT_EQ(check.status, 2);
     EXPECT_NE(check.err.find("bad content: levels/level_05.json: "), std::string::npos);
-    // The windowed start-up checks everything before its window opens.
+    // A windowed run checks everything beside its first frames and ends on what it finds, each
+    // problem said as the check says it.
     GameRun windowed = RunGame(args);
     EXPECT_EQ(windowed.status, 2);
-    EXPECT_EQ(windowed.err, check.err);
+    EXPECT_NE(windowed.err.find(check.err), std::string::npos) << windowed.err;
     fs::remove_all(dir);
 }
 

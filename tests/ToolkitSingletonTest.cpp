@@ -107,7 +107,7 @@ TEST_F(SingletonTest, SurvivorsKeepTheFirstAndTheirCopiesGoQuietly) {
 // implementation's object is gone.
 class FakeUi : public Component, public GameUi {
   public:
-    void Awake() override { GameUi::Register(this, this); }
+    void Awake() override { GameUi::Offer(this, *this); }
     CityPanel cityPanel() const override { return {name.get(), level.get(), next.get(), nullptr}; }
     void ButtonStart() override { ++starts; }
     EndScreens endScreens() const override { return {}; }
@@ -123,15 +123,30 @@ TEST_F(SingletonTest, GameplayReachesTheScreensThroughGameUi) {
     ui->AddComponent<RectTransform>();
     FakeUi* fake = ui->AddComponent<FakeUi>();
     fake->name = ui->AddComponent<Text>();
-    EXPECT_EQ(GameUi::Get(), fake);
     auto* lc = engine.scene().CreateObject("LC")->AddComponent<LevelController>();
+    EXPECT_EQ(GameUi::Of(*lc), fake);
     lc->getLevelData = 12;
     lc->ChangingCityName();
     EXPECT_EQ(fake->name->text(), "TOKYO");
     Destroy(ui);
     engine.Frame(1.0 / 60);
-    EXPECT_EQ(GameUi::Get(), nullptr);
+    EXPECT_EQ(GameUi::Of(*lc), nullptr);
     lc->ChangingCityName();  // nothing to write to, nothing breaks
+}
+
+// The screens belong to their scene: gameplay in another scene (another run) never writes into
+// them, and a newer implementation in the same scene takes over.
+TEST_F(SingletonTest, TheScreensAreTheirScenes) {
+    Scene other;
+    FakeUi* elsewhere = other.CreateObject("ui")->AddComponent<FakeUi>();
+    auto* lc = engine.scene().CreateObject("LC")->AddComponent<LevelController>();
+    EXPECT_EQ(GameUi::Of(*lc), nullptr);
+    EXPECT_EQ(GameUi::Of(*elsewhere), elsewhere);
+    FakeUi* first = engine.scene().CreateObject("ui")->AddComponent<FakeUi>();
+    FakeUi* second = engine.scene().CreateObject("ui2")->AddComponent<FakeUi>();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(GameUi::Of(*lc), second);
+    EXPECT_EQ(GameUi::Of(*elsewhere), elsewhere);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "app/ContentCheckProcess.h"
 #include "app/HeadlessRunner.h"
 #include "app/WindowedRunner.h"
 #include "engine/audio/AudioBackend.h"
@@ -175,7 +176,8 @@ int App::Run() {
         engine.LoadSceneNow(o_.scene);
         return RunFrames();
     } catch (const ContentError& e) {
-        // Only a headless run gets here: it parses a unit file when it first builds from it.
+        // A unit file is parsed when a run first builds from it.
+        if (ReportedByCheck()) return kBadInput;
         return Fail(std::string("bad content: ") + e.what());
     }
 }
@@ -190,14 +192,26 @@ void App::SetServiceFlags() const {
     if (ServiceFlags::dataDir.empty()) ServiceFlags::dataDir = ".";
 }
 
+bool App::StartContentCheck() {
+    if (!ContentCheckProcess::Available()) return false;
+    std::string error;
+    if (check_.Start("/proc/self/exe", ContentRoot(), &error)) return true;
+    Debug::Log(error);
+    return false;
+}
+
 bool App::LoadContent() {
-    // Parsed once; checked in full before anything runs, every problem listed, except in a
-    // headless run: it plays one level of many, parses each file when it first builds from it
-    // and stops at the first fault it meets. The full check is --check-content's (and CI's).
-    bool full = !o_.headless || o_.checkContent;
+    // Parsed once. A run parses what it needs up front and each level and scene file when it
+    // first builds from it, stopping at the first fault it meets. The full check, every problem
+    // listed, is --check-content's (and CI's); a windowed run runs it too, in a second process
+    // beside its first frames (or before its window where there is none), and ends on what it
+    // finds. A headless run plays one level of many and leaves it to --check-content.
+    bool full = o_.checkContent || (!o_.headless && !StartContentCheck());
     std::vector<ContentError> problems = runtime_.LoadContent(ContentRoot(), full);
-    for (const ContentError& e : problems) Fail(std::string("bad content: ") + e.what());
-    return problems.empty();
+    if (problems.empty()) return true;
+    if (!ReportedByCheck())
+        for (const ContentError& e : problems) Fail(std::string("bad content: ") + e.what());
+    return false;
 }
 
 int App::RunFrames() {
@@ -213,7 +227,10 @@ int App::RunFrames() {
     WindowOptions wo;
     wo.screenshotPath = o_.screenshotPath;
     wo.screenshotFrame = o_.screenshotFrame;
-    wo.shouldQuit = [this, &frames] { return stop_.Done(frames); };
+    wo.shouldQuit = [this, &frames] {
+        check_.Poll();
+        return check_.failed() || stop_.Done(frames);
+    };
     // A commit with its fsync can outlast a frame on a phone: the store commits on its writer
     // thread, tells of its commits once a frame and is flushed when the game is paused or goes
     // to the background (and at quit, when it closes).
@@ -237,5 +254,13 @@ int App::RunFrames() {
         else
             AudioBackend::Get().ResumeAll();
     };
-    return RunWindowed(engine, wo);
+    int rc = RunWindowed(engine, wo);
+    return ReportedByCheck() ? kBadInput : rc;
+}
+
+bool App::ReportedByCheck() {
+    check_.Wait();
+    if (!check_.failed()) return false;
+    std::fputs(check_.report().c_str(), stderr);
+    return true;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/ContentCheckProcess.h"
 #include "app/StopRule.h"
 #include "bot/Autopilot.h"
 #include "engine/input/InputScript.h"
@@ -23,6 +24,11 @@ class App {
     int Fail(const std::string& message) const;
     // Prints every content problem; false when there was one.
     bool LoadContent();
+    // Starts the full content check beside a windowed run; false when it must run here.
+    bool StartContentCheck();
+    // Waits for that check; when it found problems, prints them all (they include whatever
+    // this process met) and answers true.
+    bool ReportedByCheck();
     void SetServiceFlags() const;
     // The headless or the windowed runner, from the first scene on.
     int RunFrames();
@@ -39,5 +45,6 @@ class App {
     InputScript script_;
     std::unique_ptr<Autopilot> bot_;
     StopRule stop_;
+    ContentCheckProcess check_;
     Runtime runtime_;
 };

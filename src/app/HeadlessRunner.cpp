@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/StartupStamp.h"
 #include "app/StopRule.h"
 #include "engine/loop/Engine.h"
 #include "engine/loop/RenderSystem.h"
@@ -27,6 +28,10 @@ int HeadlessRunner::Run() {
     while (!stop_.Done(frames_)) {
         engine_.Frame(1.0 / 60.0);
         ++frames_;
+        if (!stamped_ && engine_.fixedStepsThisFrame() > 0) {
+            stamped_ = true;
+            StampStartup("first fixed step done");
+        }
         if (!ShootIfDue()) return 2;
     }
     if (!screenshotPath_.empty() && !shot_) {

@@ -24,5 +24,6 @@ class HeadlessRunner {
     std::string screenshotPath_;
     long long screenshotFrame_ = -1;
     bool shot_ = false;
+    bool stamped_ = false;  // the first fixed step was told (StartupStamp.h)
     long long frames_ = 0;
 };

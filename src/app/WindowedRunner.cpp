@@ -2,12 +2,10 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <string_view>
 
+#include "app/StartupStamp.h"
 #include "app/Window.h"
 #include "engine/loop/Engine.h"
 #include "engine/core/Time.h"
@@ -27,16 +25,6 @@ void DrawFrame(Window& window, RenderSystem& rs, Engine& engine) {
     rs.SetPixelScale(window.pixelScale());
     rs.Draw(engine.scene(), engine.ui());
     SDL_RenderPresent(r);
-}
-
-// FARELANE_FIRST_FRAME_STAMP=1 prints when the first frame was presented, on the monotonic clock
-// that a start-up benchmark reads before it starts the program.
-void StampFirstFrame() {
-    const char* wanted = std::getenv("FARELANE_FIRST_FRAME_STAMP");
-    if (!wanted || std::string_view(wanted) != "1") return;
-    auto now = std::chrono::steady_clock::now().time_since_epoch();
-    std::fprintf(stderr, "farelane: first frame presented at %.6f s\n",
-                 std::chrono::duration<double>(now).count());
 }
 
 // One open window and its frames. The desktop loops over Step() with its own pacing; the browser
@@ -63,7 +51,7 @@ class WindowedRun {
         // The window is the engine's device input while it is open.
         engine_.AddInputSource(&window_);
         DrawFrame(window_, *rs_, engine_);
-        StampFirstFrame();
+        StampStartup("first frame presented");
         shoot_ = !opts_.screenshotPath.empty();
         if (shoot_ && opts_.screenshotFrame == 0) Screenshot();
         last_ = SDL_GetPerformanceCounter();

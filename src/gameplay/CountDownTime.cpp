@@ -22,7 +22,7 @@ void CountDownTime::Fields(FieldReader& r) {
 
 Routine CountDownTime::waitForEnableContinuePanel() {
     while (countDownTime > 0) {
-        if (GameUi* ui = GameUi::Get(); ui && ui->endScreens().countDownText)
+        if (GameUi* ui = GameUi::Of(*this); ui && ui->endScreens().countDownText)
             ui->endScreens().countDownText->SetText(std::to_string(countDownTime));
         Transform& t = transform();
         if (t.childCount() > 0)
@@ -34,6 +34,6 @@ Routine CountDownTime::waitForEnableContinuePanel() {
     }
     if (AudioController::instance) AudioController::instance->PlaySound("drop_2");
     gameObject()->SetActive(false);
-    if (GameUi* ui = GameUi::Get(); ui && ui->endScreens().panelTapToContinue)
+    if (GameUi* ui = GameUi::Of(*this); ui && ui->endScreens().panelTapToContinue)
         ui->endScreens().panelTapToContinue->SetActive(true);
 }

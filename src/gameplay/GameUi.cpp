@@ -1,10 +1,13 @@
 #include "gameplay/GameUi.h"
 
-GameUi* GameUi::Get() {
-    return owner_.get() ? ui_ : nullptr;
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+GameUi* GameUi::Of(const Component& asker) {
+    return asker.gameObject()->scene().Offered<GameUi>();
 }
 
-void GameUi::Register(GameUi* ui, Object* owner) {
-    ui_ = ui;
-    owner_ = owner;
+void GameUi::Offer(GameUi* ui, const Component& owner) {
+    owner.gameObject()->scene().Offer<GameUi>(ui, owner);
 }

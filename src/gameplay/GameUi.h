@@ -1,14 +1,14 @@
 #pragma once
-#include "engine/core/Object.h"
-
 class Button;
+class Component;
 class GameObject;
 class Image;
 class Text;
 struct UnitDef;
 
-// What play needs from the screens. The screen flow controller implements it and registers
-// itself, so gameplay never includes the menus: menus build on gameplay, not the other way.
+// What play needs from the screens. The screen flow controller implements it and offers it
+// through its scene, so gameplay never includes the menus: menus build on gameplay, not the
+// other way.
 class GameUi {
   public:
     // The start screen's city panel, which the level setup fills in.
@@ -34,8 +34,9 @@ class GameUi {
         GameObject* panelTapToContinue = nullptr;
     };
 
-    // The registered screens, or null once their object is gone (or in a scene without them).
-    static GameUi* Get();
+    // The screens of asker's scene, or null once their object is gone (or in a scene without
+    // them).
+    static GameUi* Of(const Component& asker);
 
     virtual CityPanel cityPanel() const = 0;
     // Begins play; the tap-to-start area calls it after starting the car.
@@ -48,10 +49,6 @@ class GameUi {
 
   protected:
     ~GameUi() = default;
-    // From the implementation's Awake; the registration lasts as long as owner lives.
-    static void Register(GameUi* ui, Object* owner);
-
-  private:
-    static inline GameUi* ui_ = nullptr;
-    static inline Ref<Object> owner_;
+    // From the implementation's Awake: offers ui in owner's scene for as long as owner lives.
+    static void Offer(GameUi* ui, const Component& owner);
 };

@@ -125,7 +125,7 @@ void LevelController::InitProgressBar() {
 
 void LevelController::ChangingCityName() {
     const CityRow* city = CityForLevel(getLevelData);
-    GameUi* ui = GameUi::Get();
+    GameUi* ui = GameUi::Of(*this);
     if (!city || !ui) return;
     const GameUi::CityPanel p = ui->cityPanel();
     bool english = Localization::CurrentLanguage() == "English";

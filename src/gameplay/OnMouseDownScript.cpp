@@ -14,6 +14,6 @@ void OnMouseDownScript::OnPointerDown(PointerEventData& /*e*/) {
     GameController* game = GameController::instance.get();
     if (game && game->stateGame != GameController::START) return;
     if (PlayerMove::instance) PlayerMove::instance->ActiveMove();
-    if (GameUi* ui = GameUi::Get()) ui->ButtonStart();
+    if (GameUi* ui = GameUi::Of(*this)) ui->ButtonStart();
     if (AudioController::instance) AudioController::instance->PlaySound("engine");
 }

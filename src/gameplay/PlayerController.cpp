@@ -5,10 +5,10 @@
 
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/loop/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/languages/LocalizedText.h"
+#include "engine/loop/Engine.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
@@ -88,7 +88,7 @@ void PlayerController::Start() {
     // The crash, the finish line and the last level's fireworks are cloned during play.
     Prewarm(impactEffect);
     Prewarm(endLevelEffect);
-    if (GameUi* ui = GameUi::Get()) Prewarm(ui->endScreens().fireworkEffect, kFireworksAlive);
+    if (GameUi* ui = GameUi::Of(*this)) Prewarm(ui->endScreens().fireworkEffect, kFireworksAlive);
 }
 
 void PlayerController::Fields(FieldReader& r) {
@@ -215,7 +215,7 @@ Routine PlayerController::CheckGameOver() {
 }
 
 void PlayerController::ShowVideoReward() {
-    GameUi* ui = GameUi::Get();
+    GameUi* ui = GameUi::Of(*this);
     Text* earnings = ui ? ui->endScreens().moneyGameOverNormalText : nullptr;
     if (VideoReady()) {
         if (isImpact) return;
@@ -237,7 +237,7 @@ void PlayerController::ShowVideoReward() {
 }
 
 void PlayerController::CheckGameOverVideo() {
-    GameUi* ui = GameUi::Get();
+    GameUi* ui = GameUi::Of(*this);
     if (!ui) return;
     GameUi::EndScreens screens = ui->endScreens();
     Image* bar = screens.gameOverTimingImg;
@@ -285,15 +285,16 @@ Routine PlayerController::CheckEndLevel() {
     }
     UIScreens::Show("Victory", "Uncategorized");
     ReportOutcome("victory");
-    if (GameUi* ui = GameUi::Get()) {
+    if (GameUi* ui = GameUi::Of(*this)) {
         ui->GetMoneyVictoryText();
         WriteText(ui->endScreens().levelText, std::to_string(level));
         WriteText(ui->endScreens().moneyText, "0");
     }
     Countdown* countUp = _Countdown::_IntRUp(
         this,
-        [](int value) {
-            if (GameUi* ui = GameUi::Get()) WriteText(ui->endScreens().moneyText, Dollars(value));
+        [this](int value) {
+            if (GameUi* ui = GameUi::Of(*this))
+                WriteText(ui->endScreens().moneyText, Dollars(value));
         },
         0, static_cast<float>(LevelEarnings()), 1);
     if (countUp) {
@@ -311,7 +312,7 @@ void PlayerController::InitEndLevelEffect() {
 }
 
 void PlayerController::InitEndGameEffect() {
-    GameUi* ui = GameUi::Get();
+    GameUi* ui = GameUi::Of(*this);
     const UnitDef* firework = ui ? ui->endScreens().fireworkEffect : nullptr;
     if (!firework || !PlayerMove::instance || !PlayerMove::instance->cam) return;
     Transform& cam = PlayerMove::instance->cam->transform();
@@ -329,7 +330,7 @@ void PlayerController::ContinueAfterVideo() {
     UIScreens::Show("TapToContinue", "Uncategorized");
     if (CountDownTime::instance)
         StartCoroutine(CountDownTime::instance->waitForEnableContinuePanel());
-    if (GameUi* ui = GameUi::Get()) {
+    if (GameUi* ui = GameUi::Of(*this)) {
         GameUi::EndScreens screens = ui->endScreens();
         if (screens.btnContinue)
             Tweens()

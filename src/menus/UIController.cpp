@@ -108,7 +108,7 @@ const char* UIController::LanguageForCode(int code) {
 
 void UIController::Awake() {
     RegisterInstance();
-    GameUi::Register(this, this);
+    GameUi::Offer(this, *this);
     if (GameData::instance) isFirstStart = GameData::instance->GetIsFirstStart();
     backSeen_ = Input::backPresses();
     BindButtons();

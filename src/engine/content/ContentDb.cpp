@@ -602,6 +602,13 @@ void ContentDb::ReadPending(const std::string& rel) {
     if (it == pending_.end()) return;
     std::string text = std::move(it->second);
     pending_.erase(it);
+    // Levels are played one at a time: the one left goes back to being listed, so a long
+    // session holds the objects of one level however many it went through.
+    if (rel.rfind("levels/", 0) == 0) {
+        if (!readLevel_.empty()) Unread(readLevel_, std::move(readLevelText_));
+        readLevel_ = rel;
+        readLevelText_ = text;
+    }
     std::vector<ContentError> problems;
     AddFile(rel, text, problems);
     // A listed unit that the file did not give (it is faulty there) stays empty.
@@ -609,6 +616,20 @@ void ContentDb::ReadPending(const std::string& rel) {
         for (auto& [name, unit] : *units)
             if (unit->pendingIn && unit->file == rel) unit->pendingIn = nullptr;
     if (!problems.empty()) throw problems.front();
+}
+
+void ContentDb::Unread(const std::string& rel, std::string text) {
+    for (auto& [name, unit] : templates_) {
+        if (unit->file != rel) continue;
+        // In place: fields that point at the unit stay valid, and Ready reads it again.
+        UnitDef listed;
+        listed.file = rel;
+        listed.name = name;
+        listed.pendingIn = this;
+        *unit = std::move(listed);
+    }
+    docs_.erase(rel);
+    pending_[rel] = std::move(text);
 }
 
 const UnitDef* ContentDb::FindScene(const std::string& name) const {

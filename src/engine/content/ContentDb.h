@@ -71,8 +71,9 @@ class ContentDb {
     // Like Load, but the scenes and levels are only listed by their names, read from the text;
     // each such file is parsed when one of its units is first built (Ready), or at once when its
     // names can't be read so. The templates/ files are parsed at once: other units' checks look
-    // into them. For runs that build few of the units (a headless run plays one level); the
-    // full check is Load and Validate.
+    // into them. Levels are let go again: reading one level file lists the one read before
+    // again. For runs that build few of the units (a headless run plays one level); the full
+    // check is Load and Validate.
     void LoadOnDemand(const std::string& root, std::vector<ContentError>& problems);
     // The unit with its objects read: one that was only listed has its file parsed now, and a
     // problem in that file is thrown.
@@ -111,8 +112,11 @@ class ContentDb {
     void ParseUnitFile(const std::string& rel, const nlohmann::json& doc,
                        std::vector<ContentError>& problems);
     void ReadPending(const std::string& rel);
+    // Puts a level file that was read on demand back to only listed, with its text.
+    void Unread(const std::string& rel, std::string text);
     std::string root_;
     std::map<std::string, std::string> pending_;  // file -> text, of units listed but not read
+    std::string readLevel_, readLevelText_;       // the level file read from its listing last
     std::map<std::string, std::unique_ptr<nlohmann::json>> docs_;
     std::map<std::string, std::unique_ptr<UnitDef>> scenes_, templates_;
 };

@@ -11,6 +11,22 @@ Scene::~Scene() {
     routines_.Clear();
 }
 
+void Scene::SetOffer(const void* key, void* face, const Object& owner) {
+    for (OfferSlot& o : offers_)
+        if (o.key == key) {
+            o.face = face;
+            o.owner = &owner;
+            return;
+        }
+    offers_.push_back({key, face, &owner});
+}
+
+void* Scene::FindOffer(const void* key) const {
+    for (const OfferSlot& o : offers_)
+        if (o.key == key) return o.owner.get() ? o.face : nullptr;
+    return nullptr;
+}
+
 void Scene::NotInEngine(const char* what) {
     std::fprintf(stderr, "farelane: the scene's %s asked for on a scene no engine runs\n", what);
     std::abort();
@@ -338,6 +354,7 @@ void Scene::Clear() {
         MarkDestroy(*it);
         DestroyNow(*it);
     }
+    offers_.clear();
     objects_.clear();
     spare_.clear();
     roots_.clear();

@@ -49,6 +49,18 @@ class Scene {
     }
     void SetContent(const ContentDb* db) { content_ = db; }
 
+    // An interface one component offers the others of its scene, found by its type: how folders
+    // that must not include each other meet (the screens offer gameplay what it writes into).
+    // The offer lasts as long as its owner; a newer one replaces it. Null when none stands.
+    template <class T>
+    void Offer(T* face, const Object& owner) {
+        SetOffer(&kOfferKey<T>, face, owner);
+    }
+    template <class T>
+    T* Offered() const {
+        return static_cast<T*>(FindOffer(&kOfferKey<T>));
+    }
+
     // A new active object, at the root or under parent (local origin).
     GameObject* CreateObject(std::string_view name, Transform* parent = nullptr);
     // Creation without hooks, for content building; call Build() once fields are filled in.
@@ -114,6 +126,11 @@ class Scene {
 
   private:
     [[noreturn]] static void NotInEngine(const char* what);
+    // One address per offered type, which tells the offers apart.
+    template <class T>
+    static constexpr char kOfferKey = 0;
+    void SetOffer(const void* key, void* face, const Object& owner);
+    void* FindOffer(const void* key) const;
     void DestroyNow(GameObject* obj);
     void DestroyComponentNow(Component* c);
     void Retire(Component* c);
@@ -145,4 +162,10 @@ class Scene {
     TweenManager* tweens_ = nullptr;
     Physics2D* physics_ = nullptr;
     const ContentDb* content_ = nullptr;
+    struct OfferSlot {
+        const void* key;
+        void* face;
+        Ref<const Object> owner;
+    };
+    std::vector<OfferSlot> offers_;
 };

@@ -51,15 +51,18 @@ struct Physics2D::World {
         std::uint32_t category, mask;
         std::vector<std::uint32_t> members;  // slots
         std::vector<b2AABB> boxes;           // the members' boxes, side by side for the search
+        std::vector<std::uint32_t> meets;    // the groups (this one included) its filter meets
     };
 
     b2DynamicTree tree;
     bool useTree = false;
+    bool membersChanged = true;  // the broad phase is chosen again in the next step
     std::size_t treeThreshold = kTreeThreshold;
     std::vector<Group> groups;  // kept when they empty: levels use a handful of filters
     std::vector<Proxy> proxies;  // slots; a collider keeps its slot while enabled
     std::vector<std::uint32_t> freeSlots;
     std::vector<std::uint32_t> live;     // slots in use
+    std::vector<std::uint32_t> moved;    // slots that moved (or are new) in this step
     std::vector<std::uint32_t> toQuery;  // slots whose tree box changed since the last step
     std::vector<Pair> pairs;             // candidate pairs: their boxes overlap
     PairTable pairIndex;                 // pair key -> index in pairs
@@ -73,6 +76,7 @@ struct Physics2D::World {
         proxies.reserve(128);
         freeSlots.reserve(128);
         live.reserve(128);
+        moved.reserve(128);
         toQuery.reserve(128);
         pairs.reserve(512);
         pairIndex.Reserve(512);
@@ -95,9 +99,16 @@ struct Physics2D::World {
         std::size_t g = 0;
         while (g < groups.size() && (groups[g].category != category || groups[g].mask != mask)) ++g;
         if (g == groups.size()) {
-            groups.push_back({category, mask, {}, {}});
+            groups.push_back({category, mask, {}, {}, {}});
             groups.back().members.reserve(64);
             groups.back().boxes.reserve(64);
+            const auto added = static_cast<std::uint32_t>(g);
+            for (std::uint32_t h = 0; h < added; ++h) {
+                if (!Meet(groups[h], groups[added])) continue;
+                groups[h].meets.push_back(added);
+                groups[added].meets.push_back(h);
+            }
+            if (Meet(groups[added], groups[added])) groups[added].meets.push_back(added);
         }
         p.group = static_cast<std::uint32_t>(g);
         p.groupIndex = static_cast<std::uint32_t>(groups[g].members.size());
@@ -133,6 +144,8 @@ struct Physics2D::World {
     // well below the threshold, so a count that hovers around it does not rebuild the tree
     // every step.
     void ChooseBroadPhase() {
+        if (!membersChanged) return;
+        membersChanged = false;
         const std::size_t allowed = AllowedPairs();
         const bool want = useTree ? allowed * 4 > treeThreshold * 3 : allowed > treeThreshold;
         if (want == useTree) return;
@@ -220,6 +233,8 @@ struct Physics2D::World {
                            : b2_nullNode;
         p.liveIndex = static_cast<std::uint32_t>(live.size());
         p.moved = true;  // its pairs are looked for in the next step
+        moved.push_back(slot);
+        membersChanged = true;
         live.push_back(slot);
         if (useTree) toQuery.push_back(slot);
         Join(slot, c->categoryBits, c->maskBits);
@@ -240,7 +255,9 @@ struct Physics2D::World {
         Proxy& p = proxies[slot];
         if (p.treeId != b2_nullNode) tree.DestroyProxy(p.treeId);
         p.treeId = b2_nullNode;
+        if (p.moved) moved.erase(std::remove(moved.begin(), moved.end(), slot), moved.end());
         p.moved = false;
+        membersChanged = true;
         Leave(slot);
         p.collider = nullptr;
         p.object = nullptr;
@@ -287,13 +304,11 @@ struct Physics2D::World {
     // its filter meets, by their boxes. A pair of two movers is found from both sides; the pair
     // table keeps it once.
     void FindPairsByGroups() {
-        for (std::uint32_t i : live) {
+        for (std::uint32_t i : moved) {
             const Proxy& p = proxies[i];
-            if (!p.moved) continue;
-            const Group& own = groups[p.group];
             const b2AABB box = p.box;
-            for (const Group& g : groups) {
-                if (!Meet(own, g)) continue;
+            for (std::uint32_t met : groups[p.group].meets) {
+                const Group& g = groups[met];
                 const b2AABB* boxes = g.boxes.data();
                 for (std::size_t k = 0, n = g.boxes.size(); k < n; ++k) {
                     if (boxes[k].lowerBound.x > box.upperBound.x ||
@@ -316,6 +331,7 @@ struct Physics2D::World {
             Vec3 at = t.position();
             float rotation = t.rotation();
             if (at.x == p.position.x && at.y == p.position.y && rotation == p.rotation) continue;
+            if (!p.moved) moved.push_back(slot);
             p.moved = true;
             if (Place(p, at, rotation)) toQuery.push_back(slot);
         }
@@ -344,7 +360,8 @@ struct Physics2D::World {
             pr.touching = touching;
             events.push_back({a.collider, b.collider, touching});
         }
-        for (std::uint32_t slot : live) proxies[slot].moved = false;
+        for (std::uint32_t slot : moved) proxies[slot].moved = false;
+        moved.clear();
     }
 };
 
@@ -399,6 +416,7 @@ void Dispatch(Collider2D* a, Collider2D* b, bool begin) {
 
 void Physics2D::SetTreeThreshold(std::size_t allowedPairs) {
     world_->treeThreshold = allowedPairs;
+    world_->membersChanged = true;
 }
 
 bool Physics2D::usesTree() const {
