@@ -2,10 +2,9 @@
 // 96 x 96 canvas units with 16 units between neighbours, each text is at least 28 units high and
 // has 4.5 : 1 contrast against what is drawn behind it (its outline, when it has one). Each
 // offender is named with its path, so a failure says what to fix.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -88,8 +87,9 @@ class SpriteSampler {
         }
         double n = static_cast<double>(x1 - x0) * (y1 - y0);
         out.alpha = static_cast<float>(a / n);
-        if (a > 0) out.colour = {static_cast<float>(r / a), static_cast<float>(g / a),
-                                 static_cast<float>(b / a)};
+        if (a > 0)
+            out.colour = {static_cast<float>(r / a), static_cast<float>(g / a),
+                          static_cast<float>(b / a)};
         return out;
     }
 
@@ -104,10 +104,9 @@ class SpriteSampler {
         SDL_FreeSurface(natural);
         float k = 128.0f / std::max(w, h);
         SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-        SDL_Surface* sized =
-            rw ? IMG_LoadSizedSVG_RW(rw, std::max(1, static_cast<int>(w * k)),
-                                     std::max(1, static_cast<int>(h * k)))
-               : nullptr;
+        SDL_Surface* sized = rw ? IMG_LoadSizedSVG_RW(rw, std::max(1, static_cast<int>(w * k)),
+                                                      std::max(1, static_cast<int>(h * k)))
+                                : nullptr;
         if (rw) SDL_RWclose(rw);
         if (sized) {
             it->second = SDL_ConvertSurfaceFormat(sized, SDL_PIXELFORMAT_RGBA32, 0);
@@ -155,7 +154,8 @@ bool ShownWithScreen(GameObject* o) {
 
 bool IsTapTarget(GameObject* o) {
     for (const auto& c : o->components())
-        if (dynamic_cast<IPointerDownHandler*>(c.get()) || dynamic_cast<IPointerClickHandler*>(c.get()))
+        if (dynamic_cast<IPointerDownHandler*>(c.get()) ||
+            dynamic_cast<IPointerClickHandler*>(c.get()))
             return true;
     return false;
 }
@@ -173,10 +173,14 @@ bool SameRect(const UIRect& a, const UIRect& b) {
 
 class Accessibility : public RealContentTest {
   protected:
+    // The services' screens (consent, adverts, leaderboard) are measured too.
+    static TestRun::Options WithAdverts() {
+        TestRun::Options o = RealContent();
+        o.ads = ServiceFlags::Ads::Fill;
+        return o;
+    }
+    Accessibility() : RealContentTest(WithAdverts()) {}
     void SetUp() override {
-        RealContentTest::SetUp();
-        // The services' screens (consent, adverts, leaderboard) are measured too.
-        ServiceFlags::ads = ServiceFlags::Ads::Fill;
         store.SetInt("AdConsent", 1);
         engine.LoadSceneNow("Gameplay");
         // Past the start screen's intro, with the settings panel open.
@@ -186,7 +190,8 @@ class Accessibility : public RealContentTest {
         Frames(60);
         for (GameObject* r : engine.scene().roots()) Collect(r, all);
         for (GameObject* o : all)
-            if (auto* cam = o->GetComponent<Camera>()) unitsPerWorld = Canvas::kHeight / (2 * cam->orthographicSize);
+            if (auto* cam = o->GetComponent<Camera>())
+                unitsPerWorld = Canvas::kHeight / (2 * cam->orthographicSize);
     }
 
     // Screens other than the start screen are measured as they stand once shown: their show
@@ -213,7 +218,8 @@ class Accessibility : public RealContentTest {
         Vec2 mid = tr.center();
         std::vector<GameObject*> screens;
         for (GameObject* s = ScreenOf(text); s;
-             s = s->transform().parent() ? ScreenOf(s->transform().parent()->gameObject()) : nullptr)
+             s = s->transform().parent() ? ScreenOf(s->transform().parent()->gameObject())
+                                         : nullptr)
             screens.push_back(s);
         for (GameObject* o : all) {
             if (o == text) break;
@@ -248,11 +254,6 @@ class Accessibility : public RealContentTest {
         return worst;
     }
 
-    void TearDown() override {
-        ServiceFlags::ads = ServiceFlags::Ads::Off;
-        RealContentTest::TearDown();
-    }
-
     std::vector<GameObject*> all;
     SpriteSampler sprites;
     float unitsPerWorld = Canvas::kHeight / 16;
@@ -278,9 +279,8 @@ TEST_F(Accessibility, EveryTapTargetIsLargeEnoughAndApartFromItsNeighbours) {
             if (ScreenOf(a) != ScreenOf(b) || !ShownWithScreen(a) || !ShownWithScreen(b)) continue;
             UIRect ra = a->rectTransform()->WorldRect(), rb = b->rectTransform()->WorldRect();
             if (SameRect(ra, rb)) continue;
-            EXPECT_GE(GapBetween(ra, rb), kGap)
-                << PathOf(a) << " and " << PathOf(b) << ": " << GapBetween(ra, rb)
-                << " units apart, under 16";
+            EXPECT_GE(GapBetween(ra, rb), kGap) << PathOf(a) << " and " << PathOf(b) << ": "
+                                                << GapBetween(ra, rb) << " units apart, under 16";
         }
 }
 
@@ -296,7 +296,8 @@ TEST_F(Accessibility, EveryUiTextIsLargeEnoughAndStandsOutFromWhatIsBehindIt) {
         EXPECT_GE(smallest, kTextHeight)
             << PathOf(o) << ": text drawn down to " << smallest << " units high, under 28";
         float c = WorstContrast(*t, BehindUiText(o), t->outlineWidth * scale);
-        EXPECT_GE(c, kContrast) << PathOf(o) << ": contrast " << c << " : 1 against what is behind it";
+        EXPECT_GE(c, kContrast) << PathOf(o) << ": contrast " << c
+                                << " : 1 against what is behind it";
     }
     EXPECT_GT(texts, 20);
 }
@@ -330,14 +331,16 @@ TEST_F(Accessibility, EveryWorldTextIsLargeEnoughAndStandsOutFromWhatIsBehindIt)
                 Vec3 c = s->transform().position();
                 Vec3 k = s->transform().lossyScale();
                 float hw = std::fabs(sr->size.x * k.x) / 2, hh = std::fabs(sr->size.y * k.y) / 2;
-                if (std::fabs(at.x - c.x) > hw * 0.6f || std::fabs(at.y - c.y) > hh * 0.6f) continue;
+                if (std::fabs(at.x - c.x) > hw * 0.6f || std::fabs(at.y - c.y) > hh * 0.6f)
+                    continue;
                 SpriteSampler::Sample m = sprites.Mean(sr->sprite, 0.3f, 0.3f, 0.7f, 0.7f);
-                Rgb tint{sr->color.r * m.colour.r, sr->color.g * m.colour.g, sr->color.b * m.colour.b};
+                Rgb tint{sr->color.r * m.colour.r, sr->color.g * m.colour.g,
+                         sr->color.b * m.colour.b};
                 for (Rgb& g : behind) g = Over(tint, sr->color.a * m.alpha, g);
             }
             float c = WorstContrast(*t, behind, t->outlineWidth * scale * unitsPerWorld);
-            EXPECT_GE(c, kContrast)
-                << name << ": " << PathOf(o) << ": contrast " << c << " : 1 against what is behind it";
+            EXPECT_GE(c, kContrast) << name << ": " << PathOf(o) << ": contrast " << c
+                                    << " : 1 against what is behind it";
         }
         Destroy(root);
         Frames(1);
@@ -368,7 +371,8 @@ TEST_F(Accessibility, PickupAndDropOffDifferInShapeNotOnlyInColour) {
         const char* child;
         float u0, u1, v0, v1;
     };
-    for (Case c : {Case{"Marker", 0.05f, 0.13f, 0.05f, 0.13f}, Case{"Kerb", 0.1f, 0.18f, 0.06f, 0.1f}}) {
+    for (Case c :
+         {Case{"Marker", 0.05f, 0.13f, 0.05f, 0.13f}, Case{"Kerb", 0.1f, 0.18f, 0.06f, 0.1f}}) {
         std::string pickup = sprite("StationPickup", c.child);
         std::string dropoff = sprite("StationDropoff", c.child);
         ASSERT_FALSE(pickup.empty() || dropoff.empty()) << c.child;

@@ -26,20 +26,11 @@ namespace {
 class Garage : public RealContentTest {
   protected:
     void SetUp() override {
-        RealContentTest::SetUp();
-        Localization::SetCurrentLanguage("English");
-        AndroidBridge::Set(&bridge);
-        Vibration::Reset();
         engine.trace().AddListener([this](const std::string& kind, const nlohmann::json& line) {
             if (kind == "sound" && line["op"] == "play") plays.push_back(line["name"]);
             if (kind == "log") logs.push_back(line["text"]);
             if (kind == "vibrate") ++pulses;
         });
-    }
-    void TearDown() override {
-        Vibration::Reset();
-        AndroidBridge::Set(nullptr);
-        RealContentTest::TearDown();
     }
     // A load on a store that has had its first start.
     void Load() {
@@ -92,7 +83,7 @@ class Garage : public RealContentTest {
         EXPECT_EQ(PlayerCarPicture(), picture);
     }
 
-    RecordingAndroidBridge bridge;
+    RecordingAndroidBridge& bridge = run.bridge();
     UIController* ui = nullptr;
     std::vector<std::string> plays;
     std::vector<std::string> logs;
@@ -225,8 +216,11 @@ TEST_F(Garage, StoredWinsAreOwnedAndLeaveThePlayersCarAlone) {
 }
 
 TEST_F(Garage, AStoredListThatIsNoRecordIsKeptAsideAndTheGarageStartsEmpty) {
-    const char* bad[] = {"not json", "{\"listCarJson\":5}", "[4,7]",
-                         "{\"listCarJson\":[\"4\"]}", "{\"listCarJson\":[4.5]}",
+    const char* bad[] = {"not json",
+                         "{\"listCarJson\":5}",
+                         "[4,7]",
+                         "{\"listCarJson\":[\"4\"]}",
+                         "{\"listCarJson\":[4.5]}",
                          "{\"listCarJson\":[99999999999]}"};
     for (const char* text : bad) {
         store.SetString("ADD_CAR", text);

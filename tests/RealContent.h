@@ -1,42 +1,33 @@
-// A test on the game's real content: an engine of its own on virtual clocks, the content parsed
-// with its language tables, an in-memory store and recorded sound. Suites add their scene load.
+// A test on the game's real content: a run of its own (TestRun: an engine on virtual clocks, the
+// content parsed with its language tables, an in-memory store, recorded sound). Suites add their
+// scene load, and pass their run's options when they need more (the services, a device language).
 #pragma once
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <utility>
 
-#include "engine/audio/AudioBackend.h"
-#include "engine/audio/RecordingAudioBackend.h"
-#include "engine/content/ContentDb.h"
-#include "engine/loop/Engine.h"
+#include "TestRun.h"
 #include "engine/input/Input.h"  // the suites queue presses
 #include "engine/languages/Localization.h"
 #include "engine/platform/Trace.h"
 #include "engine/store/PlayerPrefs.h"
-#include "engine/store/PrefStore.h"
 
 class RealContentTest : public testing::Test {
   protected:
-    void SetUp() override {
-        Debug::SetEcho(false);
-        engine.SetVirtualClock(true);
-        db.Load(FARELANE_SOURCE_CONTENT);
-        Localization::Load(db);
-        engine.SetContent(&db);
-        store.OpenInMemory();
-        PlayerPrefs::Attach(&store);
-        AudioBackend::Set(std::make_unique<RecordingAudioBackend>());
+    // The real content with its languages; a suite adds to these.
+    static TestRun::Options RealContent() {
+        TestRun::Options o;
+        o.content = FARELANE_SOURCE_CONTENT;
+        o.languages = true;
+        return o;
     }
-    void TearDown() override {
-        PlayerPrefs::Attach(nullptr);
-        AudioBackend::Set(nullptr);
-        Debug::SetEcho(true);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(1.0 / 60);
-    }
+    RealContentTest() : RealContentTest(RealContent()) {}
+    explicit RealContentTest(TestRun::Options options) : run(std::move(options)) {}
 
-    Engine engine;
-    ContentDb db;
-    PrefStore store;
+    void Frames(int n) { run.Frames(n); }
+
+    TestRun run;
+    Engine& engine = run.engine();
+    ContentDb& db = run.content();
+    PrefStore& store = run.store();
 };

@@ -18,13 +18,13 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/content/ContentDb.h"
-#include "engine/loop/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/languages/Localization.h"
 #include "engine/languages/LocalizedText.h"
+#include "engine/loop/Engine.h"
+#include "engine/loop/RenderSystem.h"
 #include "engine/platform/AppServices.h"
 #include "engine/render/FontCache.h"
-#include "engine/loop/RenderSystem.h"
 #include "engine/render/TextMesh.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"
@@ -40,17 +40,16 @@ const char* const kScreens[] = {"Shop",    "Warning",  "Refund",         "Unlock
 
 class SceneLanguage : public RealContentTest {
   protected:
+    // A first start on a Vietnamese phone picks Vietnamese.
+    static TestRun::Options OnAVietnamesePhone() {
+        TestRun::Options o = RealContent();
+        o.deviceLanguage = "vi";
+        return o;
+    }
+    SceneLanguage() : RealContentTest(OnAVietnamesePhone()) {}
     void SetUp() override {
-        RealContentTest::SetUp();
-        // A first start on a Vietnamese phone picks Vietnamese.
-        AppServices::SetDeviceLanguageOverride("vi");
         engine.LoadSceneNow("Gameplay");
         Frames(60);
-    }
-    void TearDown() override {
-        AppServices::SetDeviceLanguageOverride("");
-        RealContentTest::TearDown();
-        Localization::Reset();
     }
     void ShowEveryScreen() {
         for (const char* s : kScreens) UIScreens::Show(s);

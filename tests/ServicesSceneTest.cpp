@@ -24,26 +24,20 @@ namespace {
 
 class ServicesScene : public RealContentTest {
   protected:
+    static TestRun::Options WithServices() {
+        TestRun::Options o = RealContent();
+        o.ads = ServiceFlags::Ads::Fill;
+        o.headless = true;
+        return o;
+    }
+    ServicesScene() : RealContentTest(WithServices()) {}
     void SetUp() override {
-        RealContentTest::SetUp();
-        ServiceFlags::ads = ServiceFlags::Ads::Fill;
-        ServiceFlags::watchRewards = true;
-        ServiceFlags::dataDir.clear();
-        AppServices::SetHeadless(true);
-        AdsManager::ResetStatics();
         engine.trace().AddListener([this](const std::string& kind, const nlohmann::json& line) {
             if (kind == "log") logs.push_back(line["text"]);
             if (kind == "analytics") events.push_back(line["event"]);
             if (kind == "url") urls.push_back(line["address"]);
             if (kind == "screen" && line["op"] == "show") shown.push_back(line["name"]);
         });
-    }
-    void TearDown() override {
-        ServiceFlags::ads = ServiceFlags::Ads::Off;
-        ServiceFlags::watchRewards = true;
-        AppServices::SetHeadless(false);
-        AdsManager::ResetStatics();
-        RealContentTest::TearDown();
     }
     void Load(bool consentGiven = true) {
         if (consentGiven) store.SetInt("AdConsent", 1);
@@ -123,8 +117,8 @@ TEST_F(ServicesScene, ARewardedVideoPaysOnlyWhenPlayedToItsEnd) {
                    Case{"headless skip", true, false, false, false},
                    Case{"closed early in the window", false, true, true, false},
                    Case{"watched in the window", false, true, false, true}}) {
-        AppServices::SetHeadless(c.headless);
-        ServiceFlags::watchRewards = c.watch;
+        run.SetHeadless(c.headless);
+        run.SetWatchRewards(c.watch);
         if (!TaviSDK::instance) Load();
         RunUntilReal(Time::realtimeSinceStartup() + 2);
         ASSERT_TRUE(Sdk().IsVideoRewardReady()) << c.name;
@@ -148,7 +142,7 @@ TEST_F(ServicesScene, ARewardedVideoPaysOnlyWhenPlayedToItsEnd) {
 }
 
 TEST_F(ServicesScene, WithNoFillEveryVideoRequestIsAnsweredNo) {
-    ServiceFlags::ads = ServiceFlags::Ads::NoFill;
+    run.SetAds(ServiceFlags::Ads::NoFill);
     Load();
     RunUntilReal(5);
     EXPECT_TRUE(Logged("HandleRewardBasedVideoFailedToLoad event received with message: No fill"));
@@ -227,7 +221,7 @@ TEST_F(ServicesScene, PagesOpenThroughTheUrlService) {
 }
 
 TEST_F(ServicesScene, TheBackKeyClosesServicesScreensFirst) {
-    AppServices::SetHeadless(false);  // adverts wait for the player
+    run.SetHeadless(false);  // adverts wait for the player
     Load(false);
     int quits = 0;
     engine.trace().AddListener([&](const std::string& kind, const nlohmann::json&) {
@@ -286,7 +280,7 @@ TEST_F(ServicesScene, AReloadKeepsTheServicesOfTheFirstLoad) {
 }
 
 TEST_F(ServicesScene, AnalyticsThatCannotStartSendNothing) {
-    ServiceFlags::dataDir = "/dev/null/farelane";  // no folder can be made there
+    run.SetDataDir("/dev/null/farelane");  // no folder can be made there
     Load();
     Frames(5);
     EXPECT_TRUE(Logged("Could not resolve all analytics dependencies: UnavailablePermission"));

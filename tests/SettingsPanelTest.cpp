@@ -26,20 +26,12 @@ namespace {
 class SettingsPanel : public RealContentTest {
   protected:
     void SetUp() override {
-        RealContentTest::SetUp();
-        AndroidBridge::Set(&bridge);
-        Vibration::Reset();
         engine.trace().AddListener([this](const std::string& kind, const nlohmann::json& l) {
             if (kind == "log") logs.push_back(l.value("text", ""));
             if (kind == "sound" && l.value("op", "") == "play") plays.push_back(l["name"]);
             if (kind == "vibrate") ++pulses;
             if (kind == "quit") quit = true;
         });
-    }
-    void TearDown() override {
-        Vibration::Reset();
-        AndroidBridge::Set(nullptr);
-        RealContentTest::TearDown();
     }
     void Load() {
         store.SetInt("IsGameStartedFirstTime", 1);
@@ -66,7 +58,7 @@ class SettingsPanel : public RealContentTest {
         Frames(10);
     }
 
-    RecordingAndroidBridge bridge;
+    RecordingAndroidBridge& bridge = run.bridge();
     UIController* ui = nullptr;
     std::vector<std::string> logs, plays;
     int pulses = 0;

@@ -10,25 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioBackend.h"
-#include "engine/audio/RecordingAudioBackend.h"
-#include "engine/content/ContentDb.h"
-#include "engine/loop/Engine.h"
+#include "TestRun.h"
 #include "engine/core/Random.h"
-#include "engine/languages/Localization.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/store/PlayerPrefs.h"
-#include "engine/store/PrefStore.h"
 #include "gameplay/GameController.h"
 #include "gameplay/GameData.h"
 #include "gameplay/LevelController.h"
 #include "gameplay/PlayerController.h"
 #include "gameplay/PlayerMove.h"
 #include "gameplay/ProgressBar.h"
-#include "services/RecordingAndroidBridge.h"
-#include "services/Vibration.h"
 #include "toolkit/AudioController.h"
 
 class StationScene : public testing::Test {
@@ -51,21 +44,17 @@ class StationScene : public testing::Test {
         int value;
     };
 
+    static TestRun::Options StationRun() {
+        TestRun::Options o;
+        o.content = FARELANE_SOURCE_CONTENT;
+        o.seed = 7;
+        return o;
+    }
+
     void SetUp() override {
-        Debug::SetEcho(false);
-        Random::Seed(7);
-        Localization::Reset();
-        engine.SetVirtualClock(true);
-        db.Load(FARELANE_SOURCE_CONTENT);
-        engine.SetContent(&db);
-        store.OpenInMemory();
         store.SetWriteListener([this](const std::string& key, const nlohmann::json& v, bool) {
             if (v.is_number_integer()) writes.push_back({Time::time(), key, v.get<int>()});
         });
-        PlayerPrefs::Attach(&store);
-        AudioBackend::Set(std::make_unique<RecordingAudioBackend>());
-        AndroidBridge::Set(&bridge);
-        Vibration::Reset();
         engine.trace().AddListener([this](const std::string& kind, const nlohmann::json& line) {
             events.push_back({line["t"].get<double>(), kind, line});
         });
@@ -73,13 +62,6 @@ class StationScene : public testing::Test {
         Frames(2);
         writes.clear();
         events.clear();
-    }
-    void TearDown() override {
-        Vibration::Reset();
-        AndroidBridge::Set(nullptr);
-        AudioBackend::Set(nullptr);
-        PlayerPrefs::Attach(nullptr);
-        Localization::Reset();
     }
 
     void Build() {
@@ -100,12 +82,14 @@ class StationScene : public testing::Test {
         GameObject* cam = scene.CreateObject("Main Camera");
         cam->transform().localPosition = kAnchor;
         anchor = scene.CreateObject("camPos", &cam->transform());
-        // Only the camera anchor is wanted from the level controller: it never wakes.
+        // Only the camera anchor is wanted from the level controller: it wakes (and registers)
+        // with no levels to check, and never starts.
         GameObject* level = scene.CreateObject("LevelController");
         level->SetActive(false);
         LevelController* lc = level->AddComponent<LevelController>();
         lc->camPos = anchor;
-        LevelController::instance = lc;
+        lc->SetEnabled(false);
+        level->SetActive(true);
 
         GameObject* barObj = scene.CreateObject("ProgressBar");
         barObj->SetActive(false);
@@ -149,9 +133,7 @@ class StationScene : public testing::Test {
         }
         return -1;
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(kFrame);
-    }
+    void Frames(int n) { run.Frames(n, kFrame); }
     // Runs frames until t seconds after from.
     void RunUntil(double from, double t) {
         while (Time::time() < from + t - 1e-6) engine.Frame(kFrame);
@@ -205,10 +187,11 @@ class StationScene : public testing::Test {
 
     static constexpr Color kGrey{0.85f, 0.85f, 0.85f, 1};
 
-    Engine engine;
-    ContentDb db;
-    PrefStore store;
-    RecordingAndroidBridge bridge;
+    TestRun run{StationRun()};
+    Engine& engine = run.engine();
+    ContentDb& db = run.content();
+    PrefStore& store = run.store();
+    RecordingAndroidBridge& bridge = run.bridge();
     std::vector<Event> events;
     std::vector<Write> writes;
     GameController* game = nullptr;

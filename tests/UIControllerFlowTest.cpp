@@ -1,37 +1,37 @@
 // The screen flow on the real "Gameplay" scene: reloads, the level buttons, the city panel.
-#include <cmath>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "RealContent.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/content/ContentDb.h"
-#include "engine/loop/Engine.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/input/Input.h"
 #include "engine/languages/Localization.h"
+#include "engine/loop/Engine.h"
+#include "engine/paths/PathCreator.h"
 #include "engine/platform/AppServices.h"
-#include "engine/render/TextMesh.h"
 #include "engine/render/Animator.h"
+#include "engine/render/TextMesh.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIScreens.h"
 #include "gameplay/GameController.h"
 #include "gameplay/GameData.h"
+#include "gameplay/Level.h"
 #include "gameplay/LevelController.h"
 #include "gameplay/PlayerMove.h"
-#include "engine/paths/PathCreator.h"
-#include "gameplay/Level.h"
 #include "gameplay/ProgressBar.h"
 #include "menus/UIController.h"
-#include "RealContent.h"
 #include "toolkit/AudioController.h"
 
 namespace {
@@ -39,15 +39,9 @@ namespace {
 class GameplayScene : public RealContentTest {
   protected:
     void SetUp() override {
-        RealContentTest::SetUp();
-        Localization::SetCurrentLanguage("English");
         engine.trace().AddListener([this](const std::string& kind, const nlohmann::json& line) {
             if (kind == "sound" && line["op"] == "play") plays.push_back(line["name"]);
         });
-    }
-    void TearDown() override {
-        AppServices::SetDeviceLanguageOverride("");
-        RealContentTest::TearDown();
     }
     void Load() {
         engine.LoadSceneNow("Gameplay");
@@ -104,7 +98,7 @@ TEST_F(GameplayScene, LevelButtonsAtAndBelowTheLastLevel) {
         const char* button;
         int stored, expected, sumMoney;
     } cases[] = {
-        {"next", 3, 4, 0},   {"next", 49, 50, 0}, {"next", 50, 50, 40},
+        {"next", 3, 4, 0},  {"next", 49, 50, 0}, {"next", 50, 50, 40},
         {"end", 50, 1, 40}, {"end", 4, 4, 40},   {"restart", 4, 4, 40},
     };
     Load();
@@ -339,12 +333,10 @@ TEST_F(GameplayScene, TapToStartPlaysTheLeaveAnimationsAndKeepsSlot8) {
 
 // The city panel of a level past the last city, on a hand-built controller pair.
 TEST(CityPanel, LevelsFrom46OnAnnounceTheNextCity) {
-    Debug::SetEcho(false);
-    ContentDb db;
-    db.Load(FARELANE_SOURCE_CONTENT);
-    Localization::Load(db);  // the caption is a term
-    Engine engine;
-    engine.SetVirtualClock(true);
+    TestRun run;
+    run.content().Load(FARELANE_SOURCE_CONTENT);
+    run.LoadLanguages();  // the caption is a term
+    Engine& engine = run.engine();
     auto make = [&](const char* name, Transform* parent = nullptr) {
         GameObject* o = engine.scene().CreateObject(name, parent);
         o->AddComponent<RectTransform>();

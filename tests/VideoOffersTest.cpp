@@ -26,8 +26,8 @@ namespace {
 
 class VideoOffers : public RealContentTest {
   protected:
+    using RealContentTest::RealContentTest;
     void SetUp() override {
-        RealContentTest::SetUp();
         engine.trace().AddListener([this](const std::string& kind, const nlohmann::json& l) {
             std::string op = l.value("op", "");
             if (kind == "sound" && (op == "play" || op == "stop"))
@@ -136,20 +136,16 @@ TEST_F(VideoOffers, WithoutServicesTheButtonsOnlySound) {
 // to its end pays, a skipped one does not.
 class VideoOffersWithAds : public VideoOffers {
   protected:
+    static TestRun::Options WithAdverts() {
+        TestRun::Options o = RealContent();
+        o.ads = ServiceFlags::Ads::Fill;
+        o.headless = true;
+        return o;
+    }
+    VideoOffersWithAds() : VideoOffers(WithAdverts()) {}
     void SetUp() override {
         VideoOffers::SetUp();
-        ServiceFlags::ads = ServiceFlags::Ads::Fill;
-        ServiceFlags::dataDir.clear();
-        AppServices::SetHeadless(true);
-        AdsManager::ResetStatics();
         store.SetInt("AdConsent", 1);
-    }
-    void TearDown() override {
-        ServiceFlags::ads = ServiceFlags::Ads::Off;
-        ServiceFlags::watchRewards = true;
-        AppServices::SetHeadless(false);
-        AdsManager::ResetStatics();
-        VideoOffers::TearDown();
     }
     // Until a video is ready, then until the one asked for has closed (or a reload came).
     void WatchThrough() {
@@ -162,7 +158,7 @@ class VideoOffersWithAds : public VideoOffers {
 
 TEST_F(VideoOffersWithAds, DoubleRewardAndTheShopVideoPayOnlyForAWatchedVideo) {
     for (bool watch : {true, false}) {
-        ServiceFlags::watchRewards = watch;
+        run.SetWatchRewards(watch);
         Load(2, 100, 40);
         double ready = Time::realtimeSinceStartup() + 3;
         while (Time::realtimeSinceStartup() < ready) Frames(1);

@@ -2,9 +2,38 @@
 
 #include <SDL_image.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+
 #include "engine/input/InputQueue.h"
 #include "engine/platform/Trace.h"
 #include "engine/render/Viewport.h"
+
+namespace {
+
+// Whether OpenGL can only be drawn by the processor here: no graphics device for a driver to
+// open (a server, a container, a virtual display), or software GL asked for. Mesa then emulates
+// the GPU through LLVM, which takes a fifth of a second and tens of megabytes to start and
+// compiles shaders on the first frames; SDL's own software renderer draws the same picture (the
+// one headless screenshots are made with) at a fraction of that cost.
+bool OnlySoftwareGl() {
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+    if (const char* soft = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+        soft && *soft && std::string_view(soft) != "0")
+        return true;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return false;
+    }
+    return !std::filesystem::exists("/dev/nvidiactl", ec);
+#else
+    return false;
+#endif
+}
+
+}  // namespace
 
 Window::~Window() {
     if (window_) SDL_SetEventFilter(nullptr, nullptr);
@@ -31,8 +60,14 @@ bool Window::Open(int width, int height, const std::string& title, const std::st
         *error = std::string("cannot open the window: ") + SDL_GetError();
         return false;
     }
+    if (OnlySoftwareGl()) {
+        // Straight into the window's own pixels (shared memory on X11), not through a GL
+        // texture. SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the environment win.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    renderer_ = SDL_CreateRenderer(window_, -1, flags);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, flags);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         *error = std::string("cannot create a renderer: ") + SDL_GetError();
