@@ -223,6 +223,28 @@ TEST(RoadContentFields, ALayoutLoadedAgainSharesItsStrip) {
     EXPECT_FLOAT_EQ(first->strip().length(), 3);
 }
 
+// A session through many levels keeps the strips of the last few roads only: the road built
+// first is built again, the one built last is still shared.
+TEST(RoadContentFields, ManyLayoutsKeepOnlyTheLastStrips) {
+    Debug::SetEcho(false);
+    Engine engine;
+    ContentDb db;
+    db.AddFile("templates/town.json", Layout(R"("paths":[{"ref":"P"}])"));
+    engine.SetContent(&db);
+    auto road = [&](float width) {
+        GameObject* town = engine.Instantiate(db.FindTemplate("Town"), {0, 0, 0});
+        auto* r = town->transform().Find("Road")->gameObject()->GetComponent<RoadRenderer>();
+        r->width = width;
+        r->Rebuild();
+        return r;
+    };
+    RoadRenderer* first = road(0.5f);
+    RoadRenderer* last = nullptr;
+    for (int level = 1; level <= 20; ++level) last = road(0.5f + 0.1f * static_cast<float>(level));
+    EXPECT_EQ(&road(last->width)->strip(), &last->strip());
+    EXPECT_NE(&road(first->width)->strip(), &first->strip());
+}
+
 TEST_P(RoadContent, StopsLoadingWithFileAndPointer) {
     const BadRoad& c = GetParam();
     ContentDb db;

@@ -604,13 +604,14 @@ void ContentDb::ReadPending(const std::string& rel) {
     pending_.erase(it);
     // Levels are played one at a time: the one left goes back to being listed, so a long
     // session holds the objects of one level however many it went through.
-    if (rel.rfind("levels/", 0) == 0) {
+    bool level = rel.rfind("levels/", 0) == 0;
+    if (level) {
         if (!readLevel_.empty()) Unread(readLevel_, std::move(readLevelText_));
         readLevel_ = rel;
-        readLevelText_ = text;
     }
     std::vector<ContentError> problems;
     AddFile(rel, text, problems);
+    if (level) readLevelText_ = std::move(text);
     // A listed unit that the file did not give (it is faulty there) stays empty.
     for (auto* units : {&scenes_, &templates_})
         for (auto& [name, unit] : *units)

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 
 #include "engine/content/FieldReader.h"
@@ -26,11 +27,18 @@ RenderAffine Between(const Transform& from, const Transform& to) {
 }
 }  // namespace
 
-// Strips by everything they are built from. Few roads exist (one or two per level), so the
-// cache only ever holds a handful; it starts afresh if it ever grows past that.
+// Strips by everything they are built from, the ones used last: a level has one or two roads,
+// and a level played again (a restart) finds its own. A session that goes through many levels
+// holds no more than these.
 std::shared_ptr<const RoadStrip> RoadRenderer::Build(const std::vector<RoadStrip::Piece>& chain,
                                                      const RoadStyle& style) {
-    static std::map<std::vector<float>, std::shared_ptr<const RoadStrip>> cache;
+    struct Kept {
+        std::shared_ptr<const RoadStrip> strip;
+        std::uint64_t used = 0;
+    };
+    constexpr size_t kKept = 4;
+    static std::map<std::vector<float>, Kept> cache;
+    static std::uint64_t uses = 0;
     std::vector<float> key;
     key.reserve(32 + chain.size() * 24);
     auto colour = [&](Color c) { key.insert(key.end(), {c.r, c.g, c.b, c.a}); };
@@ -43,11 +51,17 @@ std::shared_ptr<const RoadStrip> RoadRenderer::Build(const std::vector<RoadStrip
                                static_cast<float>(p.path->points().size())});
         for (PathPoint q : p.path->points()) key.insert(key.end(), {q.x, q.y});
     }
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    if (auto it = cache.find(key); it != cache.end()) {
+        it->second.used = ++uses;
+        return it->second.strip;
+    }
     auto strip = std::make_shared<RoadStrip>();
     strip->Build(chain, style);
-    if (cache.size() >= 32) cache.clear();
-    cache.emplace(std::move(key), strip);
+    if (cache.size() >= kKept)
+        cache.erase(std::min_element(cache.begin(), cache.end(), [](const auto& a, const auto& b) {
+            return a.second.used < b.second.used;
+        }));
+    cache.emplace(std::move(key), Kept{strip, ++uses});
     return strip;
 }
 
