@@ -2,6 +2,7 @@
 // bare paths and through the cached world frame of a path's object.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -56,6 +57,69 @@ TEST(PathPoseTest, AgreesWithPointAndRotationLookups) {
                 EXPECT_LE(pose.rotation, 180.0f);
             }
         }
+    }
+}
+
+// A car driving on with its cursor, in steps much shorter than a table span and across the
+// joins of segments: every pose matches the careful lookups, and its direction is the unit
+// vector of its angle.
+TEST(PathPoseTest, DrivingOnWithACursorStaysOnTheCurve) {
+    std::vector<PathPoint> route = {{30, 0},    {30, 20},  {30, 20},  {0, 20},
+                                    {-30, 20},  {-30, 20}, {-30, 0},  {-30, -20},
+                                    {-30, -20}, {0, -20},  {30, -20}, {30, -20}};
+    BezierPath path(route, true);
+    PathCursor cursor;
+    float worstPoint = 0, worstAngle = 0;
+    for (float d = 0; d < 2 * path.length(); d += 0.0731f) {
+        PathPose pose = path.GetPoseAtDistance(d, EndOfPathInstruction::Loop, &cursor);
+        PathPoint p = path.GetPointAtDistance(d);
+        worstPoint =
+            std::max({worstPoint, std::abs(pose.point.x - p.x), std::abs(pose.point.y - p.y)});
+        worstAngle = std::max(worstAngle, AngleGap(pose.rotation, path.GetRotationAtDistance(d)));
+        EXPECT_NEAR(std::hypot(pose.direction.x, pose.direction.y), 1.0f, 1e-5f) << d;
+        EXPECT_LT(
+            AngleGap(pose.rotation, std::atan2(pose.direction.y, pose.direction.x) * 57.2957795f),
+            1e-3f)
+            << d;
+    }
+    EXPECT_LT(worstPoint, 1e-3f);
+    EXPECT_LT(worstAngle, 1e-2f);
+}
+
+TEST(PathPoseTest, HeadingDegreesMatchesAtan2) {
+    struct Case {
+        PathPoint v;
+        float degrees;
+    };
+    const Case cases[] = {
+        {{1, 0}, 0},
+        {{0, 1}, 90},
+        {{-1, 0}, 180},
+        {{-1, -0.0f}, 180},
+        {{0, -1}, -90},
+        {{1, 1}, 45},
+        {{-1, 1}, 135},
+        {{-1, -1}, -135},
+        {{1, -1}, -45},
+        {{0.6f, 0.8f}, 53.1301024f},
+        {{-0.8f, -0.6f}, -143.1301024f},
+        {{-1, -1e-3f}, -179.9427042f},
+        {{5, 0}, 0},
+        {{0, 0}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(HeadingDegrees(c.v), c.degrees, 1e-4f) << c.v.x << ", " << c.v.y;
+    // Round the circle: never off atan2 by more than a few float steps of 180 degrees, and always
+    // in (-180, 180].
+    for (int i = 0; i < 3600; ++i) {
+        const double a = (i + 0.37) * 3.14159265358979 / 1800;
+        const PathPoint v{static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))};
+        const float h = HeadingDegrees(v);
+        EXPECT_LT(AngleGap(h, static_cast<float>(std::atan2(v.y, v.x) * 180 / 3.14159265358979)),
+                  5e-5f)
+            << i;
+        EXPECT_GT(h, -180.0f);
+        EXPECT_LE(h, 180.0f);
     }
 }
 

@@ -1,9 +1,12 @@
 // Trigger and collision events: once per entry, both sides told, nothing from a disabled collider,
 // nothing between colliders whose filters do not meet. Every rule holds with the pairs found
 // through the collider groups (the few colliders of a level) and through the tree (many).
+#include <box2d/b2_collision.h>
+#include <box2d/b2_polygon_shape.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -293,6 +296,48 @@ TEST_P(PhysicsTest, CrossingTheTreeThresholdKeepsEveryOverlap) {
     car->AddComponent<Mover>()->velocity = {1, 0, 0};
     Steps(3);
     EXPECT_EQ(Rec(car).exits, std::vector<std::string>{"area"});
+}
+
+// Turned boxes brought together a hair at a time, face to face, corner to face and corner to
+// corner: each step's verdict (touching or not) is exactly Box2D's overlap test of the same two
+// shapes, skins included.
+TEST_P(PhysicsTest, TurnedBoxesTouchExactlyWhereBox2DSaysTheyDo) {
+    struct Case {
+        const char* name;
+        float turnA, turnB, heading;  // degrees; heading: the way b is moved away from a
+    };
+    const Case cases[] = {
+        {"face to face", 0, 0, 0},
+        {"face to face, both turned", 30, 30, 30},
+        {"corner to face", 0, 45, 0},
+        {"corner to corner", 45, 45, 0},
+        {"corner to corner, slanted", 10, 55, 37},
+        {"uneven turns", 17, -71, 133},
+    };
+    for (const Case& c : cases) {
+        engine.scene().DestroyAllButPersistent();
+        Run(1);
+        GameObject* a = Body("car", {3, -2, 0}, false);
+        GameObject* b = Body("area", {50, 0, 0}, true, 2);
+        a->transform().localRotation = c.turnA;
+        b->transform().localRotation = c.turnB;
+        b2PolygonShape sa, sb;
+        sa.SetAsBox(0.5f, 0.5f);
+        sb.SetAsBox(1, 1);
+        const float h = c.heading * 3.14159265f / 180;
+        for (float r = 0.9f; r < 2.6f; r += 0.0015f) {
+            const Vec3 at{3 + r * std::cos(h), -2 + r * std::sin(h), 0};
+            b->transform().localPosition = at;
+            Steps(1);
+            const b2Transform xa(b2Vec2(3, -2), b2Rot(c.turnA * kDegToRad));
+            const b2Transform xb(b2Vec2(at.x, at.y), b2Rot(c.turnB * kDegToRad));
+            const bool want = b2TestOverlap(&sa, 0, &sb, 0, xa, xb);
+            const bool told = Rec(a).enters.size() > Rec(a).exits.size();
+            ASSERT_EQ(told, want) << c.name << " at " << r;
+        }
+        EXPECT_EQ(Rec(a).enters.size(), 1u) << c.name;
+        EXPECT_EQ(Rec(a).exits.size(), 1u) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BroadPhase, PhysicsTest, ::testing::Values(false, true),

@@ -115,8 +115,10 @@ BezierPath::BezierPath(std::vector<PathPoint> points, bool closed)
             double t = static_cast<double>(i) / counts[s];
             if (i > 0) cumulative += SpanLength(p, static_cast<double>(i - 1) / counts[s], t);
             double v = Speed(p, t);
+            const Param at{s, static_cast<float>(t)};
             table_.push_back({static_cast<float>(cumulative), static_cast<float>(t),
-                              v > 1e-9 ? static_cast<float>(1.0 / v) : 0.0f, s});
+                              v > 1e-9 ? static_cast<float>(1.0 / v) : 0.0f, s, Point(at),
+                              Direction(at)});
         }
     }
     length_ = static_cast<float>(cumulative);
@@ -155,28 +157,35 @@ float BezierPath::Wrap(float d, EndOfPathInstruction e) const {
     return r >= len ? 0.0f : r;
 }
 
-BezierPath::Param BezierPath::ParamAtDistance(float d, PathCursor* cursor) const {
-    if (table_.size() < 2) return {0, 0};
-    // First sample at or beyond d; the span before it contains d. From a cursor a car that moved
-    // on by less than a few samples is found by stepping forward.
-    auto it = table_.end();
+std::size_t BezierPath::SpanEnd(float d, PathCursor* cursor) const {
+    // From a cursor a car that moved on by less than a few samples is found by stepping forward.
+    const auto n = static_cast<std::int32_t>(table_.size());
+    std::int32_t found = -1;
     if (cursor) {
         constexpr std::int32_t kSteps = 4;
         std::int32_t i = cursor->sample;
-        const auto n = static_cast<std::int32_t>(table_.size());
         if (i >= 1 && i < n && table_[static_cast<size_t>(i - 1)].distance < d) {
             for (std::int32_t k = 0; k < kSteps && i < n; ++k, ++i) {
                 if (table_[static_cast<size_t>(i)].distance >= d) {
-                    it = table_.begin() + i;
+                    found = i;
                     break;
                 }
             }
         }
     }
-    if (it == table_.end())
-        it = std::lower_bound(table_.begin() + 1, table_.end(), d,
-                              [](const Sample& s, float v) { return s.distance < v; });
-    if (cursor) cursor->sample = static_cast<std::int32_t>(it - table_.begin());
+    if (found < 0)
+        found = static_cast<std::int32_t>(
+            std::lower_bound(table_.begin() + 1, table_.end(), d,
+                             [](const Sample& s, float v) { return s.distance < v; }) -
+            table_.begin());
+    if (cursor) cursor->sample = found;
+    return static_cast<std::size_t>(found);
+}
+
+BezierPath::Param BezierPath::ParamAtDistance(float d, PathCursor* cursor) const {
+    if (table_.size() < 2) return {0, 0};
+    // First sample at or beyond d; the span before it contains d.
+    const auto it = table_.begin() + static_cast<std::ptrdiff_t>(SpanEnd(d, cursor));
     if (it == table_.end()) return {table_.back().segment, 1.0f};
     const Sample& a = *(it - 1);
     const Sample& b = *it;
@@ -252,40 +261,65 @@ PathPoint BezierPath::GetDirectionAtDistance(float d, EndOfPathInstruction e) co
     return Direction(ParamAtDistance(Wrap(d, e)));
 }
 
-namespace {
-float Heading(float x, float y) {
-    float deg = std::atan2(y, x) * 57.2957795f;
+float HeadingDegrees(PathPoint v) {
+    // atan on [0, 1] after folding into the first octant: a least-squares fit in z^2, within
+    // 5e-8 radians.
+    constexpr float kC[] = {0.999999437f,  -0.333301084f,  0.199485273f,  -0.139158886f,
+                            0.0965646527f, -0.0560658816f, 0.0219483967f, -0.00407378142f};
+    const float ax = std::abs(v.x), ay = std::abs(v.y);
+    const float hi = std::max(ax, ay), lo = std::min(ax, ay);
+    if (!(hi > 0)) return 0;
+    const float z = lo / hi, z2 = z * z;
+    float p = kC[7];
+    for (int i = 6; i >= 0; --i) p = p * z2 + kC[i];
+    float a = z * p;
+    if (ay > ax) a = 1.57079633f - a;
+    if (v.x < 0) a = 3.14159265f - a;
+    float deg = a * 57.2957795f;
+    // A negative zero y along -x is 180, as everywhere else: the range is (-180, 180].
+    if (v.y < 0 && deg < 180.0f) deg = -deg;
+    return deg;
+}
+
+float BezierPath::GetRotationAtDistance(float d, EndOfPathInstruction e) const {
+    PathPoint dir = GetDirectionAtDistance(d, e);
+    float deg = std::atan2(dir.y, dir.x) * 57.2957795f;
     // atan2 gives -180 for a heading along -x with a negative zero y; the range is (-180, 180].
     if (deg <= -180.0f || deg > 180.0f) deg = 180.0f;
     return deg;
 }
-}  // namespace
 
-float BezierPath::GetRotationAtDistance(float d, EndOfPathInstruction e) const {
-    PathPoint dir = GetDirectionAtDistance(d, e);
-    return Heading(dir.x, dir.y);
-}
-
-PathPose BezierPath::GetPoseAtDistance(float d, EndOfPathInstruction e,
-                                       PathCursor* cursor) const {
-    if (points_.empty()) return {{0, 0}, 0};
-    const Param p = ParamAtDistance(Wrap(d, e), cursor);
-    PathPoint q[4];
-    const PathPoint* s = SegmentPoints(p.segment, q);
-    const float t = p.t, u = 1 - t;
-    const float a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, w = t * t * t;
+PathPose BezierPath::GetPoseAtDistance(float d, EndOfPathInstruction e, PathCursor* cursor) const {
+    if (points_.empty() || table_.size() < 2) return {{0, 0}, 0, {1, 0}};
+    d = Wrap(d, e);
+    const std::size_t end = SpanEnd(d, cursor);
     PathPose pose;
-    pose.point = {a * s[0].x + b * s[1].x + c * s[2].x + w * s[3].x,
-                  a * s[0].y + b * s[1].y + c * s[2].y + w * s[3].y};
-    const float da = 3 * u * u, db = 6 * u * t, dc = 3 * t * t;
-    const float dx = da * (s[1].x - s[0].x) + db * (s[2].x - s[1].x) + dc * (s[3].x - s[2].x);
-    const float dy = da * (s[1].y - s[0].y) + db * (s[2].y - s[1].y) + dc * (s[3].y - s[2].y);
-    if (dx * dx + dy * dy > 1e-12f) {
-        pose.rotation = Heading(dx, dy);
+    if (end >= table_.size()) {
+        pose.point = table_.back().point;
+        pose.direction = table_.back().direction;
     } else {
-        // Where the curve stops for an instant, the careful direction lookup decides.
-        PathPoint dir = Direction(p);
-        pose.rotation = Heading(dir.x, dir.y);
+        // Cubic Hermite over the span, by distance: the samples' points, and their unit
+        // tangents as the slopes.
+        const Sample& a = table_[end - 1];
+        const Sample& b = table_[end];
+        const float span = b.distance - a.distance;
+        const float u = span > 0 ? std::clamp((d - a.distance) / span, 0.0f, 1.0f) : 1.0f;
+        const float u2 = u * u, u3 = u2 * u;
+        const float h00 = 2 * u3 - 3 * u2 + 1, h01 = 1 - h00;
+        const float h10 = (u3 - 2 * u2 + u) * span, h11 = (u3 - u2) * span;
+        pose.point = {
+            h00 * a.point.x + h01 * b.point.x + h10 * a.direction.x + h11 * b.direction.x,
+            h00 * a.point.y + h01 * b.point.y + h10 * a.direction.y + h11 * b.direction.y};
+        // The slope of the same curve, made a unit vector.
+        const float g0 = span > 0 ? 6 * (u2 - u) / span : 0.0f;
+        const float g10 = 3 * u2 - 4 * u + 1, g11 = 3 * u2 - 2 * u;
+        PathPoint t{g0 * (a.point.x - b.point.x) + g10 * a.direction.x + g11 * b.direction.x,
+                    g0 * (a.point.y - b.point.y) + g10 * a.direction.y + g11 * b.direction.y};
+        const float len = std::sqrt(t.x * t.x + t.y * t.y);
+        // Where the tangent turns right round within a span (a cusp) the nearer sample's holds.
+        pose.direction =
+            len > 1e-6f ? PathPoint{t.x / len, t.y / len} : (u < 0.5f ? a.direction : b.direction);
     }
+    pose.rotation = HeadingDegrees(pose.direction);
     return pose;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -8,12 +9,17 @@ struct PathPoint {
     float x, y;
 };
 
-// Where a car on a path stands and which way it faces (degrees, counter-clockwise from +x, in
-// (-180, 180]).
+// Where a car on a path stands and which way it faces: the unit tangent in the direction of
+// travel, and the same as an angle (degrees, counter-clockwise from +x, in (-180, 180]).
 struct PathPose {
     PathPoint point;
     float rotation;
+    PathPoint direction;
 };
+
+// The angle of a direction in degrees, counter-clockwise from +x, in (-180, 180]; (0, 0) gives 0.
+// Within a few millionths of a degree of atan2, for a fraction of its cost.
+float HeadingDegrees(PathPoint direction);
 
 // Where the last lookup of one mover on a path landed: the next lookup of a mover that drives on
 // starts its search there and steps forward instead of searching the whole table.
@@ -48,8 +54,10 @@ class BezierPath {
     // Unit tangent in the direction of travel.
     PathPoint GetDirectionAtDistance(float d,
                                      EndOfPathInstruction e = EndOfPathInstruction::Loop) const;
-    // Point and heading in one lookup, in float: what a car placed every step needs. Agrees with
-    // the two lookups above to float precision.
+    // Point and heading in one lookup, in float: what a car placed every step needs. Read from
+    // the arc-length table (points and tangents of its samples, joined by cubic Hermite
+    // interpolation over the distance) without evaluating the curve; agrees with the lookups
+    // above to far below a pixel and a hundredth of a degree.
     PathPose GetPoseAtDistance(float d, EndOfPathInstruction e = EndOfPathInstruction::Loop,
                                PathCursor* cursor = nullptr) const;
 
@@ -63,6 +71,8 @@ class BezierPath {
         float t;         // parameter within the segment
         float dtds;      // 1 / speed of the curve here; 0 where the curve stops
         int32_t segment;
+        PathPoint point;      // the curve here
+        PathPoint direction;  // its unit tangent here
     };
     struct Param {
         int segment;
@@ -70,6 +80,9 @@ class BezierPath {
     };
 
     float Wrap(float d, EndOfPathInstruction e) const;
+    // Index of the first sample at or beyond d (the table's size beyond its end), from the
+    // cursor when it is given.
+    std::size_t SpanEnd(float d, PathCursor* cursor) const;
     Param ParamAtDistance(float d, PathCursor* cursor = nullptr) const;
     const PathPoint* SegmentPoints(int segment, PathPoint out[4]) const;
     PathPoint Point(Param p) const;

@@ -21,10 +21,11 @@ struct Physics2D::World {
         b2PolygonShape polygon;
         b2CircleShape circle;
         bool isCircle = false;  // which of the two shapes is in use
+        b2Vec2 core;            // a box's half extents without the polygon skin
         b2Transform xf;
         Vec3 position{};
-        float rotation = 0;  // degrees, as the transform has it
-        b2AABB box;  // of the shape where it stands
+        float rotation = 0;   // degrees, as the transform has it
+        b2AABB box;           // of the shape where it stands
         b2Vec2 centre, half;  // of the shape in the object's frame: its box is an upright rectangle
         std::int32_t treeId = b2_nullNode;  // while the tree is in use
         std::uint32_t liveIndex = 0;
@@ -58,7 +59,7 @@ struct Physics2D::World {
     bool useTree = false;
     bool membersChanged = true;  // the broad phase is chosen again in the next step
     std::size_t treeThreshold = kTreeThreshold;
-    std::vector<Group> groups;  // kept when they empty: levels use a handful of filters
+    std::vector<Group> groups;   // kept when they empty: levels use a handful of filters
     std::vector<Proxy> proxies;  // slots; a collider keeps its slot while enabled
     std::vector<std::uint32_t> freeSlots;
     std::vector<std::uint32_t> live;     // slots in use
@@ -181,15 +182,49 @@ struct Physics2D::World {
         p.polygon.ComputeAABB(&local, b2Transform(b2Vec2_zero, b2Rot(0)), 0);
         p.centre = local.GetCenter();
         p.half = local.GetExtents();
+        p.core = p.half - b2Vec2(p.polygon.m_radius, p.polygon.m_radius);
     }
+
+    // Two boxes: the widest gap between their cores (the boxes without skin) along the four
+    // side normals. The cores are at least this far apart, and exactly this far unless their
+    // nearest points are two corners.
+    static float CoreGap(const Proxy& a, const Proxy& b) {
+        const b2Vec2 d = b2Mul(b.xf, b.centre) - b2Mul(a.xf, a.centre);
+        const b2Rot& qa = a.xf.q;
+        const b2Rot& qb = b.xf.q;
+        // b's turn relative to a.
+        const float c = std::abs(qa.c * qb.c + qa.s * qb.s),
+                    s = std::abs(qa.c * qb.s - qa.s * qb.c);
+        const b2Vec2 ha = a.core, hb = b.core;
+        const float ax = std::abs(d.x * qa.c + d.y * qa.s) - ha.x - (hb.x * c + hb.y * s);
+        const float ay = std::abs(d.y * qa.c - d.x * qa.s) - ha.y - (hb.x * s + hb.y * c);
+        const float bx = std::abs(d.x * qb.c + d.y * qb.s) - hb.x - (ha.x * c + ha.y * s);
+        const float by = std::abs(d.y * qb.c - d.x * qb.s) - hb.y - (ha.x * s + ha.y * c);
+        return std::max(std::max(ax, ay), std::max(bx, by));
+    }
+
+    // Whether two shapes touch, as b2TestOverlap says. Two boxes whose cores overlap, or stand
+    // clearly further apart than their skins, are told by the gap alone; the rest (circles,
+    // boxes within a hair of touching) by Box2D.
+    static bool Touching(const Proxy& a, const Proxy& b) {
+        if (!a.isCircle && !b.isCircle) {
+            const float gap = CoreGap(a, b);
+            if (gap < 0) return true;
+            if (gap > a.polygon.m_radius + b.polygon.m_radius + kGapMargin) return false;
+        }
+        return b2TestOverlap(a.shape(), 0, b.shape(), 0, a.xf, b.xf);
+    }
+    // Far above the rounding of the gap and of Box2D's distance at the coordinates of a level.
+    static constexpr float kGapMargin = 1e-3f;
 
     // The world box of the shape: its rectangle turned with the object (a circle's turns into
     // itself; the box of a turned polygon is never smaller than the polygon's own).
     static void Bound(Proxy& p) {
         const b2Vec2 c = b2Mul(p.xf, p.centre);
         const float cs = std::abs(p.xf.q.c), sn = std::abs(p.xf.q.s);
-        const b2Vec2 e = p.isCircle ? p.half
-                                    : b2Vec2(cs * p.half.x + sn * p.half.y, sn * p.half.x + cs * p.half.y);
+        const b2Vec2 e = p.isCircle
+                             ? p.half
+                             : b2Vec2(cs * p.half.x + sn * p.half.y, sn * p.half.x + cs * p.half.y);
         p.box.lowerBound = c - e;
         p.box.upperBound = c + e;
     }
@@ -355,7 +390,7 @@ struct Physics2D::World {
                 RemovePair(i);
                 continue;
             }
-            bool touching = b2TestOverlap(a.shape(), 0, b.shape(), 0, a.xf, b.xf);
+            const bool touching = Touching(a, b);
             if (touching == pr.touching) continue;
             pr.touching = touching;
             events.push_back({a.collider, b.collider, touching});
