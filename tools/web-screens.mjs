@@ -2,7 +2,8 @@
 // screen, level 1 at its first pickup, the victory screen, and a game over, in English and in
 // Vietnamese, on a phone (390 x 844 CSS px at 3 device pixels, touch) and on a desktop window
 // (1280 x 800, the mouse). Each language and size starts from an empty store, as a first start.
-//   node tools/web-screens.mjs [--site build-web/site] [--out build-web/screens]
+//   node tools/web-screens.mjs [--site build-web/site] [--out build-web/screens] [--lang en|vi]
+//                              [--size 390x844|1280x800]
 // Writes OUT/<screen>-<lang>-<size>.png (start, pickup, victory, gameover); exit 1 when a screen
 // was not reached.
 import { existsSync, mkdirSync } from 'node:fs';
@@ -24,8 +25,8 @@ if (!existsSync(path.join(site, 'index.html')) || !existsSync(chromium) || !pupp
 }
 mkdirSync(out, { recursive: true });
 
-const sizes = [['390x844', PHONE], ['1280x800', DESKTOP]];
-const languages = ['en', 'vi'];
+const sizes = [['390x844', PHONE], ['1280x800', DESKTOP]].filter(([n]) => arg('size', n) === n);
+const languages = ['en', 'vi'].filter((l) => arg('lang', l) === l);
 let missed = 0;
 
 // Polls fn in the page until it returns something truthy, closing adverts meanwhile; null when
@@ -54,6 +55,10 @@ try {
         const file = path.join(out, `${screen}-${lang}-${sizeName}.png`);
         await page.screenshot({ path: file });
         shots.add(screen);
+        if (process.env.SCREENS_DEBUG) {
+          console.log(JSON.stringify(await page.evaluate(() => fareLane.events
+            .filter((e) => ['tap', 'screen', 'state'].includes(e.kind)).slice(-25))));
+        }
         console.log('web-screens: ' + file);
       };
       const browser = await launch(puppeteer, chromium);
