@@ -7,10 +7,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "TestRun.h"
 #include "engine/content/ContentDb.h"
 #include "engine/loop/Engine.h"
-#include "engine/render/Camera.h"
 #include "engine/loop/RenderSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteCache.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -20,8 +21,8 @@ namespace {
 
 class RenderSpriteCache : public ::testing::Test {
   protected:
+    QuietLog quiet_;
     void SetUp() override {
-        Debug::SetEcho(false);
         dir_ = fs::temp_directory_path() /
                ("farelane_sprites_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
