@@ -46,9 +46,15 @@ float PathCreator::GetRotationAtDistance(float d, EndOfPathInstruction e) const 
     return path_.GetRotationAtDistance(d / Scale(), e) + gameObject()->transform().rotation();
 }
 
+bool PathCreator::Unchanged(const Local& l, const Transform* t) {
+    return l.transform == t && l.position == t->localPosition && l.rotation == t->localRotation &&
+           l.scale == t->localScale;
+}
+
 const PathCreator::Frame& PathCreator::WorldFrame() const {
     // Still valid while every transform from the object up to the root is as it was.
     const Transform* t = &gameObject()->transform();
+    if (chainLength_ == 1 && !t->parent() && Unchanged(chain_[0], t)) return frame_;
     int n = 0;
     bool same = chainLength_ >= 0;
     for (const Transform* p = t; p; p = p->parent(), ++n) {
@@ -57,9 +63,7 @@ const PathCreator::Frame& PathCreator::WorldFrame() const {
             same = false;
             continue;
         }
-        const Local& l = chain_[n];
-        same = l.transform == p && l.position == p->localPosition &&
-               l.rotation == p->localRotation && l.scale == p->localScale;
+        same = Unchanged(chain_[n], p);
     }
     if (same && n == chainLength_) return frame_;
 

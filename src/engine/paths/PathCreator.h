@@ -36,6 +36,7 @@ class PathCreator : public Component {
         Vec3 position, scale;
         float rotation;
     };
+    static bool Unchanged(const Local& l, const Transform* t);
     static constexpr int kMaxChain = 6;  // deeper chains are recomputed on every lookup
     const Frame& WorldFrame() const;
     float Scale() const;
