@@ -270,4 +270,59 @@ TEST(ContentOnDemand, LevelsItCannotListAreParsedAtOnceAndReportedAsByAFullLoad)
     }
 }
 
+// A level file is listed from its beginning; what comes later in it is found when a name is
+// missed: a second template far down the file, and a name another file gave already, which
+// fails as it fails a full load.
+TEST(ContentOnDemand, WhatALongLevelFileGivesAfterItsBeginningIsFoundWhenMissed) {
+    std::string boxes;
+    for (int i = 0; i < 400; ++i)
+        boxes += std::string(i ? "," : "") + R"({"name":"Box)" + std::to_string(i) + R"("})";
+    const std::string longLevel = R"({"version":1,"templates":[{"name":"Long","children":[)" +
+                                  boxes + R"(]},{"name":"Later"}]})";
+    ASSERT_GT(longLevel.size(), 4096u);
+    struct Case {
+        const char* what;
+        const char* before;  // level_00.json, or null for none
+        bool fine;
+    };
+    const Case cases[] = {
+        {"a second template far down", nullptr, true},
+        {"a later name another file gave", R"({"version":1,"templates":[{"name":"Later"}]})",
+         false},
+    };
+    for (const Case& c : cases) {
+        fs::path dir = TempDir("long-level");
+        fs::create_directories(dir / "levels");
+        if (c.before) std::ofstream(dir / "levels" / "level_00.json", std::ios::binary) << c.before;
+        std::ofstream(dir / "levels" / "level_01.json", std::ios::binary) << longLevel;
+        ContentDb full, lazy;
+        std::vector<ContentError> fullProblems, lazyProblems;
+        full.Load(dir.string(), fullProblems);
+        lazy.LoadOnDemand(dir.string(), lazyProblems);
+        EXPECT_TRUE(lazyProblems.empty()) << c.what;
+        const UnitDef* first = lazy.FindTemplate("Long");
+        ASSERT_NE(first, nullptr) << c.what;
+        EXPECT_NE(first->pendingIn, nullptr) << c.what;
+        if (c.fine) {
+            ASSERT_TRUE(fullProblems.empty()) << c.what;
+            const UnitDef* later = lazy.FindTemplate("Later");
+            ASSERT_NE(later, nullptr) << c.what;
+            EXPECT_EQ(later->file, "levels/level_01.json");
+            EXPECT_NE(later->pendingIn, nullptr) << c.what;  // listed, not read yet
+            EXPECT_EQ(lazy.templates().size(), full.templates().size()) << c.what;
+            EXPECT_EQ(ContentDb::Ready(*later).roots.size(), 1u) << c.what;
+            EXPECT_EQ(ContentDb::Ready(*first).objectCount, 401) << c.what;
+        } else {
+            ASSERT_FALSE(fullProblems.empty()) << c.what;
+            try {
+                lazy.templates();
+                ADD_FAILURE() << c.what << ": no problem thrown";
+            } catch (const ContentError& e) {
+                EXPECT_EQ(std::string(e.what()), fullProblems.front().what()) << c.what;
+            }
+        }
+        fs::remove_all(dir);
+    }
+}
+
 }  // namespace

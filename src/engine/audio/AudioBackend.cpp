@@ -1,7 +1,11 @@
 #include "engine/audio/AudioBackend.h"
 
-#include "engine/audio/MixerAudioBackend.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/audio/MixerAudioBackend.h"
+#else
+#include "engine/audio/desktop/DeviceAudioBackend.h"
+#endif
 #include "engine/platform/MediaLibraries.h"
 #include "engine/platform/Trace.h"
 
@@ -32,12 +36,20 @@ void AudioBackend::StartDefault(bool headless) {
         return;
     }
     std::string error;
-    if (!MediaLibraries::Load(MediaLibraries::Library::kSound, &error)) {
+#ifdef __EMSCRIPTEN__
+    // The page's SDL_mixer is built with the Ogg decoder alone.
+    using Device = MixerAudioBackend;
+    const auto library = MediaLibraries::Library::kSound;
+#else
+    using Device = DeviceAudioBackend;
+    const auto library = MediaLibraries::Library::kVorbis;
+#endif
+    if (!MediaLibraries::Load(library, &error)) {
         Debug::Log("Audio: no sound library (" + error + "); playing silently");
         Set(std::make_unique<RecordingAudioBackend>(false));
         return;
     }
-    auto mixer = std::make_unique<MixerAudioBackend>();
+    auto mixer = std::make_unique<Device>();
     if (mixer->Open(&error)) {
         Set(std::move(mixer));
         return;

@@ -1,10 +1,9 @@
 #include "engine/content/ContentDb.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string_view>
 
 #include "engine/content/ContentLimits.h"
@@ -277,7 +276,10 @@ std::string ParseProblem(const std::string& text, const std::exception& e) {
 // "name" of a scene file, or the "name" of each object of a template file's "templates". False
 // when the file is not that simple (a name that is missing, empty, no plain string or given
 // twice, text that does not nest up): it is then parsed at once, which says what is wrong.
-bool UnitNames(const std::string& text, bool scene, std::vector<std::string>& names) {
+// With head true the text is only the beginning of the file: it may break off anywhere, and
+// the names given before it does are the answer (false when there is none).
+bool UnitNames(const std::string& text, bool scene, std::vector<std::string>& names,
+               bool head = false) {
     enum Role { kOther, kTop, kTemplates, kTemplate };
     struct Level {
         bool object;
@@ -303,6 +305,7 @@ bool UnitNames(const std::string& text, bool scene, std::vector<std::string>& na
                     }
                     ++p;
                 }
+                if (p >= end && head) break;
                 if (p >= end || stack.empty()) return false;
                 std::string_view token(start, static_cast<size_t>(p - start));
                 ++p;
@@ -362,7 +365,8 @@ bool UnitNames(const std::string& text, bool scene, std::vector<std::string>& na
                 break;
         }
     }
-    if (!sawTop || !stack.empty() || (!scene && !sawTemplates)) return false;
+    if (head ? names.empty() : !sawTop || !stack.empty() || (!scene && !sawTemplates))
+        return false;
     // Two units of one name are an error the parser words.
     std::vector<std::string> sorted = names;
     std::sort(sorted.begin(), sorted.end());
@@ -524,30 +528,40 @@ std::vector<std::string> JsonFiles(const std::string& root, std::vector<ContentE
     fs::recursive_directory_iterator it(root, ec), end;
     for (; !ec && it != end; it.increment(ec))
         if (it->is_regular_file(ec) && it->path().extension() == ".json")
-            files.push_back(fs::relative(it->path(), root, ec).generic_string());
+            files.push_back(it->path().lexically_relative(root).generic_string());
     if (ec) Add(problems, root, "", "expected a folder that can be read (" + ec.message() + ")");
     std::sort(files.begin(), files.end());
     return files;
 }
 
+// The file's text, or only its first limit bytes when it is longer (*whole tells which).
 bool ReadText(const std::string& root, const std::string& rel, std::string& text,
-              std::vector<ContentError>& problems) {
+              std::vector<ContentError>& problems, std::uintmax_t limit = ContentLimits::kMaxFileBytes,
+              bool* whole = nullptr) {
+    const fs::path path = fs::path(root) / rel;
     std::error_code ec;
-    std::uintmax_t bytes = fs::file_size(fs::path(root) / rel, ec);
+    std::uintmax_t bytes = fs::file_size(path, ec);
     if (!ec && bytes > ContentLimits::kMaxFileBytes) {
         Add(problems, rel, "",
             "expected a file of at most " + std::to_string(ContentLimits::kMaxFileBytes) +
                 " bytes, not " + std::to_string(bytes));
         return false;
     }
-    std::ifstream in(fs::path(root) / rel, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
+    std::FILE* in = ec ? nullptr : std::fopen(path.c_str(), "rb");
     if (!in) {
         Add(problems, rel, "", "expected a file that can be read");
         return false;
     }
-    text = ss.str();
+    text.resize(static_cast<size_t>(std::min(bytes, limit)));
+    size_t got = std::fread(text.data(), 1, text.size(), in);
+    bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) {
+        Add(problems, rel, "", "expected a file that can be read");
+        return false;
+    }
+    text.resize(got);  // a file that shrank since it was measured
+    if (whole) *whole = bytes <= limit;
     return true;
 }
 
@@ -561,35 +575,89 @@ void ContentDb::Load(const std::string& root, std::vector<ContentError>& problem
     }
 }
 
+namespace {
+// How much of a level file is read to list it: its first template's name comes first.
+constexpr std::uintmax_t kHeadBytes = 1024;
+}  // namespace
+
 void ContentDb::LoadOnDemand(const std::string& root, std::vector<ContentError>& problems) {
     root_ = root;
     for (const auto& rel : JsonFiles(root, problems)) {
-        std::string text;
-        if (!ReadText(root, rel, text, problems)) continue;
         // Scenes and levels are the big units a run builds one or two of; the shared templates
-        // are parsed at once, since the checks of other units look into them.
+        // are parsed at once, since the checks of other units look into them. A level file is
+        // listed from its beginning: the rest is read when a name is missed (FindTemplate).
         bool scene = rel.rfind("scenes/", 0) == 0;
         bool level = rel.rfind("levels/", 0) == 0;
+        std::string text;
+        bool whole = true;
+        if (!ReadText(root, rel, text, problems, level ? kHeadBytes : ContentLimits::kMaxFileBytes,
+                      &whole))
+            continue;
         std::vector<std::string> names;
         auto& units = scene ? scenes_ : templates_;
-        bool listed = (scene || level) && UnitNames(text, scene, names) &&
-                      std::none_of(names.begin(), names.end(),
-                                   [&](const std::string& n) { return units.count(n) != 0; });
+        auto unknown = [&] {
+            return std::none_of(names.begin(), names.end(),
+                                [&](const std::string& n) { return units.count(n) != 0; });
+        };
+        bool listed = (scene || level) && UnitNames(text, scene, names, !whole) && unknown();
+        if (!listed && !whole) {  // the beginning says too little: the whole file then
+            names.clear();
+            if (!ReadText(root, rel, text, problems)) continue;
+            whole = true;
+            listed = UnitNames(text, scene, names) && unknown();
+        }
         if (!listed) {
             AddFile(rel, text, problems);
             continue;
         }
-        for (std::string& name : names) {
-            auto unit = std::make_unique<UnitDef>();
-            unit->file = rel;
-            unit->isScene = scene;
-            unit->pendingIn = this;
-            unit->name = std::move(name);
-            std::string key = unit->name;
-            units.emplace(std::move(key), std::move(unit));
-        }
-        pending_.emplace(rel, std::move(text));
+        List(rel, scene, names);
+        pending_.insert(rel);
+        if (!whole) partlyListed_.push_back(rel);
     }
+}
+
+void ContentDb::List(const std::string& rel, bool scene, std::vector<std::string>& names) {
+    auto& units = scene ? scenes_ : templates_;
+    for (std::string& name : names) {
+        auto unit = std::make_unique<UnitDef>();
+        unit->file = rel;
+        unit->isScene = scene;
+        unit->pendingIn = this;
+        unit->name = std::move(name);
+        std::string key = unit->name;
+        units.emplace(std::move(key), std::move(unit));
+    }
+}
+
+void ContentDb::ListTheRest() {
+    // In the order of loading, as a listing of the whole files would have gone.
+    std::vector<std::string> files;
+    files.swap(partlyListed_);
+    std::vector<ContentError> problems;
+    for (const std::string& rel : files) {
+        if (!pending_.count(rel)) continue;  // read whole since
+        std::string text;
+        if (!ReadText(root_, rel, text, problems)) break;
+        std::vector<std::string> names, fresh;
+        if (!UnitNames(text, false, names)) {
+            AddFile(rel, text, problems);  // says what is wrong, as a full listing would have
+            break;
+        }
+        bool elsewhere = false;
+        for (std::string& name : names) {
+            auto it = templates_.find(name);
+            if (it == templates_.end())
+                fresh.push_back(std::move(name));
+            else
+                elsewhere = elsewhere || it->second->file != rel;
+        }
+        if (elsewhere) {
+            AddFile(rel, text, problems);  // "exists already", as a full listing says it
+            break;
+        }
+        List(rel, false, fresh);
+    }
+    if (!problems.empty()) throw problems.front();
 }
 
 const UnitDef& ContentDb::Ready(const UnitDef& unit) {
@@ -600,18 +668,17 @@ const UnitDef& ContentDb::Ready(const UnitDef& unit) {
 void ContentDb::ReadPending(const std::string& rel) {
     auto it = pending_.find(rel);
     if (it == pending_.end()) return;
-    std::string text = std::move(it->second);
     pending_.erase(it);
+    std::vector<ContentError> problems;
+    std::string text;
+    if (!ReadText(root_, rel, text, problems)) throw problems.front();
     // Levels are played one at a time: the one left goes back to being listed, so a long
     // session holds the objects of one level however many it went through.
-    bool level = rel.rfind("levels/", 0) == 0;
-    if (level) {
-        if (!readLevel_.empty()) Unread(readLevel_, std::move(readLevelText_));
+    if (rel.rfind("levels/", 0) == 0) {
+        if (!readLevel_.empty()) Unread(readLevel_);
         readLevel_ = rel;
     }
-    std::vector<ContentError> problems;
     AddFile(rel, text, problems);
-    if (level) readLevelText_ = std::move(text);
     // A listed unit that the file did not give (it is faulty there) stays empty.
     for (auto* units : {&scenes_, &templates_})
         for (auto& [name, unit] : *units)
@@ -619,7 +686,7 @@ void ContentDb::ReadPending(const std::string& rel) {
     if (!problems.empty()) throw problems.front();
 }
 
-void ContentDb::Unread(const std::string& rel, std::string text) {
+void ContentDb::Unread(const std::string& rel) {
     for (auto& [name, unit] : templates_) {
         if (unit->file != rel) continue;
         // In place: fields that point at the unit stay valid, and Ready reads it again.
@@ -630,7 +697,7 @@ void ContentDb::Unread(const std::string& rel, std::string text) {
         *unit = std::move(listed);
     }
     docs_.erase(rel);
-    pending_[rel] = std::move(text);
+    pending_.insert(rel);
 }
 
 const UnitDef* ContentDb::FindScene(const std::string& name) const {
@@ -640,7 +707,16 @@ const UnitDef* ContentDb::FindScene(const std::string& name) const {
 
 const UnitDef* ContentDb::FindTemplate(const std::string& name) const {
     auto it = templates_.find(name);
+    if (it == templates_.end() && !partlyListed_.empty()) {
+        const_cast<ContentDb*>(this)->ListTheRest();  // still the same content: only read on
+        it = templates_.find(name);
+    }
     return it == templates_.end() ? nullptr : it->second.get();
+}
+
+const std::map<std::string, std::unique_ptr<UnitDef>>& ContentDb::templates() const {
+    if (!partlyListed_.empty()) const_cast<ContentDb*>(this)->ListTheRest();
+    return templates_;
 }
 
 const json* ContentDb::Document(const std::string& rel) const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <set>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <unordered_map>
@@ -68,8 +69,9 @@ class ContentDb {
     void Load(const std::string& root, std::vector<ContentError>& problems);
     // The same, throwing the first problem.
     void Load(const std::string& root);
-    // Like Load, but the scenes and levels are only listed by their names, read from the text;
-    // each such file is parsed when one of its units is first built (Ready), or at once when its
+    // Like Load, but the scenes and levels are only listed by their names, read from the text
+    // (a level file's from its beginning, the rest when a name is missed); each such file is
+    // read again and parsed when one of its units is first built (Ready), or at once when its
     // names can't be read so. The templates/ files are parsed at once: other units' checks look
     // into them. Levels are let go again: reading one level file lists the one read before
     // again. For runs that build few of the units (a headless run plays one level); the full
@@ -92,7 +94,9 @@ class ContentDb {
         return docs_;
     }
     const std::string& root() const { return root_; }
-    const std::map<std::string, std::unique_ptr<UnitDef>>& templates() const { return templates_; }
+    // Every template; one that LoadOnDemand only partly listed lists the rest first (and throws
+    // a problem it finds on the way, as FindTemplate does for a name it misses).
+    const std::map<std::string, std::unique_ptr<UnitDef>>& templates() const;
     const std::map<std::string, std::unique_ptr<UnitDef>>& scenes() const { return scenes_; }
 
     // Adds a file from JSON text (tests and tools). A unit's objects are read from "objects"
@@ -112,11 +116,16 @@ class ContentDb {
     void ParseUnitFile(const std::string& rel, const nlohmann::json& doc,
                        std::vector<ContentError>& problems);
     void ReadPending(const std::string& rel);
-    // Puts a level file that was read on demand back to only listed, with its text.
-    void Unread(const std::string& rel, std::string text);
+    // Puts a level file that was read on demand back to only listed.
+    void Unread(const std::string& rel);
+    // Lists the names as units of rel to be read on demand.
+    void List(const std::string& rel, bool scene, std::vector<std::string>& names);
+    // Reads the whole of each level file listed from its beginning and lists its other units.
+    void ListTheRest();
     std::string root_;
-    std::map<std::string, std::string> pending_;  // file -> text, of units listed but not read
-    std::string readLevel_, readLevelText_;       // the level file read from its listing last
+    std::set<std::string> pending_;           // files of units listed but not read
+    std::vector<std::string> partlyListed_;   // level files listed from their beginning only
+    std::string readLevel_;                   // the level file read from its listing last
     std::map<std::string, std::unique_ptr<nlohmann::json>> docs_;
     std::map<std::string, std::unique_ptr<UnitDef>> scenes_, templates_;
 };
