@@ -167,6 +167,48 @@ else
     done
 fi
 
+# ---- the full game headless with the autopilot playing the busiest level (50) ----
+# Frames a second from two run lengths (1200 and 3600 frames, medians of 5), so that start-up and
+# the level's set-up cancel out; instructions a frame likewise, and the autopilot's own share.
+botLevel=50
+botrun() { # botrun FRAMES [prefix...]
+    local frames=$1
+    shift
+    "$@" build/farelane --headless --bot --frames "$frames" --data-dir "$tmp/bot.$frames.$RANDOM" \
+        --set Level=$botLevel >/dev/null 2>&1
+}
+botFps=$(python3 - "$tmp" <<'EOF2'
+import os, statistics, subprocess, sys, time
+def wall(frames):
+    t0 = time.perf_counter()
+    subprocess.run(["build/farelane", "--headless", "--bot", "--frames", str(frames), "--data-dir",
+                    os.path.join(sys.argv[1], f"botfps.{frames}"), "--set", "Level=50"],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    return time.perf_counter() - t0
+a = statistics.median(wall(1200) for _ in range(5))
+b = statistics.median(wall(3600) for _ in range(5))
+print(round(2400 / max(b - a, 1e-9)))
+EOF2
+) || botFps=0
+row "full game with the bot, level $botLevel headless: frames per second (frames 1200-3600)" "$botFps" \
+    ">= 1000000" "$(verdict "${botFps:-0} >= 1000000")"
+if ! ((quick)) && command -v valgrind >/dev/null; then
+    botirs() { # botirs FRAMES -> total and the autopilot's inclusive instructions
+        local out="$tmp/cg.bot.$1"
+        botrun "$1" valgrind --tool=callgrind --callgrind-out-file="$out"
+        echo "$(sed -n 's/^summary: //p' "$out") $(callgrind_annotate --inclusive=yes "$out" 2>/dev/null |
+            awk '/Autopilot::Poll/ { gsub(",", "", $1); print $1; exit }')"
+    }
+    read -r ba bpa <<<"$(botirs 1200)"
+    read -r bb bpb <<<"$(botirs 3600)"
+    botIr=$(((bb - ba) / 2400))
+    row "full game with the bot, level $botLevel headless: instructions per frame" "$botIr" "<= 8000" \
+        "$(verdict "$botIr <= 8000")"
+    row "  of which the autopilot's own (its Poll, inclusive)" "$(((${bpb:-0} - ${bpa:-0}) / 2400))" \
+        "(reference)" "-"
+    cp "$tmp/cg.bot.3600" build/callgrind.bot.level$botLevel.out
+fi
+
 # ---- start-up: headless to the first fixed step, windowed to the first drawn frame ----
 # Whole runs of the program, timed from outside on the monotonic clock: from just before the
 # program is started to the moment it prints (FARELANE_FIRST_FRAME_STAMP=1) that its first fixed
@@ -240,22 +282,32 @@ tmp, runs = sys.argv[1], int(sys.argv[2])
 driver = re.compile(r"(libGL|libGLX|libEGL|libGLdispatch|libglapi|_dri\.so|libgallium|libLLVM|"
                     r"libdrm|libgbm|libvulkan|libxshmfence|libelf|libz3|libsensors|libedit|"
                     r"libxml2|libtinfo|mesa_shader_cache|/SYSV)")
+# Decoders of formats the content does not use (it has SVG pictures and Ogg sounds only), by
+# the library that pulls each in.
+unused = {"sound": re.compile(r"/lib(SDL2_mixer|fluidsynth|modplug|opusfile|xmp|wavpack|gme)[-.]"),
+          "picture": re.compile(r"/lib(tiff|webp|jpeg|avif|jxl|Lerc|jbig)[-.]")}
 def smaps(pid):
     own = gl = 0
     name = ""
+    libs = set()
     with open(f"/proc/{pid}/smaps") as f:
         for line in f:
             if re.match(r"^[0-9a-f]+-[0-9a-f]+ ", line):
                 parts = line.split(None, 5)
                 name = parts[5].strip() if len(parts) > 5 else ""
+                if ".so" in name: libs.add(name)
             elif line.startswith("Rss:"):
                 kb = int(line.split()[1])
                 if driver.search(name): gl += kb
                 else: own += kb
-    return own / 1024, gl / 1024
+    found = {k: sorted({re.search(r"lib[^/]*?(?=[-.]so|\.so)", n).group(0) for n in libs if r.search(n)})
+             for k, r in unused.items()}
+    # SDL draws with OpenGL when the GL library is in, else with its own software renderer.
+    renderer = "OpenGL" if any("/libGL." in n for n in libs) else "software"
+    return own / 1024, gl / 1024, len(libs), found, renderer
 env = dict(os.environ, FARELANE_FIRST_FRAME_STAMP="1", SDL_AUDIODRIVER="dummy")
 env.pop("SDL_VIDEODRIVER", None)
-firsts, owns, drivers = [], [], []
+firsts, owns, drivers, libcounts, renderer, found = [], [], [], [], "", {}
 for i in range(runs + 1):
     t0 = time.monotonic()
     p = subprocess.Popen(["build/farelane", "--frames", "30", "--prefs", f"{tmp}/window.{i}.db"],
@@ -264,25 +316,36 @@ for i in range(runs + 1):
         m = re.search(r"first frame presented at ([0-9.]+) s", line)
         if m:
             first = (float(m.group(1)) - t0) * 1000
-            own, gl = smaps(p.pid)
+            own, gl, libs, found, renderer = smaps(p.pid)
             if i:
-                firsts.append(first); owns.append(own); drivers.append(gl)
+                firsts.append(first); owns.append(own); drivers.append(gl); libcounts.append(libs)
             break
     p.stderr.read()
     p.wait()
 if firsts:
     print("first_ms", round(statistics.median(firsts), 1), round(min(firsts), 1), round(max(firsts), 1))
     print("own_mb", round(statistics.median(owns), 1), round(statistics.median(drivers), 1))
+    print("libs", int(statistics.median(libcounts)), renderer)
+    for kind, names in found.items():
+        print("unused_" + kind, ",".join(names) or "none")
 EOF2
     kill "$xvfb" 2>/dev/null || true
     wait "$xvfb" 2>/dev/null || true
     wms=$(awk '$1=="first_ms"{print $2}' "$tmp/window.txt")
     wmb=$(awk '$1=="own_mb"{print $2}' "$tmp/window.txt")
     if [[ -n $wms ]]; then
-        row "windowed cold start to the first drawn frame, Xvfb (median of $window_runs, $(awk '$1=="first_ms"{print $3 "-" $4}' "$tmp/window.txt"))" \
+        wlibs=$(awk '$1=="libs"{print $2}' "$tmp/window.txt")
+        wrenderer=$(awk '$1=="libs"{print $3}' "$tmp/window.txt")
+        row "windowed cold start to the first drawn frame, Xvfb, $wrenderer renderer (median of $window_runs, $(awk '$1=="first_ms"{print $3 "-" $4}' "$tmp/window.txt"))" \
             "$wms ms" "< 250 ms" "$(verdict "$wms < 250")"
-        row "windowed resident at the first frame, own (GL driver's $(awk '$1=="own_mb"{print $3}' "$tmp/window.txt") MB of files out)" \
+        row "windowed resident at the first frame, own (GL driver's files and X's shared picture, $(awk '$1=="own_mb"{print $3}' "$tmp/window.txt") MB, out)" \
             "$wmb MB" "< 40 MB" "$(verdict "$wmb < 40")"
+        row "windowed: shared libraries mapped at the first frame" "$wlibs" "(reference)" "-"
+        wsound=$(awk '$1=="unused_sound"{print $2}' "$tmp/window.txt")
+        row "windowed: sound decoders of formats the content does not use, at the first frame" \
+            "$wsound" "none" "$([[ $wsound == none ]] && echo pass || echo fail)"
+        row "windowed: picture decoders SDL_image links beside its SVG, at the first frame" \
+            "$(awk '$1=="unused_picture"{print $2}' "$tmp/window.txt")" "(reference)" "-"
     else
         row "windowed start-up under Xvfb" "no frame" "< 250 ms" fail
     fi
@@ -323,6 +386,6 @@ for r in "${rows[@]}"; do
 done
 if [[ -f build/callgrind.traffic50.engine.out ]]; then
     echo
-    echo "profiles: callgrind_annotate build/callgrind.traffic50.{plain,tree,world,engine}.out, build/callgrind.game.level{1,2,3,4,5}.out, build/callgrind.startup.out"
+    echo "profiles: callgrind_annotate build/callgrind.traffic50.{plain,tree,world,engine}.out, build/callgrind.game.level{1,2,3,4,5}.out, build/callgrind.bot.level50.out, build/callgrind.startup.out"
 fi
 exit $failed

@@ -2,20 +2,15 @@
 // runs once the player answers.
 #include <gtest/gtest.h>
 
-#include "engine/store/PlayerPrefs.h"
-#include "engine/store/PrefStore.h"
+#include "TestRun.h"
 #include "services/AdConsent.h"
 
 namespace {
 
 class AdConsentTest : public testing::Test {
   protected:
-    void SetUp() override {
-        store.OpenInMemory();
-        PlayerPrefs::Attach(&store);
-    }
-    void TearDown() override { PlayerPrefs::Attach(nullptr); }
-    PrefStore store;
+    TestRun run;
+    PrefStore& store = run.store();
 };
 
 TEST_F(AdConsentTest, AnswerIsStoredAndRead) {

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "TestRun.h"
 #include "engine/content/ContentDb.h"
 #include "engine/core/Time.h"
 #include "engine/loop/Engine.h"
@@ -62,13 +63,8 @@ struct FakeNetwork : AdNetwork {
 class AdsManagerTest : public testing::Test {
   protected:
     void SetUp() override {
-        Debug::SetEcho(false);
-        AdsManager::ResetStatics();
-        store.OpenInMemory();
         store.SetInt("AdConsent", 0);
-        PlayerPrefs::Attach(&store);
-        AdNetwork::Install(&network);
-        engine.SetVirtualClock(true);
+        run.InstallAdNetwork(&network);
         engine.trace().AddListener([this](const std::string& kind, const nlohmann::json& line) {
             if (kind == "log") logs.push_back(line["text"]);
         });
@@ -79,11 +75,6 @@ class AdsManagerTest : public testing::Test {
         engine.SetContent(&db);
         engine.LoadSceneNow("Ads");
         engine.Frame(1.0 / 60);
-    }
-    void TearDown() override {
-        AdNetwork::Install(nullptr);
-        PlayerPrefs::Attach(nullptr);
-        AdsManager::ResetStatics();
     }
     AdsManager& Ads() { return *AdsManager::instance; }
     void RunUntil(double realSeconds) {
@@ -97,9 +88,10 @@ class AdsManagerTest : public testing::Test {
         return [answers](bool ok) { answers->push_back(ok); };
     }
 
-    FakeNetwork network;
-    PrefStore store;
-    Engine engine;
+    FakeNetwork network;  // outlives the run: the manager's last hooks may reach it
+    TestRun run;
+    PrefStore& store = run.store();
+    Engine& engine = run.engine();
     ContentDb db;
     std::vector<std::string> logs;
 };

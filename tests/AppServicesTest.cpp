@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TestRun.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/AppServices.h"
 
@@ -39,16 +40,15 @@ TEST(AppServicesTest, DeviceLocalesMapToLanguageNames) {
 }
 
 TEST(AppServicesTest, OverrideTakesANameOrALocale) {
-    AppServices::SetHeadless(true);
+    TestRun run;
+    run.SetHeadless(true);
     EXPECT_EQ(AppServices::DeviceLanguage(), "English");  // headless never asks the machine
     for (const char* given : {"Vietnamese", "vietnamese", "vi_VN", "vi"}) {
-        AppServices::SetDeviceLanguageOverride(given);
+        run.SetDeviceLanguage(given);
         EXPECT_EQ(AppServices::DeviceLanguage(), "Vietnamese") << given;
     }
-    AppServices::SetDeviceLanguageOverride("Klingon");
+    run.SetDeviceLanguage("Klingon");
     EXPECT_EQ(AppServices::DeviceLanguage(), "English");
-    AppServices::SetDeviceLanguageOverride("");
-    AppServices::SetHeadless(false);
 }
 
 TEST(AppServicesTest, DeviceLanguageComesFromTheSystemLocale) {
@@ -67,17 +67,19 @@ TEST(AppServicesTest, DeviceLanguageComesFromTheSystemLocale) {
 
 class AppServicesUrlTest : public testing::Test {
   protected:
+    static TestRun::Options Headless() {
+        TestRun::Options o;
+        o.headless = true;
+        return o;
+    }
     void SetUp() override {
-        Debug::SetEcho(false);
-        engine.SetVirtualClock(true);
-        AppServices::SetHeadless(true);
         engine.trace().AddListener([this](const std::string& kind, const nlohmann::json& line) {
             if (kind == "url") urls.push_back(line["address"]);
             if (kind == "log") logs.push_back(line["text"]);
         });
     }
-    void TearDown() override { AppServices::SetHeadless(false); }
-    Engine engine;
+    TestRun run{Headless()};
+    Engine& engine = run.engine();
     std::vector<std::string> urls, logs;
 };
 

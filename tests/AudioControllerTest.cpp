@@ -6,11 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioBackend.h"
+#include "TestRun.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/RecordingAudioBackend.h"
-#include "engine/content/ContentDb.h"
-#include "engine/loop/Engine.h"
 #include "toolkit/AudioController.h"
 
 namespace {
@@ -18,23 +15,18 @@ namespace {
 class AudioControllerTest : public testing::Test {
   protected:
     void SetUp() override {
-        Debug::SetEcho(false);
-        engine.SetVirtualClock(true);
-        auto rec = std::make_unique<RecordingAudioBackend>();
-        backend = rec.get();
-        AudioBackend::Set(std::move(rec));
         engine.trace().AddListener([this](const std::string& kind, const nlohmann::json& line) {
             if (kind == "sound")
                 ops.push_back(line["op"].get<std::string>() + ":" +
                               line["name"].get<std::string>());
         });
     }
-    void TearDown() override { AudioBackend::Set(nullptr); }
-
     // A player whose table has the given names; "engine" lands at index 17 when 18 are given.
+    // It wakes with the table filled in, as the scene builds it.
     AudioController* Make(std::vector<std::string> names) {
         GameObject* o = engine.scene().CreateObject("AudioController");
-        auto* a = o->AddComponent<AudioController>();  // Awake runs now, with an empty table
+        o->SetActive(false);
+        auto* a = o->AddComponent<AudioController>();
         for (auto& n : names) {
             AudioController::Sound s;
             s.name = n;
@@ -42,11 +34,7 @@ class AudioControllerTest : public testing::Test {
             s.loop = n == "bg_music" || n == "engine";
             a->sound.push_back(s);
         }
-        a->SetEnabled(false);
-        // Recreate the sources the way the scene would, with the table filled in.
-        AudioController::instance = nullptr;
-        a->Awake();
-        a->SetEnabled(true);
+        o->SetActive(true);
         return a;
     }
     std::vector<std::string> Eighteen() {
@@ -56,8 +44,9 @@ class AudioControllerTest : public testing::Test {
         return n;
     }
 
-    Engine engine;
-    RecordingAudioBackend* backend = nullptr;
+    TestRun run;
+    Engine& engine = run.engine();
+    RecordingAudioBackend* backend = run.recorder();
     std::vector<std::string> ops;
 };
 
@@ -110,7 +99,10 @@ TEST_F(AudioControllerTest, EngineOperationsSetEntry17WithoutStartingOrStoppingI
         EXPECT_FLOAT_EQ(src->volume, s.volume);
         EXPECT_TRUE(src->isPlaying());
     }
-    // A table too short for the engine loop is left alone.
+    // A table too short for the engine loop is left alone (once the first player is gone, as
+    // only one lives at a time).
+    Destroy(a->gameObject());
+    engine.Frame(1.0 / 60);
     AudioController* shortTable = Make({"click"});
     shortTable->CarMoveSound();
     EXPECT_FLOAT_EQ(shortTable->sound[0].source->volume, 1.0f);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio/AudioBackend.h"
+#include "TestRun.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/loop/Engine.h"
@@ -17,20 +17,19 @@ namespace {
 class AudioMixerTest : public testing::Test {
   protected:
     void SetUp() override {
-        Debug::SetEcho(false);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         auto m = std::make_unique<MixerAudioBackend>();
         std::string error;
         if (!m->Open(&error)) GTEST_SKIP() << "no audio device: " << error;
         mixer = m.get();
-        AudioBackend::Set(std::move(m));
+        run.SetSound(std::move(m));
     }
-    void TearDown() override { AudioBackend::Set(nullptr); }
 
     static std::string Sound(const char* name) {
         return std::string(FARELANE_SOURCE_CONTENT) + "/sounds/" + name + ".ogg";
     }
 
+    TestRun run;
     MixerAudioBackend* mixer = nullptr;
 };
 
@@ -48,8 +47,7 @@ TEST_F(AudioMixerTest, ASoundPlayedTwiceRestartsOnItsOneChannel) {
 }
 
 TEST_F(AudioMixerTest, MutedSourceKeepsItsChannelPlayingAtZero) {
-    Engine engine;
-    engine.SetVirtualClock(true);
+    Engine& engine = run.engine();
     auto* s = engine.scene().CreateObject("Engine")->AddComponent<AudioSource>();
     // An absolute file under content/ plays as well as a table name.
     s->clip = Sound("engine");
@@ -85,8 +83,7 @@ TEST_F(AudioMixerTest, PauseHoldsEveryChannel) {
 }
 
 TEST_F(AudioMixerTest, AMissingFileIsLoggedOnceAndIgnored) {
-    Engine engine;
-    engine.SetVirtualClock(true);
+    Engine& engine = run.engine();
     int logs = 0;
     engine.trace().AddListener(
         [&](const std::string& kind, const nlohmann::json&) { logs += kind == "log"; });

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioBackend.h"
+#include "TestRun.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/content/ContentDb.h"
@@ -20,18 +20,12 @@ const char* const kSounds = R"({"version":1,"sounds":[
 class AudioSourceTest : public testing::Test {
   protected:
     void SetUp() override {
-        Debug::SetEcho(false);
-        engine.SetVirtualClock(true);
         db.AddFile("sounds/sounds.json", kSounds);
         engine.SetContent(&db);
-        auto rec = std::make_unique<RecordingAudioBackend>();
-        backend = rec.get();
-        AudioBackend::Set(std::move(rec));
         engine.trace().AddListener([this](const std::string& kind, const nlohmann::json& line) {
             if (kind == "sound") sounds.push_back(line);
         });
     }
-    void TearDown() override { AudioBackend::Set(nullptr); }
 
     AudioSource* Source(const std::string& clip, float volume = 1) {
         auto* s = engine.scene().CreateObject("Sound_" + clip)->AddComponent<AudioSource>();
@@ -47,9 +41,10 @@ class AudioSourceTest : public testing::Test {
         return none;
     }
 
-    Engine engine;
+    TestRun run;
+    Engine& engine = run.engine();
     ContentDb db;
-    RecordingAudioBackend* backend = nullptr;
+    RecordingAudioBackend* backend = run.recorder();
     std::vector<nlohmann::json> sounds;
 };
 
@@ -148,7 +143,7 @@ TEST_F(AudioSourceTest, ANewBackendGivesTheSourceANewVoice) {
     s->Play();
     auto fresh = std::make_unique<RecordingAudioBackend>();
     RecordingAudioBackend* second = fresh.get();
-    AudioBackend::Set(std::move(fresh));
+    run.SetSound(std::move(fresh));
     EXPECT_FALSE(s->isPlaying());
     s->Play();
     EXPECT_EQ(second->voicesCreated(), 1);

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio/AudioBackend.h"
+#include "TestRun.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/platform/Trace.h"
 
@@ -21,20 +21,19 @@ namespace {
 class AudioStreamTest : public testing::Test {
   protected:
     void SetUp() override {
-        Debug::SetEcho(false);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         auto m = std::make_unique<MixerAudioBackend>();
         std::string error;
         if (!m->Open(&error)) GTEST_SKIP() << "no audio device: " << error;
         mixer = m.get();
-        AudioBackend::Set(std::move(m));
+        run.SetSound(std::move(m));
     }
-    void TearDown() override { AudioBackend::Set(nullptr); }
 
     static std::string Sound(const char* name) {
         return std::string(FARELANE_SOURCE_CONTENT) + "/sounds/" + name + ".ogg";
     }
 
+    TestRun run;
     MixerAudioBackend* mixer = nullptr;
 };
 
@@ -94,7 +93,7 @@ TEST_F(AudioStreamTest, ASecondLongSoundWhileTheStreamPlaysIsDecodedOntoItsChann
     ASSERT_TRUE(mixer->Play(other, "other", (dir / "other.ogg").string(), false, 1));
     EXPECT_EQ(mixer->streamingVoice(), other);
     EXPECT_FALSE(mixer->IsPlaying(music));
-    AudioBackend::Set(nullptr);
+    run.SetSound(nullptr);  // the mixer closes the files it streamed
     fs::remove_all(dir);
 }
 

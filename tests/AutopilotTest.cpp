@@ -1,13 +1,13 @@
 // The autopilot's gap between two car boxes, which decides when it brakes and what it reports
 // as the closest miss.
-#include "bot/Autopilot.h"
+#include "bot/OrientedBox.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 struct GapCase {
     const char* what;
-    Autopilot::Box a, b;
+    OrientedBox a, b;
     float gap;
 };
 
@@ -15,8 +15,8 @@ class AutopilotGap : public testing::TestWithParam<GapCase> {};
 
 TEST_P(AutopilotGap, IsTheSeparationAlongTheBestAxis) {
     const GapCase& c = GetParam();
-    EXPECT_NEAR(Autopilot::Gap(c.a, c.b), c.gap, 1e-4f) << c.what;
-    EXPECT_NEAR(Autopilot::Gap(c.b, c.a), c.gap, 1e-4f) << c.what << ", swapped";
+    EXPECT_NEAR(OrientedBox::Gap(c.a, c.b), c.gap, 1e-4f) << c.what;
+    EXPECT_NEAR(OrientedBox::Gap(c.b, c.a), c.gap, 1e-4f) << c.what << ", swapped";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestRun.h"
 #include "engine/loop/Engine.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"
@@ -18,17 +19,11 @@ namespace {
 
 class GameDataTest : public testing::Test {
   protected:
-    void SetUp() override {
-        Debug::SetEcho(false);
-        engine.SetVirtualClock(true);
-        store.OpenInMemory();
-        PlayerPrefs::Attach(&store);
-    }
-    void TearDown() override { PlayerPrefs::Attach(nullptr); }
     GameData* Load() { return engine.scene().CreateObject("GameData")->AddComponent<GameData>(); }
 
-    Engine engine;
-    PrefStore store;
+    TestRun run;
+    Engine& engine = run.engine();
+    PrefStore& store = run.store();
 };
 
 TEST_F(GameDataTest, FirstLoadSeedsTheNineKeys) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestRun.h"
 #include "engine/platform/Trace.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"
@@ -58,22 +59,13 @@ struct FakePlatform : GameServicesSdk, SocialPlatform {
 class LeaderboardBackend : public testing::Test {
   protected:
     void SetUp() override {
-        Debug::SetEcho(false);
-        store.OpenInMemory();
-        PlayerPrefs::Attach(&store);
-        GameServicesSdk::Install(&platform);
-        SocialPlatform::Install(&platform);
+        run.InstallGameServices(&platform, &platform);
         trace.AddListener([this](const std::string& kind, const nlohmann::json& line) {
             if (kind == "log") logs.push_back(line["text"]);
         });
     }
-    void TearDown() override {
-        GameServicesSdk::Install(nullptr);
-        SocialPlatform::Install(nullptr);
-        PlayerPrefs::Attach(nullptr);
-        Debug::SetEcho(true);
-    }
-    PrefStore store;
+    TestRun run;
+    PrefStore& store = run.store();
     FakePlatform platform;
     Trace trace;
     std::vector<std::string> logs;

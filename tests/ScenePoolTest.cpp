@@ -109,4 +109,24 @@ TEST_F(ScenePoolTest, WarmingRunsNoHookAndLeavesNothingInTheScene) {
     EXPECT_EQ(g_awakes, 1);
 }
 
+// Reload after reload, the spare objects take roles in a new order: one that was a big role
+// (a level's root with hundreds of children, a long name) gives that room back when it goes,
+// so the spares do not come to hold the biggest lists each of them was ever given.
+TEST_F(ScenePoolTest, AnObjectThatWasABigRoleGivesItsRoomBack) {
+    Scene& scene = engine.scene();
+    const std::string longName(200, 'n');
+    GameObject* root = scene.CreateObject(longName);
+    for (int i = 0; i < 300; ++i) scene.CreateObject("leaf", &root->transform());
+    ASSERT_GE(root->transform().children().capacity(), 300u);
+    Destroy(root);
+    engine.Frame(1.0 / 60);
+    ASSERT_EQ(scene.objectCount(), 0u);
+    // Every spare given out again, the old root among them: none holds the big room.
+    for (int i = 0; i < 301; ++i) {
+        GameObject* o = scene.CreateObject("again");
+        EXPECT_LT(o->transform().children().capacity(), 300u) << i;
+        EXPECT_LT(o->name.capacity(), longName.size()) << i;
+    }
+}
+
 }  // namespace

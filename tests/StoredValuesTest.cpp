@@ -12,6 +12,7 @@
 #include <string>
 
 #include "GameRun.h"
+#include "TestRun.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"
 #include "menus/ListCar.h"
@@ -134,14 +135,12 @@ TEST(StoredCars, ReadStoredKeepsOnlyLockableCarsOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        PrefStore store;
-        store.OpenInMemory();
-        PlayerPrefs::Attach(&store);
+        TestRun run;
+        PrefStore& store = run.store();
         store.SetString(ListCar::ADD_CAR, c.text);
         EXPECT_EQ(ListCar::ReadStored().listCarJson, c.cars);
         EXPECT_EQ(store.GetString(ListCar::ADD_CAR), c.stored);
         EXPECT_EQ(store.GetString(ListCar::ADD_CAR_BACKUP), c.backedUp ? c.text : "");
-        PlayerPrefs::Attach(nullptr);
     }
 }
 

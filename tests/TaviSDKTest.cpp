@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestRun.h"
 #include "engine/content/ContentDb.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/loop/Engine.h"
@@ -58,17 +59,18 @@ REGISTER_COMPONENT(RecordingTaviSDK);
 
 class TaviSDKTest : public testing::Test {
   protected:
+    static TestRun::Options WithAdverts() {
+        TestRun::Options o;
+        o.ads = ServiceFlags::Ads::Fill;
+        return o;
+    }
     void SetUp() override {
-        ServiceFlags::ads = ServiceFlags::Ads::Fill;
-        Debug::SetEcho(false);
-        engine.SetVirtualClock(true);
         RecordingTaviSDK::calls.clear();
         RecordingTaviSDK::videoReady = false;
         engine.trace().AddListener([this](const std::string& kind, const nlohmann::json& line) {
             if (kind == "log") logs.push_back(line["text"]);
         });
     }
-    void TearDown() override { ServiceFlags::ads = ServiceFlags::Ads::Off; }
     // A scene with one facade whose template is named by prefab ("" for none).
     void LoadScene(const std::string& prefab) {
         std::string facade = R"({"type":"TaviSDK")";
@@ -92,7 +94,8 @@ class TaviSDKTest : public testing::Test {
     // Every operation logs its lines and nothing else happens.
     void ExpectOnlyLogs();
 
-    Engine engine;
+    TestRun run{WithAdverts()};
+    Engine& engine = run.engine();
     ContentDb db;
     std::vector<std::string> logs;
 };

@@ -7,6 +7,9 @@
 #include "engine/store/PlayerPrefs.h"
 #include "services/AdsManager.h"
 #include "services/Vibration.h"
+#include "services/sdk/AdNetwork.h"
+#include "services/sdk/GameServicesSdk.h"
+#include "services/sdk/SocialPlatform.h"
 
 TestRun::TestRun() : TestRun(Options{}) {}
 
@@ -40,6 +43,8 @@ TestRun::~TestRun() {
     ServiceFlags::watchRewards = true;
     ServiceFlags::dataDir.clear();
     AdsManager::ResetStatics();
+    InstallAdNetwork(nullptr);
+    InstallGameServices(nullptr, nullptr);
     Vibration::Reset();
     AndroidBridge::Set(nullptr);
     AudioBackend::Set(nullptr);
@@ -88,6 +93,15 @@ void TestRun::SetSound(std::unique_ptr<AudioBackend> sound) {
         recorder_ = nullptr;
     }
     AudioBackend::Set(std::move(sound));
+}
+
+void TestRun::InstallAdNetwork(AdNetwork* network) {
+    AdNetwork::Install(network);
+}
+
+void TestRun::InstallGameServices(GameServicesSdk* sdk, SocialPlatform* social) {
+    GameServicesSdk::Install(sdk);
+    SocialPlatform::Install(social);
 }
 
 void TestRun::SetBridge(AndroidBridge* bridge) {

@@ -4,9 +4,9 @@
 // services' options, the random seed and the engine on virtual clocks. They are made in that
 // order and undone in the reverse one, the engine first, so the scene's last hooks still find
 // store, sound and bridge; once the run is gone every face that game code uses (PlayerPrefs,
-// AudioBackend, AndroidBridge, Localization, AppServices, ServiceFlags, the advertising manager's
-// pacing, the log's echo) is as the program starts it. Fixtures hold a run and never set those
-// faces themselves.
+// AudioBackend, AndroidBridge, the outside SDKs, Localization, AppServices, ServiceFlags, the
+// advertising manager's pacing, the log's echo) is as the program starts it. Fixtures hold a run
+// and never set those faces themselves.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -20,6 +20,10 @@
 #include "engine/store/PrefStore.h"
 #include "services/RecordingAndroidBridge.h"
 #include "services/ServiceFlags.h"
+
+class AdNetwork;
+class GameServicesSdk;
+class SocialPlatform;
 
 class TestRun {
   public:
@@ -70,8 +74,12 @@ class TestRun {
     void SetDataDir(const std::string& dir);
     // Replaces the sound back-end (null: a fresh recorder), as a device change would.
     void SetSound(std::unique_ptr<AudioBackend> sound);
-    // Installs another bridge (not owned; it must outlive the run), or the run's own with null.
+    // Installs another bridge (not owned: it stays while the test uses it), or the run's own with
+    // null.
     void SetBridge(AndroidBridge* bridge);
+    // Fakes of the outside SDKs (not owned), taken out with the run.
+    void InstallAdNetwork(AdNetwork* network);
+    void InstallGameServices(GameServicesSdk* sdk, SocialPlatform* social);
 
   private:
     // Declared in the order of creation: members go in the reverse one.

@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "TestRun.h"
 #include "engine/loop/Engine.h"
-#include "engine/store/PlayerPrefs.h"
-#include "engine/store/PrefStore.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "gameplay/GameController.h"
@@ -28,15 +27,10 @@ namespace {
 class SingletonTest : public testing::Test {
   protected:
     void SetUp() override {
-        Debug::SetEcho(false);
-        engine.SetVirtualClock(true);
-        store.OpenInMemory();
-        PlayerPrefs::Attach(&store);
         engine.trace().AddListener([this](const std::string& kind, const nlohmann::json& line) {
             if (kind == "log") logs.push_back(line["text"]);
         });
     }
-    void TearDown() override { PlayerPrefs::Attach(nullptr); }
 
     struct Case {
         const char* name;
@@ -49,8 +43,9 @@ class SingletonTest : public testing::Test {
                 [] { return T::instance.get(); }};
     }
 
-    Engine engine;
-    PrefStore store;
+    TestRun run;
+    Engine& engine = run.engine();
+    PrefStore& store = run.store();
     std::vector<std::string> logs;
 };
 

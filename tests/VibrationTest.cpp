@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TestRun.h"
 #include "engine/loop/Engine.h"
 #include "services/RecordingAndroidBridge.h"
 #include "services/Vibration.h"
@@ -14,16 +15,9 @@ namespace {
 class VibrationTest : public testing::Test {
   protected:
     void SetUp() override {
-        Debug::SetEcho(false);
-        AndroidBridge::Set(&bridge);
-        Vibration::Reset();
         engine.trace().AddListener([this](const std::string& kind, const nlohmann::json& line) {
             if (kind == "vibrate") pulses.push_back(line);
         });
-    }
-    void TearDown() override {
-        Vibration::Reset();
-        AndroidBridge::Set(nullptr);
     }
     std::vector<std::string> Calls() const {
         std::vector<std::string> out;
@@ -31,8 +25,9 @@ class VibrationTest : public testing::Test {
         return out;
     }
 
-    Engine engine;
-    RecordingAndroidBridge bridge;
+    TestRun run;
+    Engine& engine = run.engine();
+    RecordingAndroidBridge& bridge = run.bridge();
     std::vector<nlohmann::json> pulses;
 };
 
@@ -70,8 +65,7 @@ TEST_F(VibrationTest, ArgumentListsOfEachForm) {
 
 TEST_F(VibrationTest, WithoutAVibratorServiceCallsReturnAndHasVibratorStillSaysYes) {
     RecordingAndroidBridge none(false);
-    AndroidBridge::Set(&none);
-    Vibration::Reset();
+    run.SetBridge(&none);
     EXPECT_TRUE(Vibration::HasVibrator());
     Vibration::Vibrate(40);
     Vibration::Cancel();

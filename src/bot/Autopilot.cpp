@@ -4,9 +4,9 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "engine/loop/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputQueue.h"
+#include "engine/loop/Engine.h"
 #include "engine/paths/PathCreator.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/platform/Trace.h"
@@ -22,36 +22,32 @@
 #include "gameplay/SpawningPoint2.h"
 
 namespace {
-constexpr float kPi = 3.14159265f;
 // Half the end trigger of a stream (1.5 x 1.5): a car is caught when its box reaches it.
 constexpr float kCatchHalf = 0.75f;
 // How far ahead of a train's middle the nose that its end trigger catches reaches.
 constexpr float kTrainNose = 1.23f;
 constexpr double kTapEvery = 0.5;
 constexpr double kEndScreenWait = 1.0;  // let the end screen count up before leaving it
-
-Vec2 Turn(Vec2 v, float degrees) {
-    float r = degrees * kPi / 180;
-    float c = std::cos(r), s = std::sin(r);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
+constexpr int kBehind = 10;             // route samples behind the car that still count
+constexpr float kCarReach = 4.5f;       // from where a lane puts a car to the far end of its box
 
 // The world box of a collider on an object at `centre` turned `angle` degrees.
-Autopilot::Box BoxOf(const BoxCollider2D& c, Vec2 centre, float angle, float margin) {
+OrientedBox BoxOf(const BoxCollider2D& c, Vec2 centre, float angle, float margin) {
     Vec3 scale = c.transform().lossyScale();
-    Vec2 off = Turn({c.offset.x * scale.x, c.offset.y * scale.y}, angle);
+    Vec2 off = TurnDegrees({c.offset.x * scale.x, c.offset.y * scale.y}, angle);
     return {{centre.x + off.x, centre.y + off.y},
             {std::abs(c.size.x * scale.x) / 2 + margin, std::abs(c.size.y * scale.y) / 2 + margin},
             angle};
 }
 
-Autopilot::Box BoxNow(const BoxCollider2D& c, float margin) {
+OrientedBox BoxNow(const BoxCollider2D& c, float margin) {
     Vec3 p = c.transform().position();
     return BoxOf(c, {p.x, p.y}, c.transform().rotation(), margin);
 }
 
-const BoxCollider2D* HitBox(GameObject* car) {
-    std::vector<BoxCollider2D*> boxes;
+BoxCollider2D* HitBox(GameObject* car) {
+    static thread_local std::vector<BoxCollider2D*> boxes;
+    boxes.clear();
     car->GetComponentsInChildren(boxes);
     for (BoxCollider2D* b : boxes)
         if (!b->isTrigger && b->enabled() &&
@@ -74,18 +70,51 @@ struct ChainPos {
     }
 };
 
-// Whether any part of a car's box is in the camera's picture.
-bool OnScreen(const Autopilot::Box& b) {
+// The part of the world the camera shows.
+struct View {
+    bool valid = false;
+    Vec2 lo, hi;
+    bool Overlaps(Vec2 a, Vec2 b) const {
+        return valid && a.x <= hi.x && b.x >= lo.x && a.y <= hi.y && b.y >= lo.y;
+    }
+    bool Shows(const OrientedBox& b) const {
+        if (!valid) return false;
+        // Its corners, the middles of its sides and its centre.
+        const Vec2 u = TurnDegrees({b.half.x, 0}, b.angle), v = TurnDegrees({0, b.half.y}, b.angle);
+        for (float sx : {-1.0f, 0.0f, 1.0f})
+            for (float sy : {-1.0f, 0.0f, 1.0f}) {
+                Vec2 p = b.centre + u * sx + v * sy;
+                if (p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y) return true;
+            }
+        return false;
+    }
+};
+
+View CameraView() {
+    View v;
     Camera* cam = Camera::main();
-    if (!cam) return false;
-    for (float sx : {-1.0f, 0.0f, 1.0f})
-        for (float sy : {-1.0f, 0.0f, 1.0f}) {
-            Vec2 o = Turn({b.half.x * sx, b.half.y * sy}, b.angle);
-            Vec2 c = cam->WorldToCanvas({b.centre.x + o.x, b.centre.y + o.y, 0});
-            if (c.x >= 0 && c.x <= Viewport::kWidth && c.y >= 0 && c.y <= Viewport::kHeight)
-                return true;
-        }
-    return false;
+    if (!cam) return v;
+    Vec3 a = cam->CanvasToWorld({0, 0});
+    Vec3 b = cam->CanvasToWorld({static_cast<float>(Viewport::kWidth),
+                                 static_cast<float>(Viewport::kHeight)});
+    v.valid = true;
+    v.lo = {std::min(a.x, b.x), std::min(a.y, b.y)};
+    v.hi = {std::max(a.x, b.x), std::max(a.y, b.y)};
+    return v;
+}
+
+// The glide eases out (the tweening library's default): fast at first, slowing towards the end.
+float Eased(float age, float glide) {
+    float u = std::clamp(age / glide, 0.0f, 1.0f);
+    return 1 - (1 - u) * (1 - u);
+}
+// How long a glide has been going when it is `done` of the way along.
+float AgeAt(float done, float glide) {
+    return (1 - std::sqrt(1 - std::clamp(done, 0.0f, 1.0f))) * glide;
+}
+
+bool Stopped(const GameController* game) {
+    return game && (game->isPickUp || game->isDestination);
 }
 }  // namespace
 
@@ -95,24 +124,6 @@ Autopilot::Autopilot(Trace& trace) : trace_(trace) {
     });
 }
 
-float Autopilot::Gap(const Box& a, const Box& b) {
-    float best = -1e9f;
-    for (const Box* owner : {&a, &b}) {
-        for (int k = 0; k < 2; ++k) {
-            Vec2 axis = Turn({k == 0 ? 1.0f : 0.0f, k == 0 ? 0.0f : 1.0f}, owner->angle);
-            auto reach = [&axis](const Box& box) {
-                Vec2 u = Turn({1, 0}, box.angle), v = Turn({0, 1}, box.angle);
-                return box.half.x * std::abs(u.x * axis.x + u.y * axis.y) +
-                       box.half.y * std::abs(v.x * axis.x + v.y * axis.y);
-            };
-            float d = std::abs((b.centre.x - a.centre.x) * axis.x +
-                               (b.centre.y - a.centre.y) * axis.y);
-            best = std::max(best, d - reach(a) - reach(b));
-        }
-    }
-    return best;
-}
-
 void Autopilot::Tap(double now, InputQueue& queue, const char* element) {
     if (now - lastTap_ < kTapEvery) return;
     lastTap_ = now;
@@ -120,19 +131,20 @@ void Autopilot::Tap(double now, InputQueue& queue, const char* element) {
 }
 
 void Autopilot::Poll(double now, InputQueue& queue) {
-    // Which end screen is up, and since when.
+    GameController* game = GameController::instance.get();
+    // End screens show only once play has ended; while it goes on nothing need be looked up.
     const char* screen = nullptr;
-    for (const char* s : {"Victory", "EndGame", "GameOver", "GameOver_Video", "TapToContinue"})
-        if (UIScreens::IsShown(s)) screen = s;
-    std::string name = screen ? screen : "";
-    if (name != screen_) {
-        screen_ = name;
+    if (!game || game->stateGame != GameController::PLAY || game->isEnded)
+        for (const char* s : {"Victory", "EndGame", "GameOver", "GameOver_Video", "TapToContinue"})
+            if (UIScreens::IsShown(s)) screen = s;
+    if (screen != screen_) {
+        screen_ = screen;
         screenSince_ = now;
     }
-    GameController* game = GameController::instance.get();
     if (screen) {
         if (held_) queue.Hold(held_ = false);
         if (now - screenSince_ < kEndScreenWait) return;
+        std::string_view name = screen;
         if (name == "Victory") Tap(now, queue, "ButtonNextLevel");
         if (name == "EndGame") Tap(now, queue, "ButtonEndGame");
         if (name == "GameOver" || name == "GameOver_Video") Tap(now, queue, "ButtonRestart");
@@ -151,7 +163,7 @@ void Autopilot::Poll(double now, InputQueue& queue) {
         fares_ = 0;
         closest_ = 1e9f;
         warning_ = 1e9;
-        seen_.clear();
+        planUntil_ = -1;
     }
     if (game->isDestination && !atDropoff_) ++fares_;
     atDropoff_ = game->isDestination;
@@ -159,180 +171,290 @@ void Autopilot::Poll(double now, InputQueue& queue) {
     Drive(now, queue);
 }
 
-void Autopilot::PredictTraffic() {
-    cars_.clear();
-    Level* level = Level::instance.get();
-    if (!level) return;
+void Autopilot::Rebuild(Level& level) {
+    level_ = level.id();
+    lanes_.clear();
+    PlayerMove* move = PlayerMove::instance.get();
+    auto* box = move ? move->gameObject()->GetComponent<BoxCollider2D>() : nullptr;
+    playerBox_ = box;
+    // The player's box relative to the route point its car stands on.
+    OrientedBox player = box ? BoxOf(*box, {0, 0}, move->transform().rotation(), 0) : OrientedBox{};
+    map_.Reset(level.pathCreator, player, kMargin, kNear);
     std::vector<GlideTrafficSpawner*> streams;
-    std::vector<PathTrafficSpawner*> loops;
-    level->gameObject()->GetComponentsInChildren(streams);
-    level->gameObject()->GetComponentsInChildren(loops);
+    std::vector<PathTrafficSpawner*> rings;
+    level.gameObject()->GetComponentsInChildren(streams);
+    level.gameObject()->GetComponentsInChildren(rings);
     for (GlideTrafficSpawner* s : streams) {
-        GameObject* car = s->cloneObstacle.get();
-        if (!car || car->destroyRequested() || !s->spawnPoint) continue;
-        const BoxCollider2D* hit = HitBox(car);
-        if (!hit) continue;
-        float glide = dynamic_cast<SpawningPoint2*>(s) ? SpawningPoint2::kGlideSeconds
-                                                       : SpawningPoint::kGlideSeconds;
+        if (!s->spawnPoint) continue;
         Vec3 from = s->spawnPoint->transform().position(), to = s->transform().position();
-        // The glide eases out (the tweening library's default): the car starts fast and
-        // slows down towards the end. How far along it is gives how long it has been going.
-        Vec2 line{to.x - from.x, to.y - from.y};
-        float length = std::hypot(line.x, line.y);
-        if (length <= 0) continue;
-        Box now = BoxNow(*hit, kMargin);
-        Vec3 p = car->transform().position();
-        Vec2 off{now.centre.x - p.x, now.centre.y - p.y};
-        float done = std::clamp(std::hypot(p.x - from.x, p.y - from.y) / length, 0.0f, 1.0f);
-        float elapsed = (1 - std::sqrt(1 - done)) * glide;
-        // Caught when its box reaches the end trigger; the next one starts at the spawn point.
-        // (A train is caught by the nose, the others by their box.)
-        bool train = dynamic_cast<SpawningPoint2*>(s) != nullptr;
-        float reach = train ? kTrainNose : now.half.x - kMargin;
-        float caughtAt = 1 - (kCatchHalf + reach) / length;
-        auto at = [&](float t) {
-            float u = std::clamp(t / glide, 0.0f, 1.0f);
-            float e = 1 - (1 - u) * (1 - u);
-            return Vec2{from.x + line.x * e + off.x, from.y + line.y * e + off.y};
-        };
-        float caughtAfter = caughtAt <= 0 ? 0 : (1 - std::sqrt(1 - caughtAt)) * glide - elapsed;
-        Car current{car->id(), {}}, next{ObjectId{}, {}};
-        for (int k = 1; k <= steps_; ++k) {
-            float t = k * kStep;
-            if (t < caughtAfter) {
-                current.at.push_back({at(elapsed + t), now.half, now.angle});
-            } else {
-                current.at.push_back({{1e6f, 1e6f}, now.half, now.angle});
-                next.at.push_back({at(t - caughtAfter), now.half, now.angle});
-            }
-        }
-        cars_.push_back(std::move(current));
-        if (!next.at.empty()) {
-            // Steps before the next car exists: far away.
-            next.at.insert(next.at.begin(), static_cast<size_t>(steps_) - next.at.size(),
-                           Box{{1e6f, 1e6f}, now.half, now.angle});
-            cars_.push_back(std::move(next));
-        }
+        Lane lane;
+        lane.stream = s;
+        lane.train = dynamic_cast<SpawningPoint2*>(s) != nullptr;
+        lane.glide = lane.train ? SpawningPoint2::kGlideSeconds : SpawningPoint::kGlideSeconds;
+        lane.length = std::hypot(to.x - from.x, to.y - from.y);
+        if (lane.length <= 0) continue;
+        lane.index = map_.AddGlideLane({from.x, from.y}, {to.x, to.y},
+                                       s->spawnPoint->transform().rotation());
+        lane.lo = {std::min(from.x, to.x) - kCarReach, std::min(from.y, to.y) - kCarReach};
+        lane.hi = {std::max(from.x, to.x) + kCarReach, std::max(from.y, to.y) + kCarReach};
+        lanes_.push_back(std::move(lane));
     }
-    for (PathTrafficSpawner* s : loops) {
-        std::vector<ObstacleMove*> moves;
-        s->gameObject()->GetComponentsInChildren(moves);
-        for (ObstacleMove* m : moves) {
-            const BoxCollider2D* hit = HitBox(m->gameObject());
-            const std::vector<Ref<PathCreator>>* chain = m->PathList();
-            if (!hit || !chain || chain->empty() || m->gameObject()->destroyRequested()) continue;
-            Car car{m->gameObject()->id(), {}};
-            ChainPos pos{std::clamp(m->iPath, 0, static_cast<int>(chain->size()) - 1),
-                         m->distance};
-            for (int k = 1; k <= steps_; ++k) {
-                if (m->isMoving) pos.Advance(*chain, m->targetSpeed * kStep);
-                const PathCreator* path = (*chain)[static_cast<size_t>(pos.path)].get();
-                if (!path) break;
-                Vec3 q;
-                float heading = 0;
-                path->GetPoseAtDistance(pos.distance, q, heading);
-                car.at.push_back(BoxOf(*hit, {q.x, q.y}, heading, kMargin));
+    for (PathTrafficSpawner* s : rings) {
+        if (s->pathCreatorObstacle.empty()) continue;
+        Lane lane;
+        lane.ring = s;
+        lane.index = map_.AddChainLane(s->pathCreatorObstacle);
+        lane.lo = {1e30f, 1e30f};
+        lane.hi = {-1e30f, -1e30f};
+        for (const auto& ref : s->pathCreatorObstacle) {
+            const PathCreator* p = ref.get();
+            for (float d = 0; p && d <= p->length(); d += 0.5f) {
+                Vec3 q = p->GetPointAtDistance(d);
+                lane.lo = {std::min(lane.lo.x, q.x - kCarReach), std::min(lane.lo.y, q.y - kCarReach)};
+                lane.hi = {std::max(lane.hi.x, q.x + kCarReach), std::max(lane.hi.y, q.y + kCarReach)};
             }
-            if (static_cast<int>(car.at.size()) == steps_) cars_.push_back(std::move(car));
+        }
+        lanes_.push_back(std::move(lane));
+    }
+}
+
+void Autopilot::Refresh(Lane& lane) {
+    if (GlideTrafficSpawner* s = lane.stream.get()) {
+        lane.lastSent = s->cloneObstacle.id();
+        lane.cars.clear();
+        GameObject* obj = s->cloneObstacle.get();
+        BoxCollider2D* hit = obj && !obj->destroyRequested() ? HitBox(obj) : nullptr;
+        if (!hit) return;
+        Car car;
+        car.object = obj;
+        car.hit = hit;
+        // The car keeps the heading it set off with; its box sits where the collider says.
+        OrientedBox now = BoxNow(*hit, 0);
+        Vec3 p = obj->transform().position();
+        float heading = obj->transform().rotation();
+        Vec2 off = TurnDegrees(now.centre - Vec2{p.x, p.y}, -heading);
+        car.shape = map_.ShapeOf(lane.index, {now.half, off});
+        // Caught when its box reaches the end trigger (a train by the nose); the next one
+        // starts at the spawn point.
+        float reach = lane.train ? kTrainNose : now.half.x;
+        float caughtAt = 1 - (kCatchHalf + reach) / lane.length;
+        car.caught = caughtAt > 0 ? AgeAt(caughtAt, lane.glide) : 0;
+        lane.cars.push_back(car);
+        return;
+    }
+    PathTrafficSpawner* s = lane.ring.get();
+    if (!s) return;
+    lane.lastSent = s->cloneObstacle.id();
+    // The cars already known keep what was seen of them.
+    std::vector<Car> old;
+    old.swap(lane.cars);
+    moves_.clear();
+    s->gameObject()->GetComponentsInChildren(moves_);
+    for (ObstacleMove* m : moves_) {
+        BoxCollider2D* hit = HitBox(m->gameObject());
+        if (!hit || m->gameObject()->destroyRequested()) continue;
+        Car car;
+        for (const Car& o : old)
+            if (o.move == m) car = o;
+        car.object = m->gameObject();
+        car.hit = hit;
+        car.move = m;
+        OrientedBox box = BoxOf(*hit, {0, 0}, 0, 0);
+        car.shape = map_.ShapeOf(lane.index, {box.half, box.centre});
+        lane.cars.push_back(car);
+    }
+}
+
+bool Autopilot::TrafficChanged() {
+    // A stream sends its next car as it catches the last; a ring makes its cars one by one.
+    bool changed = false;
+    for (Lane& lane : lanes_) {
+        ObjectId sent;
+        if (GlideTrafficSpawner* s = lane.stream.get()) sent = s->cloneObstacle.id();
+        else if (PathTrafficSpawner* r = lane.ring.get()) sent = r->cloneObstacle.id();
+        if (sent == lane.lastSent) continue;
+        Refresh(lane);
+        changed = changed || lane.inReach || planUntil_ < 0;
+    }
+    return changed;
+}
+
+float Autopilot::LaneAt(const Lane& lane, const Car& car, int k, bool* next) const {
+    *next = false;
+    if (car.piece >= 0) {
+        const Piece* p = &pieces_[static_cast<size_t>(car.piece)];
+        for (int n = 1; n < car.pieces && p[1].step <= k; ++n) ++p;
+        return p->at + (k - p->step) * car.perStep;
+    }
+    // A stream car `age` seconds into its glide; once caught, the next one sets off.
+    float t = car.age + k * kStep;
+    if (car.caught <= 0 || t < car.caught) return Eased(t, lane.glide);
+    *next = true;
+    return Eased(std::fmod(t - car.caught, car.caught), lane.glide);
+}
+
+void Autopilot::Forecast() {
+    PlayerMove* move = PlayerMove::instance.get();
+    const int here = move ? map_.SampleAt(move->iPath, move->distance) : 0;
+    // As far as the car can get within the look ahead, and a little behind it.
+    const int reach = static_cast<int>(PlayerMove::kCruiseSpeed * lookSteps_ * kStep /
+                                       CrossingMap::kSpacing) + 1;
+    pieces_.clear();
+    for (Lane& lane : lanes_) {
+        lane.inReach = map_.LaneWithin(lane.index, here - kBehind, reach + kBehind);
+        for (Car& car : lane.cars) {
+            car.piece = -1;
+            if (!lane.inReach) continue;
+            GameObject* obj = car.object.get();
+            if (!obj) continue;
+            if (lane.stream) {
+                Vec3 p = obj->transform().position();
+                GlideTrafficSpawner* s = lane.stream.get();
+                Vec3 from = s->spawnPoint ? s->spawnPoint->transform().position() : p;
+                car.age = AgeAt(std::hypot(p.x - from.x, p.y - from.y) / lane.length, lane.glide);
+                continue;
+            }
+            ObstacleMove* m = car.move.get();
+            const std::vector<Ref<PathCreator>>* chain = m ? m->PathList() : nullptr;
+            if (!chain || chain->empty()) continue;
+            // It drives each path of its chain at one speed; where one ends, what ran past the
+            // end is dropped and the next starts at 0.
+            car.piece = static_cast<int>(pieces_.size());
+            car.perStep = m->isMoving ? m->targetSpeed * kStep : 0;
+            int path = std::clamp(m->iPath, 0, static_cast<int>(chain->size()) - 1);
+            float distance = m->distance;
+            int step = 0;
+            pieces_.push_back({0, map_.ChainDistance(lane.index, path, distance)});
+            while (car.perStep > 0) {
+                const PathCreator* p = (*chain)[static_cast<size_t>(path)].get();
+                if (!p) break;
+                step += std::max(1, static_cast<int>(std::ceil((p->length() - distance) / car.perStep)));
+                if (step > lookSteps_) break;
+                path = path + 1 >= static_cast<int>(chain->size()) ? 0 : path + 1;
+                distance = 0;
+                pieces_.push_back({step, map_.ChainDistance(lane.index, path, 0)});
+            }
+            car.pieces = static_cast<int>(pieces_.size()) - car.piece;
         }
     }
 }
 
-void Autopilot::PredictPlayer(int release, std::vector<Box>& out) const {
-    out.clear();
+Autopilot::Hit Autopilot::FirstHit(int release, int steps) const {
     PlayerMove* move = PlayerMove::instance.get();
     Level* level = Level::instance.get();
-    if (!move || !level || level->pathCreator.empty()) return;
-    auto* box = move->gameObject()->GetComponent<BoxCollider2D>();
-    if (!box) return;
-    GameController* game = GameController::instance.get();
-    bool stopped = game && (game->isPickUp || game->isDestination);
+    if (!move || !level || level->pathCreator.empty()) return {steps};
+    const bool stopped = Stopped(GameController::instance.get());
     float speed = move->realSpeed;
     ChainPos pos{std::clamp(move->iPath, 0, static_cast<int>(level->pathCreator.size()) - 1),
                  move->distance};
-    float angle = move->transform().rotation();
-    for (int k = 1; k <= steps_; ++k) {
+    for (int k = 1; k <= steps; ++k) {
         if (!stopped) {
             float target = k <= release ? PlayerMove::kCrawlSpeed : PlayerMove::kCruiseSpeed;
             speed += std::clamp(target - speed, -PlayerMove::kSpeedStep, PlayerMove::kSpeedStep);
             pos.Advance(level->pathCreator, speed * kStep);
         }
-        const PathCreator* path = level->pathCreator[static_cast<size_t>(pos.path)].get();
-        if (!path) return;
-        Vec3 q = path->GetPointAtDistance(pos.distance);
-        out.push_back(BoxOf(*box, {q.x, q.y}, angle, 0));
-    }
-}
-
-int Autopilot::FirstHit(const std::vector<Box>& player, int* who) const {
-    const int steps = static_cast<int>(player.size());
-    for (int k = 0; k < steps; ++k) {
-        const Box& me = player[static_cast<size_t>(k)];
-        for (size_t c = 0; c < cars_.size(); ++c) {
-            const Box& car = cars_[c].at[static_cast<size_t>(k)];
-            float dx = car.centre.x - me.centre.x, dy = car.centre.y - me.centre.y;
-            float reach = car.half.x + car.half.y + me.half.x + me.half.y;
-            if (dx * dx + dy * dy > reach * reach) continue;
-            if (Gap(me, car) < 0) {
-                if (who) *who = static_cast<int>(c);
-                return k;
+        for (const CrossingMap::Stretch& st : map_.At(map_.SampleAt(pos.path, pos.distance))) {
+            if (st.touch0 > st.touch1) continue;
+            const Lane& lane = lanes_[static_cast<size_t>(st.lane)];
+            if (!lane.inReach) continue;
+            for (size_t c = 0; c < lane.cars.size(); ++c) {
+                const Car& car = lane.cars[c];
+                if (car.shape != st.shape || (lane.ring && car.piece < 0)) continue;
+                bool next;
+                float u = LaneAt(lane, car, k, &next);
+                if (u >= st.touch0 && u <= st.touch1)
+                    return {k - 1, st.lane, static_cast<int>(c), next};
             }
         }
     }
-    return steps;
+    return {steps};
 }
 
-Autopilot::Seen& Autopilot::SeenOf(ObjectId id) {
-    for (Seen& s : seen_)
-        if (s.id == id) return s;
-    seen_.push_back({id});
-    return seen_.back();
+void Autopilot::Plan(double now, InputQueue& queue) {
+    Forecast();
+    Hit hold = FirstHit(0, lookSteps_);
+    // How long a car that holding on would hit has been in view before that hit; one not in
+    // view yet counts from now, once the hit is less than the warning time away.
+    if (hold.step < steps_ && hold.lane >= 0 && !hold.next) {
+        Car& car = lanes_[static_cast<size_t>(hold.lane)].cars[static_cast<size_t>(hold.car)];
+        double ahead = (hold.step + 1) * kStep;
+        if (car.firstSeen >= 0) {
+            warning_ = std::min(warning_, now - car.firstSeen + ahead);
+        } else {
+            if (ahead < kWarning) warning_ = std::min(warning_, ahead);
+            car.hitAt = now + ahead;
+        }
+    }
+    bool hold_on = true;
+    if (hold.step >= steps_) {
+        // Nothing in the way within the horizon: look again when the next hit found beyond it
+        // comes within it.
+        planUntil_ = now + (std::min(hold.step, lookSteps_) - steps_ + 1) * kStep;
+    } else {
+        // Let go for the shortest time that gets by; if nothing does, what hits last.
+        int best = hold.step, bestRelease = 0;
+        for (int release = kPlanStride; release <= steps_; release += kPlanStride) {
+            int h = FirstHit(release, steps_).step;
+            if (h > best) best = h, bestRelease = release;
+            if (h == steps_) break;
+        }
+        hold_on = bestRelease == 0;
+        // Nothing gets by: decide again next frame.
+        planUntil_ = hold_on ? now : now + bestRelease * kStep;
+    }
+    if (hold_on != held_) queue.Hold(held_ = hold_on);
 }
 
 void Autopilot::Measure(double now) {
     PlayerMove* move = PlayerMove::instance.get();
-    auto* box = move ? move->gameObject()->GetComponent<BoxCollider2D>() : nullptr;
-    if (!box) return;
-    Box me = BoxNow(*box, 0);
-    for (const Car& car : cars_) {
-        if (car.id == ObjectId{}) continue;
-        Box at = car.at.front();
-        at.half = {at.half.x - kMargin, at.half.y - kMargin};
-        closest_ = std::min(closest_, Gap(me, at));
-        Seen& s = SeenOf(car.id);
-        if (s.firstSeen < 0 && OnScreen(at)) s.firstSeen = now;
+    BoxCollider2D* box = playerBox_.get();
+    if (!move || !box || lanes_.empty() || map_.samples() == 0) return;
+    // The closest miss: cars of the lanes that come near where the car is.
+    const auto& here = map_.At(map_.SampleAt(move->iPath, move->distance));
+    if (!here.empty()) {
+        OrientedBox me = BoxNow(*box, 0);
+        for (const CrossingMap::Stretch& st : here)
+            for (const Car& car : lanes_[static_cast<size_t>(st.lane)].cars)
+                if (BoxCollider2D* hit = car.hit.get())
+                    closest_ = std::min(closest_, OrientedBox::Gap(me, BoxNow(*hit, 0)));
+    }
+    // When the cars that may come in the way first show on screen.
+    View view;
+    bool looked = false;
+    for (Lane& lane : lanes_) {
+        if (!lane.inReach) continue;
+        if (!looked) view = CameraView(), looked = true;
+        if (!view.Overlaps(lane.lo, lane.hi)) continue;
+        for (Car& car : lane.cars) {
+            if (car.firstSeen >= 0) continue;
+            BoxCollider2D* hit = car.hit.get();
+            if (!hit) continue;
+            if (!view.Shows(BoxNow(*hit, 0))) {
+                if (car.hitAt >= 0 && car.hitAt < now) car.hitAt = -1;
+                continue;
+            }
+            // A car found in the way before it showed: how long it now shows before the car,
+            // driving on from here, would reach it.
+            car.firstSeen = now;
+            if (car.hitAt >= now) planUntil_ = now;
+            car.hitAt = -1;
+        }
     }
 }
 
 void Autopilot::Drive(double now, InputQueue& queue) {
-    PredictTraffic();
+    Level* level = Level::instance.get();
+    if (!level) return;
+    bool changed = false;
+    if (level->id() != level_) {
+        Rebuild(*level);
+        planUntil_ = -1;
+    }
+    changed = TrafficChanged();
+    const bool stopped = Stopped(GameController::instance.get());
+    if (stopped != wasStopped_) wasStopped_ = stopped, changed = true;
     Measure(now);
-    int who = -1;
-    PredictPlayer(0, plan_);
-    int hit = FirstHit(plan_, &who);
-    // How long a car that holding on would hit has been in view before that hit; one not in
-    // view yet counts from now, once the hit is less than the warning time away.
-    if (who >= 0 && !(cars_[static_cast<size_t>(who)].id == ObjectId{})) {
-        const Seen& s = SeenOf(cars_[static_cast<size_t>(who)].id);
-        double ahead = (hit + 1) * kStep;
-        if (s.firstSeen >= 0)
-            warning_ = std::min(warning_, now - s.firstSeen + ahead);
-        else if (ahead < kWarning)
-            warning_ = std::min(warning_, ahead);
-    }
-    bool hold = true;
-    if (hit < steps_) {
-        // Let go for the shortest time that gets by; if nothing does, what hits last.
-        int best = hit, bestRelease = 0;
-        for (int release = kPlanStride; release <= steps_; release += kPlanStride) {
-            PredictPlayer(release, plan_);
-            int h = FirstHit(plan_, nullptr);
-            if (h > best) best = h, bestRelease = release;
-            if (h == steps_) break;
-        }
-        hold = bestRelease == 0;
-    }
-    if (hold != held_) queue.Hold(held_ = hold);
+    if (changed || now >= planUntil_) Plan(now, queue);
 }
 
 void Autopilot::OnLevelEnd(const nlohmann::json& line) {

@@ -3,25 +3,38 @@
 #include <string>
 #include <vector>
 
+#include "bot/CrossingMap.h"
+#include "bot/OrientedBox.h"
 #include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
 #include "engine/input/InputSource.h"
 
+class BoxCollider2D;
+class GameObject;
+class GlideTrafficSpawner;
+class Level;
+class ObstacleMove;
+class PathTrafficSpawner;
 class Trace;
 
 // The autopilot (--bot): plays the game as a player would, level after level. It taps through
 // the start screen, holds the screen to drive and lets go when holding on would run into
-// traffic, judged by playing the next two seconds ahead on the known traffic movement (stream
-// cars glide in a straight line at a known speed, path cars drive their chain at a known speed),
-// and on an end screen taps the next level, the end of the game or the restart.
+// traffic within the next two seconds, and on an end screen taps the next level, the end of the
+// game or the restart.
+//
+// It knows the traffic's movement: a stream car glides in a straight line over a known time, a
+// path car drives its chain at a known speed. Where the route meets a lane is worked out once a
+// level (CrossingMap), so looking ahead is looking up where each car will be on its lane while
+// the car goes by. It decides again only when something changes: a car sets off, a stop at a
+// station begins or ends, a hit comes within the look-ahead, a release it chose runs out.
 //
 // At the end of every level it writes a "bot" trace line, with what the level asked of a player:
 // {"kind":"bot","level":L,"result":R,"time":S,"fares":N,"closest":GAP,"warning":W}
 // time: seconds from the tap that started play; closest: the smallest gap between the car and
-// any traffic (world units); warning: the shortest time a car that the car, driving on at full
-// speed, would have hit was on screen before that hit (seconds; a car not yet on screen that
-// would be hit sooner than kWarning counts from the moment it is found; null if no car ever
-// stood in the way).
+// any traffic that came near it (world units; null if none did); warning: the shortest time a
+// car that the car, driving on at full speed, would have hit was on screen before that hit
+// (seconds; a car not yet on screen that would be hit sooner than kWarning counts from the
+// moment it is found; null if no car ever stood in the way).
 class Autopilot : public InputSource {
   public:
     // Follows the trace to see each level end.
@@ -29,52 +42,89 @@ class Autopilot : public InputSource {
 
     void Poll(double now, InputQueue& queue) override;
 
-    // An oriented box: centre, half extents, heading in degrees.
-    struct Box {
-        Vec2 centre;
-        Vec2 half;
-        float angle = 0;
-    };
-    // Gap between two boxes along the axis that separates them most (negative: they overlap).
-    static float Gap(const Box& a, const Box& b);
-
     static constexpr float kHorizon = 2.0f;   // seconds played ahead
     static constexpr float kStep = 0.02f;     // the physics step
     static constexpr float kMargin = 0.25f;   // room kept around every car
+    static constexpr float kNear = 1.0f;      // a car this close counts for the closest miss
     static constexpr int kPlanStride = 5;     // plans let go 0.1 s longer each
     static constexpr double kWarning = 1.0;   // how long a car must be in view before a hit
+    // Beyond the horizon, how far ahead a look also finds the next hit, so that nothing needs
+    // looking at again until that hit comes within the horizon.
+    static constexpr float kLookBeyond = 1.0f;
 
   private:
-    // One car as far as the prediction goes: where it will be at each step of the horizon.
+    // A car under way and what is known of it.
     struct Car {
-        ObjectId id;  // null for a stream's next car, not made yet
-        std::vector<Box> at;
+        Ref<GameObject> object;
+        Ref<BoxCollider2D> hit;
+        Ref<ObstacleMove> move;  // path cars
+        int shape = -1;
+        float caught = 0;        // stream cars: seconds from setting off to being caught
+        float age = 0;           // stream cars: seconds since it set off, at the last look
+        double firstSeen = -1;   // game time it first showed on screen
+        double hitAt = -1;       // when holding on would hit it, found before it showed
+        // Path cars: its forecast, pieces of steady driving (one a path) in pieces_.
+        int piece = -1, pieces = 0;
+        float perStep = 0;       // distance it drives a step
     };
-    struct Seen {
-        ObjectId id;
-        double firstSeen = -1;  // game time it first showed on screen, -1 not yet
+    struct Lane {
+        int index = 0;  // in the map
+        Ref<GlideTrafficSpawner> stream;
+        Ref<PathTrafficSpawner> ring;
+        ObjectId lastSent;  // the car the spawner sent last
+        float glide = 0;    // stream: seconds of the glide
+        bool train = false;
+        float length = 0;   // stream: length of the glide
+        bool inReach = false;
+        Vec2 lo, hi;        // where on the map its cars can be
+        std::vector<Car> cars;
+    };
+    struct Hit {
+        int step;
+        int lane = -1, car = -1;
+        bool next = false;  // a stream's next car, not sent yet
     };
 
     void Drive(double now, InputQueue& queue);
     void Tap(double now, InputQueue& queue, const char* element);
-    void PredictTraffic();
-    // The car's boxes over the horizon, holding after letting go for `release` steps.
-    void PredictPlayer(int release, std::vector<Box>& out) const;
-    // First step at which the car hits a predicted car, or steps (none); *who: that car.
-    int FirstHit(const std::vector<Box>& player, int* who) const;
+    void Rebuild(Level& level);
+    void Refresh(Lane& lane);
+    bool TrafficChanged();
+    void Plan(double now, InputQueue& queue);
+    void Forecast();
+    // Where car c of the lane is on it after k steps; *next: a later car of the stream by then.
+    float LaneAt(const Lane& lane, const Car& car, int k, bool* next) const;
+    // First step at which the car, letting go for `release` steps and then holding, hits a car
+    // within `steps` steps (steps if none).
+    Hit FirstHit(int release, int steps) const;
     void Measure(double now);
     void OnLevelEnd(const nlohmann::json& line);
-    Seen& SeenOf(ObjectId id);
 
     Trace& trace_;
     bool held_ = false;
     double lastTap_ = -10;
     double screenSince_ = -1;
-    std::string screen_;
-    int steps_ = static_cast<int>(kHorizon / kStep + 0.5f);
-    std::vector<Car> cars_;
-    std::vector<Box> plan_;
-    std::vector<Seen> seen_;
+    const char* screen_ = nullptr;
+
+    // The level the map was made for, and its traffic.
+    ObjectId level_;
+    Ref<BoxCollider2D> playerBox_;
+    CrossingMap map_;
+    std::vector<Lane> lanes_;
+    std::vector<ObstacleMove*> moves_;  // scratch
+    // From step `step` on, a path car is at `at` along its lane plus what it drives since.
+    struct Piece {
+        int step;
+        float at;
+    };
+    std::vector<Piece> pieces_;
+    const int steps_ = static_cast<int>(kHorizon / kStep + 0.5f);
+    const int lookSteps_ = static_cast<int>((kHorizon + kLookBeyond) / kStep + 0.5f);
+
+    // The plan: hold (or let go) until planUntil_, then decide again.
+    double planUntil_ = -1;
+    bool wasStopped_ = false;
+
     // This level's figures.
     double playStart_ = -1;
     int fares_ = 0;

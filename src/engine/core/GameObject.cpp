@@ -16,8 +16,26 @@ GameObject::~GameObject() {
     for (Transform* c : transform_.children_) c->parent_ = nullptr;
 }
 
+namespace {
+// Gives back what a list grew past its room (capacity is never given back by clear()).
+template <class List>
+void BackToRoom(List& list, size_t room) {
+    if (list.capacity() <= room) return;
+    List fresh;
+    fresh.reserve(room);
+    list.swap(fresh);
+}
+}  // namespace
+
 void GameObject::Retire() {
     components_.clear();
+    // The next life may be any role: an object that was a big one (a level's root holds
+    // hundreds of children) must not keep that room, or over many reloads every spare object
+    // ends up holding the biggest lists it was ever given. Roles within the room (traffic,
+    // effects) reuse it as they are, without allocating.
+    BackToRoom(components_, kComponentRoom);
+    BackToRoom(transform_.children_, kChildRoom);
+    BackToRoom(name, kNameRoom);
     rectTransform_ = nullptr;
     rectComponent_ = nullptr;
     ReleaseId();
