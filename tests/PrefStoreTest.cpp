@@ -176,16 +176,30 @@ TEST_F(PrefStoreTest, FileHasTheSharedSchemaAndKinds) {
     EXPECT_NE(raw.Exec("INSERT INTO prefs VALUES('Speed', 'float', 1.5)"), SQLITE_OK);
 }
 
-TEST_F(PrefStoreTest, ANewFileIsCompleteOnDiskBeforeTheFirstWrite) {
+TEST_F(PrefStoreTest, ANewFileWhoseLogNeverReachedTheDiskIsStillAStore) {
     PrefStore store;
     OpenStore(store);
-    // What a power cut right after the set-up leaves, if its log was never synced: the main
-    // file alone.
+    store.BeginStartUp();
+    store.SetInt("Level", 1);
+    store.EndStartUp();
+    // What a power cut right after the set-up and the start's own writes leaves if the log never
+    // reached the disk: the main file alone. The next start takes it for a new store, with
+    // nothing moved aside, and keeps what it writes to it.
     const std::string copy = path_ + ".copy";
     fs::copy_file(path_, copy);
+    {
+        RawDb raw(copy);
+        EXPECT_EQ(raw.Query("PRAGMA journal_mode"), Rows{{"wal"}});
+    }
+    PrefStore next;
+    std::string error;
+    ASSERT_TRUE(next.Open(copy, &error)) << error;
+    EXPECT_TRUE(next.movedAsidePath().empty());
+    EXPECT_FALSE(next.HasKey("Level"));
+    next.SetInt("Money", 5);
+    next.Close();
     RawDb raw(copy);
-    EXPECT_EQ(raw.Query("SELECT name FROM sqlite_master WHERE type = 'table'"), Rows{{"prefs"}});
-    EXPECT_EQ(raw.Query("PRAGMA journal_mode"), Rows{{"wal"}});
+    EXPECT_EQ(raw.Query("SELECT key, value FROM prefs"), (Rows{{"Money", "5"}}));
 }
 
 TEST_F(PrefStoreTest, ReadsWhatToolsWroteAndIgnoresMistypedRows) {

@@ -173,7 +173,11 @@ int App::Run() {
     WebPage::Watch(runtime_.trace());  // from the first-start writes on
 #endif
     try {
+        // The first scene's writes (a first start's values, its language) in one transaction
+        // that does not hold the first frame up waiting for the disk (PrefStore::BeginStartUp).
+        runtime_.store().BeginStartUp();
         engine.LoadSceneNow(o_.scene);
+        runtime_.store().EndStartUp();
         return RunFrames();
     } catch (const ContentError& e) {
         // A unit file is parsed when a run first builds from it.

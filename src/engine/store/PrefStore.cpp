@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
@@ -270,17 +271,17 @@ PrefStore::Outcome PrefStore::OpenDb(const std::string& file, Values* loaded, st
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     // A new file holds nothing to lose: its set-up (the switch to the write-ahead log, the table)
-    // is written without syncs of its own and made durable by one checkpoint before anything is
-    // stored in it. A first start then syncs 3 times for it instead of 7.
+    // is written without syncs of its own. Its first page goes to the disk before the first
+    // commit that waits for the disk (CommitTaken), or with the checkpoint at Close.
     std::vector<std::string> pages;
     const bool fresh = file != ":memory:" && Query(db_, "PRAGMA page_count", &pages) == SQLITE_OK &&
                        !pages.empty() && pages[0] == "0";
     std::vector<std::string> mode;
     rc = Query(db_, fresh ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=FULL", nullptr);
+    syncOff_ = fresh;
+    firstPageSynced_ = !fresh;
     if (rc == SQLITE_OK) rc = Query(db_, "PRAGMA journal_mode=WAL", &mode);
     if (rc == SQLITE_OK) rc = Query(db_, kCreateTable, nullptr);
-    if (fresh && rc == SQLITE_OK) rc = Query(db_, "PRAGMA synchronous=FULL", nullptr);
-    if (fresh && rc == SQLITE_OK) rc = Query(db_, "PRAGMA wal_checkpoint(FULL)", nullptr);
     if (rc != SQLITE_OK) {
         *why = "Cannot set up the preference store " + file + ": " + sqlite3_errmsg(db_);
         return IsDamage(rc) ? Outcome::Damaged : Outcome::Failed;
@@ -457,7 +458,30 @@ bool PrefStore::MoveAside(std::string* newPath, std::string* why) {
     return true;
 }
 
+bool PrefStore::WaitForDisk(bool wait) {
+    if (wait == !syncOff_) return true;
+    if (Query(db_, wait ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF", nullptr) !=
+        SQLITE_OK)
+        return false;
+    syncOff_ = !wait;
+    return true;
+}
+
+bool PrefStore::SyncFirstPage() {
+    if (firstPageSynced_) return true;
+    // Without it a power cut could leave the file empty, and SQLite drops the log of an empty
+    // file, commits and all.
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        !file || !file->pMethods || file->pMethods->xSync(file, SQLITE_SYNC_NORMAL) != SQLITE_OK)
+        return false;
+    firstPageSynced_ = true;
+    return true;
+}
+
 void PrefStore::CloseDb() {
+    // What was committed without waiting for the disk is synced by the checkpoint of the close.
+    if (db_ && syncOff_ && path_ != ":memory:") WaitForDisk(true);
     for (sqlite3_stmt** st : {&upsert_, &erase_, &eraseAll_, &begin_, &commit_, &rollback_}) {
         sqlite3_finalize(*st);
         *st = nullptr;
@@ -471,6 +495,7 @@ void PrefStore::Close() {
         batchDepth_ = 1;
         EndBatch();
     }
+    startUp_ = false;
     Flush();
     if (unsavedCount() > 0 && !path_.empty() && path_ != ":memory:") {
         Log("Could not save " + std::to_string(unsavedCount()) +
@@ -546,8 +571,11 @@ void PrefStore::WriterLoop() {
 }
 
 void PrefStore::CommitTaken() {
-    // Everything taken at once in one transaction: one fsync however many writes arrived.
-    bool ok = Run(begin_);
+    // Everything taken at once in one transaction: one fsync however many writes arrived, none
+    // when every one is made again by the next start anyway (BeginStartUp). Either way the
+    // writes committed before are synced with it (the log is one file, written in order).
+    bool wait = std::any_of(taken_.begin(), taken_.end(), [](const Write& w) { return !w.again; });
+    bool ok = WaitForDisk(wait) && (!wait || SyncFirstPage()) && Run(begin_);
     for (const Write& w : taken_) ok = ok && Execute(w);
     ok = ok && Run(commit_);
     if (ok) {
@@ -559,7 +587,10 @@ void PrefStore::CommitTaken() {
     size_t first = 0;
     for (size_t i = 0; i < taken_.size(); ++i) {
         if (!taken_[i].groupEnd) continue;
-        bool saved = Run(begin_);
+        wait = std::any_of(taken_.begin() + static_cast<long>(first),
+                           taken_.begin() + static_cast<long>(i) + 1,
+                           [](const Write& w) { return !w.again; });
+        bool saved = WaitForDisk(wait) && (!wait || SyncFirstPage()) && Run(begin_);
         for (size_t j = first; j <= i; ++j) saved = saved && Execute(taken_[j]);
         saved = saved && Run(commit_);
         if (!saved) {
@@ -775,6 +806,7 @@ bool PrefStore::Execute(const Write& w) {
 void PrefStore::Persist(Write w) {
     if (batchDepth_ > 0) {
         w.groupEnd = false;
+        w.again = startUp_;
         batch_.push_back(std::move(w));  // sent whole at the batch's end
         return;
     }
@@ -797,6 +829,16 @@ void PrefStore::Committed(Write w) {
 
 void PrefStore::BeginBatch() {
     ++batchDepth_;
+}
+
+void PrefStore::BeginStartUp() {
+    if (batchDepth_ == 0) startUp_ = true;  // inside another batch its writes are that batch's
+    BeginBatch();
+}
+
+void PrefStore::EndStartUp() {
+    EndBatch();
+    if (batchDepth_ == 0) startUp_ = false;
 }
 
 void PrefStore::EndBatch() {

@@ -97,6 +97,15 @@ class PrefStore {
     void BeginBatch();
     void EndBatch();
 
+    // The writes a start makes before its first frame (a first start's values, stored values
+    // put right, the first start's language): one batch, committed at EndStartUp without waiting
+    // for the disk, since each is made from what is stored and from the device, so the next
+    // start makes it again. A killed process keeps them like any commit; a power cut may take
+    // them (whole, never half, never a commit before or after them). The next commit that waits
+    // for the disk, or Close, makes them durable with it. Other batches in between are part of it.
+    void BeginStartUp();
+    void EndStartUp();
+
     // Called after each write is committed; inside a batch, after EndBatch, in write order; on
     // the game's thread (with a writer thread, from Poll or Flush).
     void SetWriteListener(WriteListener l) { listener_ = std::move(l); }
@@ -123,6 +132,7 @@ class PrefStore {
         bool groupEnd = true;  // the last write of its batch (a lone write is a batch of one)
         bool saved = false;    // committed
         bool resave = false;   // part of the group that saves what was unsaved
+        bool again = false;    // made again by the next start: its commit need not wait
     };
     using Values = std::unordered_map<std::string, Value>;
 
@@ -134,6 +144,10 @@ class PrefStore {
     bool ReadCopy(Values* loaded);
     void Adopt(Values loaded, bool again);
     void CloseDb();
+    // Commits wait for the disk (synchronous=FULL) or not; false when SQLite refused.
+    bool WaitForDisk(bool wait);
+    // A new file's first page, written at its set-up without a sync, to the disk.
+    bool SyncFirstPage();
     bool MoveAside(std::string* newPath, std::string* why);
     void Persist(Write w);
     void Send(std::vector<Write>& writes);
@@ -162,6 +176,9 @@ class PrefStore {
     std::string path_;
     std::string movedAside_;
     int batchDepth_ = 0;
+    bool startUp_ = false;          // the open batch is the start's (BeginStartUp)
+    bool syncOff_ = false;          // commits do not wait for the disk now
+    bool firstPageSynced_ = true;   // a new file's first page is on the disk
     std::vector<Write> batch_;  // the writes of the open batch, sent whole at its end
     std::vector<Write> sending_;
 
