@@ -88,9 +88,9 @@ void RoadRenderer::Rebuild() {
     style.dashLength = dashLength;
     style.dashGap = dashGap;
     strip_ = Build(chain, style);
-    picture_.assign(strip_->positions().size(), SDL_Vertex{});
+    // The drawing's own room is made at the next draw: a run without pictures needs none.
+    picture_.clear();
     visible_.clear();
-    visible_.reserve(strip_->indices().size());
     built_ = true;
 }
 
@@ -105,6 +105,10 @@ void RoadRenderer::Draw(Painter& painter, const RenderAffine& local, const Rende
     const auto& col = strip_->colors();
     const int n = static_cast<int>(pos.size());
     if (n == 0 || alpha <= 0) return;
+    if (picture_.size() != pos.size()) {
+        picture_.assign(pos.size(), SDL_Vertex{});
+        visible_.reserve(strip_->indices().size());
+    }
     const bool fading = alpha < 1;
     const int a8 = Painter::Byte(alpha);
     for (int i = 0; i < n; ++i) {
