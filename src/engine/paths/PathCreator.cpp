@@ -102,11 +102,16 @@ const PathCreator::Frame& PathCreator::WorldFrame() const {
     return frame_;
 }
 
-void PathCreator::GetPoseAtDistance(float d, Vec3& point, float& rotation,
-                                    EndOfPathInstruction e, PathCursor* cursor) const {
+void PathCreator::GetPoseAtDistance(float d, Vec3& point, float& rotation, EndOfPathInstruction e,
+                                    PathCursor* cursor, Vec2* direction) const {
     const Frame& f = WorldFrame();
     PathPose pose = path_.GetPoseAtDistance(f.scale == 1 ? d : d / f.scale, e, cursor);
     point = {f.xx * pose.point.x + f.xy * pose.point.y + f.tx,
              f.yx * pose.point.x + f.yy * pose.point.y + f.ty, f.tz};
     rotation = pose.rotation + f.rotation;
+    if (!direction) return;
+    const PathPoint u = pose.direction;
+    const Vec2 w{f.xx * u.x + f.xy * u.y, f.yx * u.x + f.yy * u.y};
+    const float len = std::sqrt(w.x * w.x + w.y * w.y);
+    *direction = len > 0 ? Vec2{w.x / len, w.y / len} : Vec2{1, 0};
 }
