@@ -84,6 +84,13 @@ struct Physics2D::World {
         events.reserve(256);
         dispatching.reserve(256);
         groups.reserve(8);
+        // The tree's node pool doubles as it fills: room for as many colliders.
+        b2AABB none;
+        none.lowerBound.SetZero();
+        none.upperBound.SetZero();
+        std::int32_t ids[128];
+        for (std::int32_t& id : ids) id = tree.CreateProxy(none, nullptr);
+        for (std::int32_t id : ids) tree.DestroyProxy(id);
     }
 
     static bool Meet(const Group& a, const Group& b) {
