@@ -3,14 +3,10 @@
 // frames in play per level (p50 / p95) and the wasm heap after the autopilot has played all five
 // levels at a phone's size.
 //   node bench/web_page.mjs [--site build-web/site] [--loads 7]
-import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
+import { existsSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { PHONE, closeOverlays, launch, loadPuppeteer, pointer, root, serve } from '../web/test/driver.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const arg = (name, def) => {
   const i = process.argv.indexOf('--' + name);
   return i > 0 ? process.argv[i + 1] : def;
@@ -22,30 +18,23 @@ if (!existsSync(path.join(site, 'index.html')) || !existsSync(chromium)) {
   console.log('RESULT skipped=1');
   process.exit(0);
 }
-const puppeteer = createRequire(path.join(root, 'build-web', 'npm', 'package.json'))('puppeteer-core');
-
-const server = spawn('python3', [path.join(root, 'web', 'serve.py'), '--dir', site, '--port', '0', '--quiet'],
-                     { stdio: ['ignore', 'pipe', 'inherit'] });
-const url = await new Promise((resolve) => server.stdout.once('data', (d) => {
-  resolve(`http://127.0.0.1:${/127\.0\.0\.1:(\d+)/.exec(String(d))[1]}/`);
-}));
+const puppeteer = loadPuppeteer();
+if (!puppeteer) {
+  console.log('RESULT skipped=1');
+  process.exit(0);
+}
+const { proc: server, url } = await serve(site);
 const quantile = (xs, q) => {
   const s = [...xs].sort((a, b) => a - b);
   return s.length ? s[Math.min(s.length - 1, Math.floor(q * s.length))] : -1;
 };
-const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
 async function withBrowser(fn) {
-  const profile = mkdtempSync(path.join(tmpdir(), 'farelane-bench-'));
-  const browser = await puppeteer.launch({
-    executablePath: chromium, headless: true, userDataDir: profile,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio'],
-  });
+  const browser = await launch(puppeteer, chromium);
   try {
     return await fn(browser);
   } finally {
-    await browser.close();
-    rmSync(profile, { recursive: true, force: true });
+    await browser.closeAndClean();
   }
 }
 
@@ -56,7 +45,7 @@ try {
   for (let i = 0; i < loads; i++) {
     firsts.push(await withBrowser(async (browser) => {
       const page = await browser.newPage();
-      await page.setViewport(phone);
+      await page.setViewport(PHONE);
       await page.goto(url);
       await page.waitForFunction(() => window.fareLane && fareLane.firstFrameMs !== null, { timeout: 60000 });
       return page.evaluate(() => fareLane.firstFrameMs);
@@ -69,21 +58,28 @@ try {
   // The autopilot through the five levels.
   await withBrowser(async (browser) => {
     const page = await browser.newPage();
-    await page.setViewport(phone);
+    await page.setViewport(PHONE);
+    const finger = pointer(page, PHONE);
     await page.goto(url + '?bot=1&seed=1');
-    // The autopilot leaves the first start's ad-privacy question to the player.
     await page.waitForFunction(() => window.fareLane && fareLane.firstFrameMs !== null, { timeout: 60000 });
-    for (let i = 0; i < 20; i++) {
-      const at = await page.evaluate(() => fareLane.elementCenter('ButtonConsentNotPersonalised'));
-      if (at) {
-        await page.touchscreen.tap(at.x, at.y);
-        break;
+    // Five levels played: the fifth won (or the last screen of all is up).
+    const start = Date.now();
+    let said = start;
+    for (;;) {
+      const at = await page.evaluate(() => ({
+        level: fareLane.stored('Level'), state: fareLane.state, end: !!fareLane.screens.EndGame,
+        shown: Object.keys(fareLane.screens).filter((k) => fareLane.screens[k]).join(','),
+      }));
+      if (at.level > 5 || (at.level === 5 && at.state === 'VICTORY') || at.end) break;
+      // The autopilot leaves the first start's ad-privacy question and the adverts to the player.
+      await closeOverlays(page, finger);
+      if (Date.now() - start > 600000) {
+        throw new Error(`the autopilot did not play the five levels in 600 s (${JSON.stringify(at)})`);
       }
-      await new Promise((r) => setTimeout(r, 300));
-    }
-    const end = Date.now() + 600000;
-    while (!(await page.evaluate(() => window.fareLane && fareLane.screens.EndGame))) {
-      if (Date.now() > end) throw new Error('the autopilot did not finish the five levels in 600 s');
+      if (Date.now() - said > 30000) {
+        said = Date.now();
+        console.error(`web_page: ${Math.round((said - start) / 1000)} s, ${JSON.stringify(at)}`);
+      }
       await new Promise((r) => setTimeout(r, 1000));
     }
     const r = await page.evaluate(() => ({ play: fareLane.playMs, heap: fareLane.heapBytes(), renderer: fareLane.renderer }));

@@ -4,7 +4,7 @@
 # a soak (tools/soak.py: the bot over every level when the game has one, then random tapping on
 # every screen) whose resident memory must stay flat.
 #   scripts/sanitize.sh               the suite and a 30-minute (game time) soak
-#   scripts/sanitize.sh --ci          the suite and a 3-minute soak
+#   scripts/sanitize.sh --ci          the suite and a 3-minute soak (the memory pass as in full)
 #   scripts/sanitize.sh --build-only  only the build (scripts/fuzz.sh uses it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,13 +36,13 @@ if [ "$rc" -ne 23 ]; then
 fi
 echo "sanitize: the control leak was caught"
 
+# Both modes fail on memory that is not flat over the day-long memory pass (a run on virtual
+# clocks with a fixed seed: the same figures on every machine); CI taps for less game time
+# under the sanitizers.
 minutes=30
-soak=()
-# CI reports the memory figure without failing on it: the resident memory of a day of sparse
-# random taps still grows by a few megabytes, a growth not traced yet (the full soak fails on it).
-[ "$mode" = --ci ] && minutes=3 && soak=(--memory-report-only)
+[ "$mode" = --ci ] && minutes=3
 # Memory is measured on the game as shipped (build/, which scripts/test.sh builds) when it is
 # there: AddressSanitizer's own bookkeeping adds a growth of its own over a day of game time.
 memory=()
 [ -x build/farelane ] && memory=(--memory-binary build/farelane)
-python3 tools/soak.py "$build/farelane" --minutes "$minutes" "${memory[@]}" "${soak[@]}"
+python3 tools/soak.py "$build/farelane" --minutes "$minutes" "${memory[@]}"

@@ -2,7 +2,7 @@
 # Builds the game for the browser into build-web/site/ with Debian's Emscripten:
 #   scripts/web.sh           install what is missing, build the libraries once, build the site
 #   scripts/web.sh --serve   the same, then serve the site on http://127.0.0.1:8080/ (PORT=...)
-#   scripts/web.sh --deps    only the libraries (build-web/deps/)
+#   scripts/web.sh --deps    only the libraries (build-web/deps/, or $FARELANE_WEB_DEPS_CACHE)
 # The libraries come from Debian's source packages (apt-get source), built once into
 # build-web/deps/prefix; the game is built from the same sources as the desktop program, with
 # the browser's platform layer (src/engine/platform/web/, the frames in src/engine/loop/web/, web/).
@@ -12,7 +12,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 OUT=$ROOT/build-web
-DEPS=$OUT/deps
+# The libraries are built once into build-web/deps, or into FARELANE_WEB_DEPS_CACHE when that
+# names a folder kept between runs (a CI cache): a build that finds them there takes minutes less.
+DEPS=${FARELANE_WEB_DEPS_CACHE:-$OUT/deps}
 PREFIX=$DEPS/prefix
 JOBS=${JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}
 SERVE=0

@@ -16,12 +16,13 @@
 #include <vector>
 
 #include "GameRun.h"
-#include "engine/loop/ContentCheck.h"
+#include "TestRun.h"
 #include "engine/content/ContentDb.h"
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/languages/Localization.h"
 #include "engine/languages/TextBindingCheck.h"
+#include "engine/loop/ContentCheck.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -291,9 +292,9 @@ std::string UnitWith(const char* rel, const json& components, const json& childr
     bool scene = std::string(rel).rfind("scenes/", 0) == 0;
     json object = {{"name", "Probe " + std::string(rel)}, {"components", components}};
     if (!children.is_null()) object["children"] = children;
-    json doc = scene ? json{{"version", 1}, {"name", "Probe " + std::string(rel)},
-                            {"objects", {object}}}
-                     : json{{"version", 1}, {"templates", {object}}};
+    json doc =
+        scene ? json{{"version", 1}, {"name", "Probe " + std::string(rel)}, {"objects", {object}}}
+              : json{{"version", 1}, {"templates", {object}}};
     return doc.dump();
 }
 
@@ -306,8 +307,8 @@ Expected CameraSizeZero(const ContentCopy& c) {
 
 Expected FontSizeHuge(const ContentCopy& c) {
     const char* rel = "scenes/LimB.json";
-    c.Write(rel, UnitWith(rel, {{{"type", "RectTransform"}},
-                                {{"type", "Text"}, {"fontSize", 100000}}}));
+    c.Write(rel,
+            UnitWith(rel, {{{"type", "RectTransform"}}, {{"type", "Text"}, {"fontSize", 100000}}}));
     return {rel, "/objects/0/components/1/fontSize",
             "expected a whole number from 1 to 400, not 100000"};
 }
@@ -331,7 +332,8 @@ Expected StringTooLong(const ContentCopy& c) {
     const char* rel = "scenes/LimD.json";
     c.Write(rel, UnitWith(rel, {{{"type", "RectTransform"}},
                                 {{"type", "Text"}, {"text", std::string(5000, 'x')}}}));
-    return {rel, "/objects/0/components/1/text", "expected a string of at most 4096 bytes, not 5000"};
+    return {rel, "/objects/0/components/1/text",
+            "expected a string of at most 4096 bytes, not 5000"};
 }
 
 Expected TooManyObjects(const ContentCopy& c) {
@@ -450,7 +452,7 @@ bool TextBindingsChecked() {
 
 class ContentCheckRows : public ::testing::TestWithParam<Row> {
   protected:
-    void TearDown() override { Localization::Reset(); }
+    TestRun run;  // the check loads the language tables; the run takes them away again
 };
 
 TEST_P(ContentCheckRows, TheFaultIsListedWithFilePointerAndExpectation) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestRun.h"
 #include "engine/loop/Engine.h"
 #include "toolkit/Countdown.h"
 #include "toolkit/IntSmooth.h"
@@ -27,12 +28,7 @@ class FractionRecorder : public Smooth {
 
 class CountdownTest : public ::testing::Test {
   protected:
-    CountdownTest() {
-        Debug::SetEcho(false);
-        engine.SetVirtualClock(true);
-        host = engine.scene().CreateObject("host");
-    }
-    ~CountdownTest() override { Debug::SetEcho(true); }
+    CountdownTest() { host = engine.scene().CreateObject("host"); }
 
     // A linear smoother, so the recorded values are the timer's own fractions.
     std::shared_ptr<FractionRecorder> Recorder(Countdown* t) {
@@ -50,7 +46,8 @@ class CountdownTest : public ::testing::Test {
         return frames;
     }
 
-    Engine engine;
+    TestRun run;
+    Engine& engine = run.engine();
     GameObject* host = nullptr;
 };
 

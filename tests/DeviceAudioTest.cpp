@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "TestRun.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/desktop/DeviceAudioBackend.h"
 #include "engine/audio/desktop/OggDecoder.h"
@@ -68,16 +69,15 @@ TEST(OggDecoder, AMissingOrForeignFileIsAnErrorNamingIt) {
 class DeviceAudioTest : public testing::Test {
   protected:
     void SetUp() override {
-        Debug::SetEcho(false);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         auto d = std::make_unique<DeviceAudioBackend>();
         std::string error;
         if (!d->Open(&error)) GTEST_SKIP() << "no audio device: " << error;
         device = d.get();
-        AudioBackend::Set(std::move(d));
+        run.SetSound(std::move(d));
     }
-    void TearDown() override { AudioBackend::Set(nullptr); }
 
+    TestRun run;
     DeviceAudioBackend* device = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestRun.h"
 #include "engine/loop/Engine.h"
 #include "toolkit/Easing.h"
 #include "toolkit/IntSmooth.h"
@@ -97,7 +98,7 @@ TEST(EasingCurves, PowerCurvesMatchTheirClosedForms) {
 
 TEST(EasingCurves, UnknownTypeLogsItsLineAndGivesZero) {
     Engine engine;
-    Debug::SetEcho(false);
+    QuietLog quiet;
     LogLines logs(engine);
     struct Case {
         Curve curve;
@@ -115,7 +116,6 @@ TEST(EasingCurves, UnknownTypeLogsItsLineAndGivesZero) {
         EXPECT_EQ(Eval(c.curve, 0.5f, static_cast<EasingType>(c.type)), 0.0f);
         EXPECT_EQ(logs.lines, std::vector<std::string>{c.line});
     }
-    Debug::SetEcho(true);
 }
 
 TEST(EasingCurves, AccelerationBlendsTowardTheInOrOutCurve) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestRun.h"
 #include "engine/content/ContentDb.h"
 #include "engine/input/Input.h"
 #include "engine/loop/Engine.h"
@@ -40,11 +41,7 @@ class Probe : public Component {
 
 class LifecycleTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        Debug::SetEcho(false);
-        engine.SetVirtualClock(true);
-        g_log = &log;
-    }
+    void SetUp() override { g_log = &log; }
     void TearDown() override { g_log = nullptr; }
     Probe* Make(const std::string& name) {
         g_nextTag = name;
@@ -56,7 +53,8 @@ class LifecycleTest : public ::testing::Test {
             if (l.rfind(tag + ":", 0) == 0) out.push_back(l.substr(tag.size() + 1));
         return out;
     }
-    Engine engine;
+    TestRun run;
+    Engine& engine = run.engine();
     std::vector<std::string> log;
 };
 
@@ -242,7 +240,8 @@ TEST(EngineDeathTest, ReachingTheEngineWhenThereIsNoneStopsWithAMessage) {
     const char* noEngine = "Engine::Get\\(\\) called with no engine running";
     std::vector<Use> uses{
         {"Engine::Get", [] { Engine::Get(); }, noEngine},
-        {"Input::GetMouseButton", [] { (void)Input::GetMouseButton(0); }, "Input used with no engine running"},
+        {"Input::GetMouseButton", [] { (void)Input::GetMouseButton(0); },
+         "Input used with no engine running"},
         {"Tweens", [] { Tweens(); }, noEngine},
         {"Prewarm", [] { Prewarm(Template{nullptr}, 1); }, noEngine},
     };

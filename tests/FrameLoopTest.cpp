@@ -4,11 +4,12 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "TestRun.h"
 #include "engine/content/ContentDb.h"
 #include "engine/input/Input.h"
-#include "engine/loop/Engine.h"
 #include "engine/input/InputQueue.h"
 #include "engine/input/InputSource.h"
+#include "engine/loop/Engine.h"
 
 namespace {
 
@@ -81,11 +82,8 @@ class Waiter : public Component {
 
 class RoutineTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        Debug::SetEcho(false);
-        engine.SetVirtualClock(true);
-    }
-    Engine engine;
+    TestRun run;
+    Engine& engine = run.engine();
 };
 
 TEST_F(RoutineTest, RunsToItsFirstWaitInsideTheCallerThenResumesAtOrAfterTheWait) {

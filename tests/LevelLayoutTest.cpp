@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TestRun.h"
 #include "engine/content/ContentDb.h"
 #include "engine/loop/Engine.h"
 #include "engine/paths/PathCreator.h"
@@ -80,8 +81,8 @@ std::vector<Vec3> Sample(const PathCreator& p, float step) {
 
 class LevelLayout : public testing::TestWithParam<int> {
   protected:
+    QuietLog quiet_;
     void SetUp() override {
-        Debug::SetEcho(false);
         db.Load(FARELANE_SOURCE_CONTENT);
         engine.SetContent(&db);
         char name[16];

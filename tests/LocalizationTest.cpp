@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "TestRun.h"
 #include "engine/content/ContentDb.h"
-#include "engine/loop/Engine.h"
 #include "engine/languages/Localization.h"
 #include "engine/languages/LocalizedText.h"
+#include "engine/loop/Engine.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -22,19 +23,15 @@ const char* const kVietnamese =
 class LocalizationTest : public testing::Test {
   protected:
     void SetUp() override {
-        Debug::SetEcho(false);
-        Localization::Reset();
-        engine.SetVirtualClock(true);
         engine.trace().AddListener([this](const std::string& kind, const nlohmann::json& line) {
             if (kind == "log") logs.push_back(line["text"]);
         });
     }
-    void TearDown() override { Localization::Reset(); }
 
     void LoadTables() {
         db.AddFile("texts/English.json", kEnglish);
         db.AddFile("texts/Vietnamese.json", kVietnamese);
-        Localization::Load(db);
+        run.LoadLanguages(db);
     }
     // A UI text bound to a term, as code would build one.
     Text* Bound(const char* name, const char* term) {
@@ -47,7 +44,8 @@ class LocalizationTest : public testing::Test {
 
     ContentDb db;
 
-    Engine engine;
+    TestRun run;
+    Engine& engine = run.engine();
     std::vector<std::string> logs;
 };
 

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/loop/Engine.h"
+#include "TestRun.h"
 #include "engine/core/Random.h"
+#include "engine/loop/Engine.h"
 #include "engine/render/Animator.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
@@ -137,8 +138,6 @@ TEST_F(RenderTrail, PausedGameFreezesTheMarks) {
 class RenderAnimator : public ::testing::Test {
   protected:
     void SetUp() override {
-        Debug::SetEcho(false);
-        engine_.SetVirtualClock(true);
         obj_ = engine_.scene().CreateObject("StartText");
         obj_->transform().localRotation = 30;
         anim_ = obj_->AddComponent<Animator>();
@@ -154,7 +153,8 @@ class RenderAnimator : public ::testing::Test {
         engine_.trace().AddListener(
             [this](const std::string& kind, const nlohmann::json&) { logs_ += kind == "log"; });
     }
-    Engine engine_;
+    TestRun run_;
+    Engine& engine_ = run_.engine();
     GameObject* obj_ = nullptr;
     Animator* anim_ = nullptr;
     int logs_ = 0;

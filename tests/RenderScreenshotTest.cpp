@@ -8,13 +8,14 @@
 #include <memory>
 #include <string>
 
+#include "TestRun.h"
 #include "engine/content/ContentDb.h"
 #include "engine/input/Input.h"
 #include "engine/loop/Engine.h"
+#include "engine/loop/RenderSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/loop/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
@@ -47,8 +48,8 @@ std::string SquareSvg(const char* fill) {
 // and down (80 picture pixels per unit) on a blue background, and a UI canvas.
 class RenderScreenshot : public ::testing::Test {
   protected:
+    QuietLog quiet_;
     void SetUp() override {
-        Debug::SetEcho(false);
         dir_ = fs::temp_directory_path() /
                ("farelane_render_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -247,8 +248,8 @@ TEST_F(RenderScreenshot, TextInAPanelFoldedFlatOnOneAxisDrawsNothing) {
     for (Vec3 fold : {Vec3{0, 1, 1}, Vec3{1, 0, 1}}) {
         GameObject* panel = Element("Panel", {360, 640}, {400, 300});
         panel->transform().localScale = fold;
-        auto* text = Element("Caption", {200, 150}, {300, 100}, &panel->transform())
-                         ->AddComponent<Text>();
+        auto* text =
+            Element("Caption", {200, 150}, {300, 100}, &panel->transform())->AddComponent<Text>();
         text->SetText("TAP TO DRIVE");
         text->fontSize = 40;
         text->color = {1, 1, 1, 1};

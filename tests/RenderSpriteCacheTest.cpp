@@ -7,10 +7,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "TestRun.h"
 #include "engine/content/ContentDb.h"
 #include "engine/loop/Engine.h"
-#include "engine/render/Camera.h"
 #include "engine/loop/RenderSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteCache.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -20,8 +21,8 @@ namespace {
 
 class RenderSpriteCache : public ::testing::Test {
   protected:
+    QuietLog quiet_;
     void SetUp() override {
-        Debug::SetEcho(false);
         dir_ = fs::temp_directory_path() /
                ("farelane_sprites_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -78,6 +79,39 @@ TEST_F(RenderSpriteCache, OneTexturePerStepAndNaturalSizeFromTheFile) {
     SDL_Texture* tall = cache.Get("bar", 64, 64);
     SDL_QueryTexture(tall, nullptr, nullptr, &tw, &th);
     EXPECT_GE(th, 64);
+}
+
+// A sprite popping up on the screen is drawn from the raster it has while its size changes, and
+// gets its own raster only where the size holds; a sprite that was not on the screen, or one far
+// bigger than anything held, is rasterised at once.
+TEST_F(RenderSpriteCache, SizeChangingFromFrameToFrameWaitsToSettle) {
+    SpriteCache cache(renderer_, dir_.string());
+    auto width = [](SDL_Texture* t) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+        return w;
+    };
+    EXPECT_EQ(width(cache.Get("bar", 40, 10)), 64);  // first drawn: its own size at once
+    cache.EndFrame();
+    struct Step {
+        float px;    // drawn this wide in the next frame
+        int raster;  // width of the texture it is drawn from
+    };
+    const Step pop[] = {
+        {50, 64},   {70, 64},   {100, 64},                // growing: stretched from 64
+        {140, 160},                                       // beyond twice 64: rasterised now
+        {100, 160}, {100, 160}, {100, 160}, {100, 160},   // settling back: shrunk from 160
+        {100, 160}, {100, 160}, {100, 160}, {100, 160},   // eight frames at 128 ...
+        {100, 128}, {100, 128},                           // ... then its own raster
+    };
+    for (const Step& s : pop) {
+        EXPECT_EQ(width(cache.Get("bar", s.px, s.px / 4)), s.raster) << s.px;
+        cache.EndFrame();
+    }
+    EXPECT_EQ(cache.textureCount(), 3u);  // 64, 160, 128: none for the steps between
+    // Not drawn the frame before: the size it appears at is rasterised at once.
+    cache.EndFrame();
+    EXPECT_EQ(width(cache.Get("bar", 180, 45)), 192);
 }
 
 TEST_F(RenderSpriteCache, MissingSpriteIsLoggedOnceAndDrawsNothing) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "TestRun.h"
 #include "engine/platform/Trace.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/Painter.h"
@@ -22,8 +23,8 @@ constexpr Uint32 kBlack = 0xff000000, kRed = 0xffff0000, kBlue = 0xff0000ff, kGr
 
 class RenderTurnedSprite : public ::testing::Test {
   protected:
+    QuietLog quiet_;
     void SetUp() override {
-        Debug::SetEcho(false);
         dir_ = fs::temp_directory_path() /
                ("farelane_turned_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());

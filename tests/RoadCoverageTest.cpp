@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RoadCover.h"
+#include "TestRun.h"
 #include "engine/content/ContentDb.h"
 #include "engine/loop/Engine.h"
 #include "engine/paths/PathCreator.h"
@@ -64,8 +65,8 @@ Gaps Uncovered(const std::vector<PathCreator*>& chain, const RoadRenderer& road)
 
 class RoadCoverage : public testing::Test {
   protected:
+    QuietLog quiet_;
     void SetUp() override {
-        Debug::SetEcho(false);
         db.Load(FARELANE_SOURCE_CONTENT);
         engine.SetContent(&db);
     }

@@ -6,11 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "TestRun.h"
 #include "engine/content/ContentDb.h"
 #include "engine/loop/Engine.h"
+#include "engine/loop/RenderSystem.h"
 #include "engine/paths/PathCreator.h"
 #include "engine/render/Camera.h"
-#include "engine/loop/RenderSystem.h"
 #include "engine/render/RoadRenderer.h"
 
 namespace {
@@ -33,8 +34,6 @@ constexpr Rgb kBackground{0, 0, 255};
 class RoadPicture : public testing::Test {
   protected:
     void SetUp() override {
-        Debug::SetEcho(false);
-        engine.SetVirtualClock(true);
         auto* cam = engine.scene().CreateObject("Main Camera")->AddComponent<Camera>();
         cam->backgroundColor = {0, 0, 1, 1};
         cam->transform().localPosition = {0, 0, -10};
@@ -69,7 +68,8 @@ class RoadPicture : public testing::Test {
         return {r, g, b};
     }
 
-    Engine engine;
+    TestRun run;
+    Engine& engine = run.engine();
     SDL_Surface* shot = nullptr;
 };
 
@@ -181,7 +181,7 @@ std::string Layout(const std::string& roadFields) {
 }
 
 TEST(RoadContentFields, AreReadAndBuildTheStripOnLoad) {
-    Debug::SetEcho(false);
+    QuietLog quiet;
     Engine engine;
     ContentDb db;
     db.AddFile("templates/town.json",
@@ -205,7 +205,7 @@ TEST(RoadContentFields, AreReadAndBuildTheStripOnLoad) {
 
 // Loading a level again (a restart) builds nothing: the road draws the strip built before.
 TEST(RoadContentFields, ALayoutLoadedAgainSharesItsStrip) {
-    Debug::SetEcho(false);
+    QuietLog quiet;
     Engine engine;
     ContentDb db;
     db.AddFile("templates/town.json", Layout(R"("paths":[{"ref":"P"}])"));
@@ -226,7 +226,7 @@ TEST(RoadContentFields, ALayoutLoadedAgainSharesItsStrip) {
 // A session through many levels keeps the strips of the last few roads only: the road built
 // first is built again, the one built last is still shared.
 TEST(RoadContentFields, ManyLayoutsKeepOnlyTheLastStrips) {
-    Debug::SetEcho(false);
+    QuietLog quiet;
     Engine engine;
     ContentDb db;
     db.AddFile("templates/town.json", Layout(R"("paths":[{"ref":"P"}])"));

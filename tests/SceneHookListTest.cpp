@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TestRun.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/loop/Engine.h"
 
@@ -61,11 +62,7 @@ TEST(SceneHookListTest, HooksAreFoundWhereTheTypeDeclaresThem) {
 
 class SceneHookListFixture : public ::testing::Test {
   protected:
-    void SetUp() override {
-        Debug::SetEcho(false);
-        engine.SetVirtualClock(true);
-        g_calls = &calls;
-    }
+    void SetUp() override { g_calls = &calls; }
     void TearDown() override { g_calls = nullptr; }
     template <class T>
     T* Make(const std::string& label) {
@@ -81,7 +78,8 @@ class SceneHookListFixture : public ::testing::Test {
         } while (engine.fixedStepsThisFrame() == 0);
         return calls;
     }
-    Engine engine;
+    TestRun run;
+    Engine& engine = run.engine();
     std::vector<std::string> calls;
 };
 

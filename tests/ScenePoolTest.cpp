@@ -4,9 +4,10 @@
 
 #include <string>
 
+#include "TestRun.h"
 #include "engine/content/ContentDb.h"
-#include "engine/content/Instantiate.h"
 #include "engine/content/FieldReader.h"
+#include "engine/content/Instantiate.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/loop/Engine.h"
 #include "engine/physics/Physics2D.h"
@@ -31,14 +32,13 @@ const char* kUnit = R"({"version": 1, "templates": [
 class ScenePoolTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Debug::SetEcho(false);
-        engine.SetVirtualClock(true);
         db.AddFile("templates/pool.json", kUnit);
         engine.SetContent(&db);
         g_awakes = 0;
     }
     ContentDb db;
-    Engine engine;
+    TestRun run;
+    Engine& engine = run.engine();
 };
 
 TEST_F(ScenePoolTest, AReusedObjectStartsAsNewAndOldHandlesStayNull) {

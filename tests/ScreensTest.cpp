@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TestRun.h"
 #include "engine/loop/Engine.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIScreens.h"
@@ -13,8 +14,6 @@ namespace {
 class ScreensTest : public testing::Test {
   protected:
     void SetUp() override {
-        Debug::SetEcho(false);
-        engine.SetVirtualClock(true);
         GameObject* canvas = engine.scene().CreateObject("Canvas");
         canvas->AddComponent<Canvas>();
         canvas->AddComponent<RectTransform>();
@@ -41,7 +40,8 @@ class ScreensTest : public testing::Test {
         for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) engine.Frame(1.0 / 60);
     }
 
-    Engine engine;
+    TestRun run;
+    Engine& engine = run.engine();
     GameObject* victory = nullptr;
     GameObject* start = nullptr;
     std::vector<std::string> screens, logs;

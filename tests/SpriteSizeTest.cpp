@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TestRun.h"
 #include "engine/platform/Trace.h"
 #include "engine/render/SpriteCache.h"
 
@@ -39,7 +40,7 @@ const Case kCases[] = {
 class SpriteSize : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SpriteSize, ComesFromTheRootElement) {
-    Debug::SetEcho(false);
+    QuietLog quiet;
     fs::path dir = fs::temp_directory_path() / ("farelane_svgsize_" + std::to_string(::getpid()));
     fs::create_directories(dir / "sprites");
     std::ofstream(dir / "sprites" / "s.svg") << GetParam().svg;

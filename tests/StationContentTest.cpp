@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "TestRun.h"
 #include "engine/content/ContentDb.h"
 #include "engine/content/ContentError.h"
 #include "engine/loop/Engine.h"
@@ -63,7 +64,7 @@ TEST(StationContent, AStationPlayCannotServeFailsTheLoad) {
          },
          "/components/1/moneyValue"},
     };
-    Debug::SetEcho(false);
+    QuietLog quiet;
     for (const Case& c : cases) {
         Engine engine;
         ContentDb db;
@@ -87,7 +88,7 @@ TEST(StationContent, AStationPlayCannotServeFailsTheLoad) {
 }
 
 TEST(StationContent, TheShippedStationsLoad) {
-    Debug::SetEcho(false);
+    QuietLog quiet;
     Engine engine;
     ContentDb db;
     db.Load(FARELANE_SOURCE_CONTENT);

@@ -17,6 +17,7 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/content/ContentDb.h"
 #include "engine/loop/Engine.h"
+#include "engine/platform/Trace.h"
 #include "engine/store/PrefStore.h"
 #include "services/RecordingAndroidBridge.h"
 #include "services/ServiceFlags.h"
@@ -88,4 +89,14 @@ class TestRun {
     RecordingAudioBackend* recorder_ = nullptr;
     RecordingAndroidBridge bridge_;
     std::unique_ptr<Engine> engine_;
+};
+
+// Keeps the debug log off stderr while it lives (the trace still hears every line): for tests
+// that need no run of their own.
+class QuietLog {
+  public:
+    QuietLog() { Debug::SetEcho(false); }
+    ~QuietLog() { Debug::SetEcho(true); }
+    QuietLog(const QuietLog&) = delete;
+    QuietLog& operator=(const QuietLog&) = delete;
 };

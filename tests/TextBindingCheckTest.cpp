@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/loop/ContentCheck.h"
+#include "TestRun.h"
 #include "engine/content/ContentDb.h"
 #include "engine/languages/TextBindingCheck.h"
+#include "engine/loop/ContentCheck.h"
 #include "engine/platform/Trace.h"
 
 namespace {
@@ -151,7 +152,7 @@ TEST(TextBindingCheck, EveryFaultOfARunIsListed) {
 }
 
 TEST(TextBindingCheck, TheShippedContentHasEveryFixedTextBound) {
-    Debug::SetEcho(false);
+    QuietLog quiet;
     ContentDb db;
     std::vector<ContentError> problems = LoadAndCheckContent(db, FARELANE_SOURCE_CONTENT);
     for (const auto& p : problems) ADD_FAILURE() << p.what();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TestRun.h"
 #include "engine/loop/Engine.h"
 #include "engine/ui/RectTransform.h"
 #include "toolkit/AutoRotate.h"
@@ -39,13 +40,8 @@ float X(Component* c) {
 
 class ToolkitBehaviour : public ::testing::Test {
   protected:
-    ToolkitBehaviour() {
-        Debug::SetEcho(false);
-        engine.SetVirtualClock(true);
-    }
-    ~ToolkitBehaviour() override { Debug::SetEcho(true); }
-
-    Engine engine;
+    TestRun run;
+    Engine& engine = run.engine();
 };
 
 TEST_F(ToolkitBehaviour, OneWayMoverTravelsAtItsSpeedAndStaysOnTheEnd) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestRun.h"
 #include "engine/content/ContentDb.h"
 #include "engine/loop/Engine.h"
 #include "engine/render/Camera.h"
@@ -20,13 +21,10 @@ namespace {
 class ToolkitContent : public ::testing::Test {
   protected:
     ToolkitContent() {
-        Debug::SetEcho(false);
-        engine.SetVirtualClock(true);
         engine.trace().AddListener([this](const std::string& kind, const nlohmann::json& line) {
             if (kind == "log") logs.push_back(line["text"].get<std::string>());
         });
     }
-    ~ToolkitContent() override { Debug::SetEcho(true); }
 
     GameObject* Make(const std::string& name, const std::string& file) {
         db.AddFile("templates/" + name + ".json", file);
@@ -34,7 +32,8 @@ class ToolkitContent : public ::testing::Test {
         return Instantiate(db.FindTemplate(name), {0, 0, 0});
     }
 
-    Engine engine;
+    TestRun run;
+    Engine& engine = run.engine();
     ContentDb db;
     std::vector<std::string> logs;
 };

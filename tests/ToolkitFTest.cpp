@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TestRun.h"
 #include "engine/loop/Engine.h"
 #include "engine/ui/RectTransform.h"
 #include "toolkit/_Color.h"
@@ -19,12 +20,11 @@ namespace {
 
 struct LogLines {
     explicit LogLines(Engine& engine) {
-        Debug::SetEcho(false);
         engine.trace().AddListener([this](const std::string& kind, const nlohmann::json& line) {
             if (kind == "log") lines.push_back(line["text"].get<std::string>());
         });
     }
-    ~LogLines() { Debug::SetEcho(true); }
+    QuietLog quiet;
     std::vector<std::string> lines;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestRun.h"
 #include "engine/content/ContentDb.h"
 #include "engine/loop/Engine.h"
 #include "engine/paths/PathCreator.h"
@@ -65,12 +66,9 @@ std::string Spawner(const char* type, const std::string& prefix, int paths,
 class TrafficPath : public testing::Test {
   protected:
     TrafficPath() {
-        Debug::SetEcho(false);
-        engine.SetVirtualClock(true);
         db.AddFile("templates/cars.json", kCars);
         engine.SetContent(&db);
     }
-    ~TrafficPath() override { Debug::SetEcho(true); }
 
     // One spawner object with the given components; its children are the spawn point P at
     // (5, 0) and `paths` (objects with a PathCreator).
@@ -98,7 +96,8 @@ class TrafficPath : public testing::Test {
         return out;
     }
 
-    Engine engine;
+    TestRun run;
+    Engine& engine = run.engine();
     ContentDb db;
     int units_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestRun.h"
 #include "engine/content/ContentDb.h"
 #include "engine/loop/Engine.h"
 #include "engine/physics/Collider2D.h"
@@ -44,12 +45,9 @@ std::string Spawner(const std::string& name, bool slow, const std::string& cars,
 class TrafficStream : public testing::Test {
   protected:
     TrafficStream() {
-        Debug::SetEcho(false);
-        engine.SetVirtualClock(true);
         db.AddFile("templates/cars.json", kCars);
         engine.SetContent(&db);
     }
-    ~TrafficStream() override { Debug::SetEcho(true); }
 
     // Builds a unit of the given spawners and returns its root.
     GameObject* Build(const std::vector<std::string>& spawners) {
@@ -77,7 +75,8 @@ class TrafficStream : public testing::Test {
         for (int i = 0; i < n; ++i) engine.Frame(1.0 / 60);
     }
 
-    Engine engine;
+    TestRun run;
+    Engine& engine = run.engine();
     ContentDb db;
     int units_ = 0;
 };

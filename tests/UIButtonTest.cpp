@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TestRun.h"
 #include "engine/input/Input.h"
 #include "engine/loop/Engine.h"
 #include "engine/ui/Button.h"
@@ -17,8 +18,6 @@ namespace {
 class UIButton : public ::testing::Test {
   protected:
     void SetUp() override {
-        Debug::SetEcho(false);
-        engine_.SetVirtualClock(true);
         canvas_ = NewCanvas("Canvas", 0);
         engine_.trace().AddListener([this](const std::string& kind, const nlohmann::json& line) {
             if (kind == "tap") taps_.push_back(line["target"].get<std::string>());
@@ -59,7 +58,8 @@ class UIButton : public ::testing::Test {
     }
     void Tap(Vec2 p) { Tap(p, p); }
 
-    Engine engine_;
+    TestRun run_;
+    Engine& engine_ = run_.engine();
     GameObject* canvas_ = nullptr;
     std::vector<std::string> clicks_, taps_;
 };

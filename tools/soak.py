@@ -2,21 +2,32 @@
 """A long headless run of the game that must end clean under the sanitizers and keep its
 resident memory flat.
 
-    tools/soak.py BINARY [--minutes M] [--seed N]
+    tools/soak.py BINARY [--minutes M] [--seed N] [--memory-binary RELEASE]
 
 First, when the game has a bot (--bot), it plays every level three times with different seeds;
 then M minutes of game time of random taps and holds all over the picture, which reaches every
-screen (start, garage, settings, the end screens and their buttons). Resident memory is sampled
-while the tapping run goes; the mean of its last tenth must be within 5 % of its first tenth's.
-Exit status non-zero on a sanitizer report, a leak, a crash or growth."""
+screen (start, garage, settings, the end screens and their buttons); then the memory pass, a day
+of game time of sparser taps (on --memory-binary, the game as shipped, when given).
+
+Resident memory is sampled at every line of the game's trace, read through a pipe: the game waits
+on the pipe, so each sample is taken at a known moment of game time, at a known level, however
+fast the run goes. Memory differs from level to level (a level's objects, its road), so flatness
+compares like with like: over every stretch of the memory pass spent on one level that lasts at
+least a tenth of the pass, the mean of the stretch's last tenth of game time must be within 5 % of
+its first tenth's. Exit status non-zero on a sanitizer report, a leak, a crash or growth."""
 import argparse
 import json
 import os
 import random
+import select
 import subprocess
 import sys
 import tempfile
 import time
+
+GROWTH_LIMIT = 5.0  # per cent, last tenth against first tenth of a stretch at one level
+MIN_STRETCH = 0.1  # of the pass's game time, for a stretch to be judged
+WARM_UP = 1.0  # seconds of game time before the first sample (content, pools, first screens)
 
 
 def rss_kb(pid):
@@ -43,19 +54,104 @@ def tapping_script(minutes, rng, pause=1.0):
     return items
 
 
-def run(binary, args, sample=False):
-    """Runs the game; returns (status, stderr, rss samples in kB)."""
+def run(binary, args, work):
+    """Runs the game with its trace on a pipe; returns (status, stderr, samples), a sample being
+    (game time, stored level, resident kB) taken at a trace line."""
+    fifo = os.path.join(work, "trace.pipe")
+    if os.path.exists(fifo):
+        os.unlink(fifo)
+    os.mkfifo(fifo, 0o600)
     err = tempfile.TemporaryFile()
-    p = subprocess.Popen([binary] + args, stdout=subprocess.DEVNULL, stderr=err)
-    samples = []
-    while p.poll() is None:
-        if sample:
-            r = rss_kb(p.pid)
-            if r:
-                samples.append(r)
-        time.sleep(0.005)
+    p = subprocess.Popen([binary] + args + ["--trace", fifo], stdout=subprocess.DEVNULL,
+                         stderr=err)
+    # Opened without waiting, so a game that ends before it opens its trace does not hang this.
+    fd = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+    samples, level, pending = [], None, b""
+    try:
+        while True:
+            ready, _, _ = select.select([fd], [], [], 0.1)
+            chunk = None
+            if ready:
+                try:
+                    chunk = os.read(fd, 1 << 16)
+                except BlockingIOError:
+                    pass
+            if not chunk:
+                if p.poll() is not None:
+                    break
+                if ready:  # no writer: the game has not opened its trace yet, or closed it
+                    time.sleep(0.005)
+                continue
+            pending += chunk
+            *lines, pending = pending.split(b"\n")
+            rss = rss_kb(p.pid)
+            for raw in lines:
+                try:
+                    e = json.loads(raw)
+                except ValueError:
+                    continue
+                if e.get("kind") == "prefs" and e.get("key") == "Level":
+                    level = e.get("value")
+                t = e.get("t", 0.0)
+                if rss and t >= WARM_UP:
+                    samples.append((t, level, rss))
+    finally:
+        os.close(fd)
+        os.unlink(fifo)
+    p.wait()
     err.seek(0)
     return p.returncode, err.read().decode("utf-8", "replace"), samples
+
+
+def tenth_means(samples):
+    """Mean resident kB over the first and the last tenth of the samples' game time."""
+    t0, t1 = samples[0][0], samples[-1][0]
+    span = (t1 - t0) / 10
+    first = [r for t, _, r in samples if t <= t0 + span]
+    last = [r for t, _, r in samples if t >= t1 - span]
+    return sum(first) / len(first), sum(last) / len(last)
+
+
+def stretches(samples):
+    """The samples cut where the level changes: [(level, samples)]."""
+    out = []
+    for s in samples:
+        if not out or out[-1][0] != s[1]:
+            out.append((s[1], []))
+        out[-1][1].append(s)
+    return out
+
+
+def memory_verdict(samples):
+    """Prints the figures; returns the number of stretches that grew past the limit (or 1 when
+    no stretch was long enough to judge)."""
+    if len(samples) < 20:
+        print("soak: too few memory samples")
+        return 1
+    first, last = tenth_means(samples)
+    peak = max(r for _, _, r in samples)
+    print(f"soak: {len(samples)} samples over {samples[-1][0] - samples[0][0]:.0f} s of game "
+          f"time: resident {first / 1024:.1f} MB in the first tenth, {last / 1024:.1f} MB in the "
+          f"last ({(last - first) / first * 100:+.1f} %, levels {samples[0][1]} to "
+          f"{samples[-1][1]}), peak {peak / 1024:.1f} MB")
+    total = samples[-1][0] - samples[0][0]
+    judged, grown = 0, 0
+    for level, part in stretches(samples):
+        span = part[-1][0] - part[0][0]
+        if span < MIN_STRETCH * total or len(part) < 20:
+            continue
+        judged += 1
+        a, b = tenth_means(part)
+        growth = (b - a) / a * 100
+        bad = abs(growth) > GROWTH_LIMIT
+        grown += bad
+        print(f"soak:   level {level}, {part[0][0]:.0f} to {part[-1][0]:.0f} s: "
+              f"{a / 1024:.2f} -> {b / 1024:.2f} MB ({growth:+.2f} %)"
+              + (" NOT FLAT" if bad else ""))
+    if not judged:
+        print("soak: no stretch at one level long enough to judge")
+        return 1
+    return grown
 
 
 def sanitizer_report(text):
@@ -72,8 +168,8 @@ def main():
     ap.add_argument("--minutes", type=float, default=30)
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--memory-report-only", action="store_true",
-                    help="print the memory figure without failing on growth")
-    ap.add_argument("--memory-binary", help="the game as shipped, for the memory figure "
+                    help="print the memory figures without failing on growth")
+    ap.add_argument("--memory-binary", help="the game as shipped, for the memory pass "
                     "(default: BINARY); a sanitizer's own bookkeeping grows with the run")
     a = ap.parse_args()
     rng = random.Random(a.seed)
@@ -86,21 +182,23 @@ def main():
         for seed in (1, 2, 3):
             data = os.path.join(work, f"bot-{seed}")
             # From level 1 to the end of level 50, the last.
-            status, err, _ = run(a.binary, ["--headless", "--bot", "--seed", str(seed),
-                                            "--data-dir", data, "--until", "bot:50",
-                                            "--seconds", "36000"])
+            status, err, samples = run(a.binary, ["--headless", "--bot", "--seed", str(seed),
+                                                  "--data-dir", data, "--until", "bot:50",
+                                                  "--seconds", "36000"], work)
             report = sanitizer_report(err)
-            print(f"soak: bot seed {seed}: status {status}")
+            peak = max((r for _, _, r in samples), default=0)
+            print(f"soak: bot seed {seed}: status {status}, levels up to "
+                  f"{max((lv or 0 for _, lv, _ in samples), default=0)}, "
+                  f"peak resident {peak / 1024:.1f} MB")
             if status != 0 or report:
                 print(report or err[-2000:])
                 failures += 1
     else:
         print("soak: no bot in this build; random tapping only")
 
-    # Random tapping twice: once as the sanitizers are set, for their reports, then for the memory
-    # figure, a day of game time (the game runs it in seconds, so a shorter run is mostly the
-    # reading of its own script) with AddressSanitizer's
-    # quarantine of freed blocks off (it holds freed memory on purpose and grows by design).
+    # Random tapping twice: once as the sanitizers are set, for their reports, then the memory
+    # pass, a day of game time (the game runs it in seconds) with AddressSanitizer's quarantine
+    # of freed blocks off (it holds freed memory on purpose and grows by design).
     passes = [("checked", a.minutes, os.environ.get("ASAN_OPTIONS", "")),
               ("memory", max(a.minutes, 1440),
                ":".join(filter(None, [os.environ.get("ASAN_OPTIONS", ""), "quarantine_size_mb=0"])))]
@@ -114,8 +212,8 @@ def main():
         started = time.time()
         binary = a.memory_binary if name == "memory" and a.memory_binary else a.binary
         status, err, samples = run(binary, ["--headless", "--seed", str(a.seed), "--data-dir",
-                                              data, "--input", script, "--seconds",
-                                              str(minutes * 60)], sample=name == "memory")
+                                            data, "--input", script, "--seconds",
+                                            str(minutes * 60)], work)
         took = time.time() - started
         report = sanitizer_report(err)
         print(f"soak: {name}: {minutes:g} min of game time of random taps in {took:.1f} s, "
@@ -125,19 +223,8 @@ def main():
             failures += 1
         if name != "memory":
             continue
-        # The first tenth is start-up (content, pools, the first screens): the soak's own first
-        # tenth is the second of the run.
-        tenth = len(samples) // 10
-        if tenth < 2:
-            print("soak: too few memory samples")
-            failures += 1
-            continue
-        first = sum(samples[tenth:2 * tenth]) / tenth
-        last = sum(samples[-tenth:]) / tenth
-        growth = (last - first) / first * 100
-        print(f"soak: {len(samples)} samples: resident {first / 1024:.1f} MB at the start, "
-              f"{last / 1024:.1f} MB at the end ({growth:+.1f} %)")
-        if abs(growth) > 5:
+        grown = memory_verdict(samples)
+        if grown:
             print("soak: resident memory is not flat" +
                   (" (reported only)" if a.memory_report_only else ""))
             failures += 0 if a.memory_report_only else 1

@@ -1,14 +1,15 @@
 // The player's store in the browser's IndexedDB (src/engine/platform/web/WebStore.h). The files
 // of the folder /farelane (the SQLite store, the local leaderboard and analytics logs) are kept
 // in one IndexedDB object store, a record per file. They are put into the page's file system
-// before the game starts, and each committed write sends the changed files back at once, in one
-// transaction that is committed before the game's frame goes on: a tab closed right after a
-// commit keeps it, as the browser holds the transaction already.
+// before the game starts, and the committed writes of a frame send the changed files back in one
+// transaction, started as soon as the frame's task has run and before its picture is shown: a
+// tab closed right after a commit keeps it, as the browser holds the transaction already.
 Module.fareLaneStore = {
   folder: '/farelane',
   commits: 0,   // writes the game has committed to the file
   saved: 0,     // of those, the ones IndexedDB has confirmed
   failures: 0,
+  sending: false,  // a send is due once the running task ends
   db: null,
   written: {},  // file name -> modification time of the copy sent last
   open: function (done) {
@@ -88,9 +89,18 @@ Module.fareLaneStore = {
       console.warn('farelane: the store could not be saved to IndexedDB: ' + e);
     }
   },
+  // A write was committed. The writes of one batch come one after another in the same task: they
+  // are sent together once it has run (before the frame is shown, and before the page can be
+  // hidden or left).
   committed: function (name) {
-    this.commits++;
-    this.save(name);
+    var store = this;
+    store.commits++;
+    if (store.sending) return;
+    store.sending = true;
+    queueMicrotask(function () {
+      store.sending = false;
+      store.save(name);
+    });
   }
 };
 

@@ -196,21 +196,23 @@ void App::SetServiceFlags() const {
     if (ServiceFlags::dataDir.empty()) ServiceFlags::dataDir = ".";
 }
 
-bool App::StartContentCheck() {
-    if (!ContentCheckProcess::Available()) return false;
+void App::StartContentCheck() {
+    if (!checkBeside_ || check_.started()) return;
     std::string error;
-    if (check_.Start("/proc/self/exe", ContentRoot(), &error)) return true;
-    Debug::Log(error);
-    return false;
+    if (check_.Start("/proc/self/exe", ContentRoot(), &error)) return;
+    // Rare (no process to be had): this run goes on with what it has checked itself.
+    Debug::Log(error + "; the content is not checked in full");
+    checkBeside_ = false;
 }
 
 bool App::LoadContent() {
     // Parsed once. A run parses what it needs up front and each level and scene file when it
     // first builds from it, stopping at the first fault it meets. The full check, every problem
     // listed, is --check-content's (and CI's); a windowed run runs it too, in a second process
-    // beside its first frames (or before its window where there is none), and ends on what it
-    // finds. A headless run plays one level of many and leaves it to --check-content.
-    bool full = o_.checkContent || (!o_.headless && !StartContentCheck());
+    // started once its first frame is up (or before its window where there is none), and ends
+    // on what it finds. A headless run plays one level of many and leaves it to --check-content.
+    checkBeside_ = !o_.headless && !o_.checkContent && ContentCheckProcess::Available();
+    bool full = o_.checkContent || (!o_.headless && !checkBeside_);
     std::vector<ContentError> problems = runtime_.LoadContent(ContentRoot(), full);
     if (problems.empty()) return true;
     if (!ReportedByCheck())
@@ -242,8 +244,9 @@ int App::RunFrames() {
 #ifndef __EMSCRIPTEN__
     if (store) store->SetCommitOffThread(true);  // a page has none: writes commit where made
 #endif
-    wo.onFrame = [&frames, store] {
+    wo.onFrame = [this, &frames, store] {
         ++frames;
+        StartContentCheck();
         if (!store) return;
         store->Poll();
         // Once each time saving stops working: the player has no terminal to read the log.
@@ -263,6 +266,7 @@ int App::RunFrames() {
 }
 
 bool App::ReportedByCheck() {
+    StartContentCheck();
     check_.Wait();
     if (!check_.failed()) return false;
     std::fputs(check_.report().c_str(), stderr);

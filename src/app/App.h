@@ -24,10 +24,10 @@ class App {
     int Fail(const std::string& message) const;
     // Prints every content problem; false when there was one.
     bool LoadContent();
-    // Starts the full content check beside a windowed run; false when it must run here.
-    bool StartContentCheck();
-    // Waits for that check; when it found problems, prints them all (they include whatever
-    // this process met) and answers true.
+    // Starts the full content check beside a windowed run, once.
+    void StartContentCheck();
+    // Waits for that check (started now if it was not); when it found problems, prints them
+    // all (they include whatever this process met) and answers true.
     bool ReportedByCheck();
     void SetServiceFlags() const;
     // The headless or the windowed runner, from the first scene on.
@@ -46,5 +46,6 @@ class App {
     std::unique_ptr<Autopilot> bot_;
     StopRule stop_;
     ContentCheckProcess check_;
+    bool checkBeside_ = false;  // the full check runs in check_'s process
     Runtime runtime_;
 };

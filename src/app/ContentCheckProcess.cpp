@@ -55,6 +55,7 @@ bool ContentCheckProcess::Start(const std::string& exe, const std::string& root,
     fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
     pid_ = pid;
     fd_ = fds[0];
+    started_ = true;
     return true;
 }
 

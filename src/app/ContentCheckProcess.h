@@ -3,9 +3,9 @@
 #include <sys/types.h>
 
 // The full content check (--check-content) of a windowed run, in a second process of the game
-// started beside the first frame: the window opens on content loaded on demand, as a headless
-// run's, while the check reads every file and builds every unit in a process of its own, so
-// that neither its time nor its memory stands before the first frame. Its problems end the run
+// started once the first frame is up: the window opens on content loaded on demand, as a
+// headless run's, while the check reads every file and builds every unit in a process of its
+// own, so that neither its time nor its memory stands before the first frame. Its problems end the run
 // as a failed start-up check would: every line printed, status 2.
 class ContentCheckProcess {
   public:
@@ -24,6 +24,7 @@ class ContentCheckProcess {
     // Waits for the check to end.
     void Wait();
     bool running() const { return pid_ > 0; }
+    bool started() const { return started_; }
     // Ended and found problems (or could not finish): the run is over.
     bool failed() const { return failed_; }
     // What the check wrote on its standard error: its problem lines.
@@ -35,6 +36,7 @@ class ContentCheckProcess {
 
     pid_t pid_ = -1;
     int fd_ = -1;
+    bool started_ = false;
     bool failed_ = false;
     std::string report_;
 };

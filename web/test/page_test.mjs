@@ -4,15 +4,11 @@
 // closed right after a fare was committed loses nothing.
 //   node web/test/page_test.mjs --site build-web/site --out build-web/test [--chromium PATH]
 // Exit 0: passed, 1: failed, 77: skipped (no site, no Chromium or no puppeteer-core), with why.
-import { spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
+import { existsSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { PHONE, launch, loadPuppeteer, openPage, pointer, root, serve, sleep, startLevel, tapElement }
+  from './driver.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, '..', '..');
 const arg = (name, def) => {
   const i = process.argv.indexOf('--' + name);
   return i > 0 ? process.argv[i + 1] : def;
@@ -28,12 +24,8 @@ function skip(why) {
 }
 if (!existsSync(path.join(site, 'index.html'))) skip(`no site in ${site} (scripts/web.sh builds it)`);
 if (!existsSync(chromium)) skip(`no Chromium at ${chromium} (apt-get install chromium)`);
-let puppeteer;
-try {
-  puppeteer = createRequire(path.join(npmDir, 'package.json'))('puppeteer-core');
-} catch (e) {
-  skip(`no puppeteer-core in ${npmDir} (scripts/web.sh installs it)`);
-}
+const puppeteer = loadPuppeteer(npmDir);
+if (!puppeteer) skip(`no puppeteer-core in ${npmDir} (scripts/web.sh installs it)`);
 
 let passed = 0, failed = 0;
 function check(ok, what) {
@@ -41,78 +33,14 @@ function check(ok, what) {
   if (ok) passed++; else failed++;
   return ok;
 }
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// The site on a free port of 127.0.0.1.
-function serve() {
-  return new Promise((resolve, reject) => {
-    const p = spawn('python3', [path.join(root, 'web', 'serve.py'), '--dir', site, '--port', '0', '--quiet'],
-                    { stdio: ['ignore', 'pipe', 'inherit'] });
-    p.stdout.once('data', (d) => {
-      const m = /127\.0\.0\.1:(\d+)/.exec(String(d));
-      m ? resolve({ proc: p, url: `http://127.0.0.1:${m[1]}/` }) : reject(new Error('serve.py: ' + d));
-    });
-    p.once('exit', (code) => reject(new Error('serve.py exited ' + code)));
-  });
-}
-
-async function openPage(browser, url) {
-  const page = await browser.newPage();
-  page.on('pageerror', (e) => console.log('page error: ' + e.message));
-  page.on('console', (m) => {
-    if (m.type() === 'error' || m.type() === 'warning') console.log('console: ' + m.text());
-  });
-  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
-  await page.goto(url);
-  await page.waitForFunction(() => window.fareLane && fareLane.firstFrameMs !== null, { timeout: 60000 });
-  return page;
-}
-
-// What may stand over the game: the first start's ad-privacy question, the simulated ad
-// network's full-screen adverts. A player answers and closes them.
-const overlays = ['ButtonConsentNotPersonalised', 'ButtonCloseAd'];
-
-// Waits until the element is on the screen and takes taps, then taps its centre with a finger.
-async function tapElement(page, name, until, timeout = 30000) {
-  const end = Date.now() + timeout;
-  while (Date.now() < end) {
-    for (const o of overlays) {
-      const at = await page.evaluate((n) => fareLane.elementCenter(n), o);
-      if (at) {
-        await page.touchscreen.tap(at.x, at.y);
-        await sleep(400);
-      }
-    }
-    const c = await page.evaluate((n) => fareLane.elementCenter(n), name);
-    if (c) {
-      await page.touchscreen.tap(c.x, c.y);
-      await sleep(300);
-      if (await page.evaluate(until)) return true;
-    } else {
-      await sleep(200);
-    }
-  }
-  return false;
-}
-
-// A tap on the play area starts the level (the start screen takes taps after its intro).
-async function startLevel(page) {
-  return tapElement(page, 'TapToStart', () => fareLane.state === 'PLAY');
-}
-
 const started = Date.now();
-const { proc: server, url } = await serve();
-const profile = mkdtempSync(path.join(tmpdir(), 'farelane-chromium-'));
+const { proc: server, url } = await serve(site);
 mkdirSync(out, { recursive: true });
-const browser = await puppeteer.launch({
-  executablePath: chromium,
-  headless: true,
-  userDataDir: profile,
-  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio',
-         '--autoplay-policy=user-gesture-required'],
-});
+const browser = await launch(puppeteer, chromium, ['--autoplay-policy=user-gesture-required']);
+const open = (u) => openPage(browser, u, PHONE, { log: true });
 try {
-  const page0 = await openPage(browser, url + '?seed=1&lang=en');
+  const page0 = await open(url + '?seed=1&lang=en');
+  const finger0 = pointer(page0, PHONE);
   check(await page0.evaluate(() => fareLane.stored('Level')) === 1, 'a first start is at level 1');
   const canvas = await page0.evaluate(() => {
     const c = document.getElementById('canvas');
@@ -122,29 +50,30 @@ try {
         `the canvas fills the width at 9:16 in device pixels (${JSON.stringify(canvas)})`);
 
   // A tab closed right after a fare was committed keeps it.
-  check(await startLevel(page0), 'a tap on the play area starts level 1');
-  await page0.touchscreen.touchStart(195, 500);
+  check(await startLevel(page0, finger0), 'a tap on the play area starts level 1');
+  await finger0.hold(195, 500);
   await page0.waitForFunction(() => fareLane.events.some((e) => e.kind === 'prefs' && e.key === 'Money' && e.value > 0),
                               { timeout: 90000, polling: 'raf' });
   const fare = await page0.evaluate(() => fareLane.prefs.Money);
   await page0.close();
-  const page1 = await openPage(browser, url + '?seed=1&lang=en');
+  const page1 = await open(url + '?seed=1&lang=en');
+  const finger1 = pointer(page1, PHONE);
   const kept = await page1.evaluate(() => fareLane.stored('Money'));
   check(kept === fare, `a tab closed right after a fare keeps the balance (${fare} committed, ${kept} back)`);
 
   // Level 1 held to the victory screen.
-  check(await startLevel(page1), 'a tap starts level 1 again');
-  await page1.touchscreen.touchStart(195, 500);
+  check(await startLevel(page1, finger1), 'a tap starts level 1 again');
+  await finger1.hold(195, 500);
   const outcome = await page1.waitForFunction(
     () => fareLane.screens.Victory ? 'victory' : fareLane.screens.GameOver ? 'gameover' : false,
     { timeout: 120000, polling: 200 });
-  await page1.touchscreen.touchEnd();
+  await finger1.release();
   check(await outcome.jsonValue() === 'victory', 'holding through level 1 reaches the victory screen');
   await sleep(2500);  // the earnings counted up
   await page1.screenshot({ path: path.join(out, 'victory-390x844.png') });
   const money = await page1.evaluate(() => fareLane.stored('Money'));
   check(money > fare, `the level's fares are in the balance (${money})`);
-  check(await tapElement(page1, 'ButtonNextLevel', () => fareLane.stored('Level') === 2),
+  check(await tapElement(page1, finger1, 'ButtonNextLevel', () => fareLane.stored('Level') === 2),
         'the next-level button stores level 2');
   await page1.waitForFunction(() => fareLane.store().saved === fareLane.store().commits, { timeout: 10000 });
 
@@ -157,9 +86,8 @@ try {
 } catch (e) {
   check(false, 'the page test ran to its end: ' + (e && e.stack || e));
 } finally {
-  await browser.close();
+  await browser.closeAndClean();
   server.kill();
-  rmSync(profile, { recursive: true, force: true });
 }
 console.log(`page test: ${((Date.now() - started) / 1000).toFixed(1)} s, screenshots in ${out}`);
 console.log(`${passed} passed, ${failed} failed`);

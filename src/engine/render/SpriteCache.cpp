@@ -23,6 +23,8 @@ constexpr float kMaxMagnify = 4;
 constexpr float kMinCap = 256;
 // Sizes nobody drew for this many frames are freed.
 constexpr std::uint64_t kUnusedFrames = 600;
+// A sprite changing size gets a raster of its own once the size has held this many frames.
+constexpr std::uint64_t kSettleFrames = 8;
 
 std::string SpritePath(const std::string& root, const std::string& name, const char* ext) {
     return (root.empty() ? std::string() : root + "/") + "sprites/" + name + ext;
@@ -187,11 +189,32 @@ SDL_Texture* SpriteCache::Get(const std::string& name, float pixelW, float pixel
                             std::max(kMaxMagnify * static_cast<float>(natural), kMinCap));
     int size = RasterStep(wanted);
     if (size <= 0) return nullptr;
+    // Frames from 1 here: 0 is never.
+    const std::uint64_t now = frame_ + 1;
+    if (e.lastDrawn != now) {
+        e.drawnBefore = e.lastDrawn != 0 && e.lastDrawn + 1 == now;
+        e.lastDrawn = now;
+    }
     for (auto& r : e.rasters)
         if (r.size == size) {
             r.lastUsed = frame_;
             return r.texture;
         }
+    // Drawn the frame before at another size: it is on its way somewhere (rasterising in the
+    // middle of play costs a frame or more on a phone). One size at a time waits to settle:
+    // another one asked for in the same frame waits its turn.
+    if (e.drawnBefore) {
+        if (e.settling != size && e.settlingSince != now) {
+            e.settling = size;
+            e.settlingSince = now;
+        }
+        if (e.settling != size || now - e.settlingSince < kSettleFrames) {
+            if (Raster* near = StandIn(e, size)) {
+                near->lastUsed = frame_;
+                return near->texture;
+            }
+        }
+    }
     SDL_Texture* t = Rasterise(e, size);
     if (t) {
         e.rasters.push_back({size, t, frame_});
@@ -200,6 +223,17 @@ SDL_Texture* SpriteCache::Get(const std::string& name, float pixelW, float pixel
         Debug::Log("Sprite \"" + name + "\" is not a picture SDL_image can read");
     }
     return t;
+}
+
+SpriteCache::Raster* SpriteCache::StandIn(Entry& e, int size) {
+    Raster* best = nullptr;
+    for (auto& r : e.rasters) {
+        if (!r.texture || r.size * 2 < size) continue;
+        const bool better = !best || (r.size >= size ? best->size < size || r.size < best->size
+                                                     : best->size < size && r.size > best->size);
+        if (better) best = &r;
+    }
+    return best;
 }
 
 bool SpriteCache::NaturalSize(const std::string& name, int* w, int* h) {

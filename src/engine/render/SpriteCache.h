@@ -11,7 +11,9 @@ class ContentDb;
 // Pictures of sprites for one SDL renderer. A sprite "car_1" is content/sprites/car_1.svg or
 // .png. SVG art is rasterised at about the size it is drawn at (rounded up to a step, so a
 // sprite that moves or turns reuses one texture; at most 4 times its natural size) and kept
-// per size; PNG is loaded once. Files
+// per size; PNG is loaded once. A sprite on the screen that grows or shrinks (a pop or a pulse)
+// is drawn from the nearest raster held, stretched by at most twice, until its size holds for a
+// few frames: a tween rasterises where it settles instead of at every step on its way. Files
 // are read through SDL_RWops so a phone build reads them out of its package unchanged.
 class SpriteCache {
   public:
@@ -46,7 +48,16 @@ class SpriteCache {
         std::vector<unsigned char> bytes;  // the SVG source, kept for more sizes
         int w = 0, h = 0;
         std::vector<Raster> rasters;
+        // The last frame the sprite was asked for (counted from 1), and whether it was asked
+        // for in the frame before that.
+        std::uint64_t lastDrawn = 0;
+        bool drawnBefore = false;
+        int settling = 0;  // a size not held that it was asked for in the last frames, since
+        std::uint64_t settlingSince = 0;
     };
+    // The raster held that draws size best stretched (the smallest at least as big, else the
+    // biggest), or null when none is within twice the size.
+    Raster* StandIn(Entry& e, int size);
     Entry& Lookup(const std::string& name);
     SDL_Texture* Rasterise(Entry& e, int size);
 

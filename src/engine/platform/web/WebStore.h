@@ -8,7 +8,9 @@
 namespace WebStore {
 // The store file in that folder.
 std::string Path();
-// A write was committed to the file: the page sends the file to IndexedDB in a transaction that
-// is committed before this returns. Hiding or leaving the page sends what changed too.
+// A write was committed to the file: the page sends the file to IndexedDB once the running task
+// (the frame) has run, in one transaction for every write committed in it, before the frame is
+// shown and before the page can be hidden or left. Hiding or leaving the page sends what changed
+// too.
 void Committed();
 }  // namespace WebStore
