@@ -1,7 +1,7 @@
 // Figures of the game's page in headless Chromium, printed as "RESULT key=value ..." for
 // scripts/bench.sh: page load to the first drawn frame (median of fresh loads), the work time of
-// frames in play per level (p50 / p95) and the wasm heap after the autopilot has played all five
-// levels at a phone's size.
+// frames in play per level (p50 / p95), the main thread's own time in level 5's frames, and the
+// wasm heap after the autopilot has played five levels at a phone's size.
 //   node bench/web_page.mjs [--site build-web/site] [--loads 7]
 import { existsSync } from 'node:fs';
 import path from 'node:path';
@@ -65,12 +65,19 @@ try {
     // Five levels played: the fifth won (or the last screen of all is up).
     const start = Date.now();
     let said = start;
+    let tracing = false;
     for (;;) {
       const at = await page.evaluate(() => ({
         level: fareLane.stored('Level'), state: fareLane.state, end: !!fareLane.screens.EndGame,
         shown: Object.keys(fareLane.screens).filter((k) => fareLane.screens[k]).join(','),
       }));
       if (at.level > 5 || (at.level === 5 && at.state === 'VICTORY') || at.end) break;
+      // Level 5 is traced too: the main thread's own time in each animation frame, which the
+      // machine's other work does not stretch as it stretches the frame's wall time.
+      if (!tracing && at.level === 5 && at.state === 'PLAY') {
+        await page.tracing.start({ categories: ['devtools.timeline'] });
+        tracing = true;
+      }
       // The autopilot leaves the first start's ad-privacy question and the adverts to the player.
       await closeOverlays(page, finger);
       if (Date.now() - start > 600000) {
@@ -88,6 +95,15 @@ try {
       out[`l${level}_frames`] = xs.length;
       out[`l${level}_p50`] = quantile(xs, 0.5).toFixed(2);
       out[`l${level}_p95`] = quantile(xs, 0.95).toFixed(2);
+    }
+    if (tracing) {
+      const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString());
+      const cpu = (trace.traceEvents || trace)
+        .filter((e) => e.name === 'FireAnimationFrame' && e.ph === 'X' && e.tdur >= 0)
+        .map((e) => e.tdur / 1000);
+      out.l5_cpu_frames = cpu.length;
+      out.l5_cpu_p50 = quantile(cpu, 0.5).toFixed(2);
+      out.l5_cpu_p95 = quantile(cpu, 0.95).toFixed(2);
     }
     out.heap_mb = (r.heap / 1048576).toFixed(1);
     out.renderer = r.renderer;

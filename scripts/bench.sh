@@ -440,6 +440,8 @@ if [[ -f build-web/site/index.html && -x /usr/bin/chromium ]] && command -v node
     p95=$(webval l5_p95)
     row "web: level 5 in play, frame work p95 ($(webval l5_frames) frames, $(webval renderer), p50 $(webval l5_p50) ms)" \
         "${p95:-none} ms" "< 8 ms" "$(verdict "${p95:-1e9} > 0 && ${p95:-1e9} < 8")"
+    row "web: level 5, the main thread's own time per frame p50 / p95 ($(webval l5_cpu_frames) frames)" \
+        "$(webval l5_cpu_p50) / $(webval l5_cpu_p95) ms" "(reference)" "-"
     row "web: wasm heap after the five levels" "$(webval heap_mb) MB" "(reference)" "-"
 else
     row "web page" "skipped" "" "skip (no build-web/site: scripts/web.sh)"

@@ -2,7 +2,8 @@
 // screen, level 1 at its first pickup, the victory screen, and a game over, in English and in
 // Vietnamese, on a phone (390 x 844 CSS px at 3 device pixels, touch) and on a desktop window
 // (1280 x 800, the mouse). Each language and size starts from an empty store, as a first start.
-//   node tools/web-screens.mjs [--site build-web/site] [--out build-web/screens]
+//   node tools/web-screens.mjs [--site build-web/site] [--out build-web/screens] [--lang en|vi]
+//                              [--size 390x844|1280x800]
 // Writes OUT/<screen>-<lang>-<size>.png (start, pickup, victory, gameover); exit 1 when a screen
 // was not reached.
 import { existsSync, mkdirSync } from 'node:fs';
@@ -24,8 +25,8 @@ if (!existsSync(path.join(site, 'index.html')) || !existsSync(chromium) || !pupp
 }
 mkdirSync(out, { recursive: true });
 
-const sizes = [['390x844', PHONE], ['1280x800', DESKTOP]];
-const languages = ['en', 'vi'];
+const sizes = [['390x844', PHONE], ['1280x800', DESKTOP]].filter(([n]) => arg('size', n) === n);
+const languages = ['en', 'vi'].filter((l) => arg('lang', l) === l);
 let missed = 0;
 
 // Polls fn in the page until it returns something truthy, closing adverts meanwhile; null when
@@ -41,62 +42,76 @@ async function waitFor(page, input, fn, ms) {
   return null;
 }
 
+// Until fn (run in the page) returns 'victory' or 'gameover'.
+const ending = () => fareLane.screens.Victory ? 'victory'
+  : (fareLane.screens.GameOver || fareLane.screens.GameOver_Video) ? 'gameover' : '';
+
 const { proc: server, url } = await serve(site);
 try {
   for (const [sizeName, viewport] of sizes) {
     for (const lang of languages) {
+      const shots = new Set();
       const shot = async (page, screen) => {
         const file = path.join(out, `${screen}-${lang}-${sizeName}.png`);
         await page.screenshot({ path: file });
+        shots.add(screen);
+        if (process.env.SCREENS_DEBUG) {
+          console.log(JSON.stringify(await page.evaluate(() => fareLane.events
+            .filter((e) => ['tap', 'screen', 'state'].includes(e.kind)).slice(-25))));
+        }
         console.log('web-screens: ' + file);
       };
       const browser = await launch(puppeteer, chromium);
       try {
+        // A first start: the ad-privacy question answered, the start screen after its intro;
+        // then level 1 held from the start, shot at its first pickup, to its end (held all the
+        // way, the car meets the train sooner or later).
         const page = await openPage(browser, url + `?seed=1&lang=${lang}`, viewport, { log: true });
         const input = pointer(page, viewport);
         const middle = { x: viewport.width / 2, y: viewport.height * 0.6 };
-        // The start screen once the first start's question is answered and its intro is over.
         await waitFor(page, input, () => fareLane.elementCenter('TapToStart'), 20000);
-        await sleep(2000);
+        for (let quiet = 0; quiet < 3;) quiet = (await closeOverlays(page, input)) ? 0 : quiet + 1;
+        await sleep(2500);
         await shot(page, 'start');
-
-        if (!(await startLevel(page, input))) throw new Error('level 1 did not start');
-        page.evaluate(() => { fareLane.events.length = 0; });
-        await input.hold(middle.x, middle.y);
-        const picked = await waitFor(page, input,
-          () => fareLane.events.some((e) => e.kind === 'sound' && e.op === 'play' && /^pickup/.test(e.name)), 90000);
-        if (picked) await shot(page, 'pickup'); else { console.error('web-screens: no pickup'); missed++; }
-        const end = await waitFor(page, input,
-          () => fareLane.screens.Victory ? 'victory' : (fareLane.screens.GameOver || fareLane.screens.GameOver_Video) ? 'gameover' : '', 120000);
-        await input.release();
-        if (end !== 'victory') throw new Error('level 1 ended ' + end);
-        await sleep(3000);  // the earnings counted up
-        await shot(page, 'victory');
-
-        // Held all the way, a later level ends in a crash sooner or later.
-        let over = false;
-        for (let level = 2; level <= 6 && !over; level++) {
-          if (!(await tapElement(page, input, 'ButtonNextLevel', () => fareLane.state !== 'VICTORY'))) break;
-          await page.evaluate(() => { fareLane.screens = {}; });
-          if (!(await startLevel(page, input))) break;
+        for (let tries = 0; tries < 5 && !(shots.has('victory') && shots.has('gameover')); tries++) {
+          if (!(await startLevel(page, input))) throw new Error('level 1 did not start');
+          await page.evaluate(() => { fareLane.events.length = 0; fareLane.screens = {}; });
           await input.hold(middle.x, middle.y);
-          const ended = await waitFor(page, input,
-            () => fareLane.screens.Victory ? 'victory' : (fareLane.screens.GameOver || fareLane.screens.GameOver_Video) ? 'gameover' : '', 120000);
+          if (!shots.has('pickup')) {
+            const picked = await waitFor(page, input, () => fareLane.events.some(
+              (e) => e.kind === 'sound' && e.op === 'play' && /^pickup/.test(e.name)), 90000);
+            if (picked) await shot(page, 'pickup');
+          }
+          const end = await waitFor(page, input, ending, 120000);
           await input.release();
-          over = ended === 'gameover';
+          if (!end) break;
+          await sleep(end === 'victory' ? 3000 : 2000);  // the earnings counted up
+          if (!shots.has(end)) await shot(page, end);
+          const again = end === 'victory'
+            ? tapElement(page, input, 'ButtonNextLevel', () => !fareLane.elementCenter('ButtonNextLevel'))
+            : tapElement(page, input, 'ButtonRestart', () => !fareLane.elementCenter('ButtonRestart'));
+          if (!(await again)) break;
+          await sleep(1500);
         }
-        if (over) {
-          await sleep(2000);
-          await shot(page, 'gameover');
-        } else {
-          console.error('web-screens: no game over in levels 2 to 6');
-          missed++;
+        await page.close();
+        // The victory, if holding crashed every time: the autopilot drives level 1.
+        if (!shots.has('victory')) {
+          const bot = await openPage(browser, url + `?seed=1&bot=1&lang=${lang}`, viewport, { log: true });
+          const finger = pointer(bot, viewport);
+          if ((await waitFor(bot, finger, ending, 150000)) === 'victory') {
+            await sleep(3000);
+            await shot(bot, 'victory');
+          }
         }
       } catch (e) {
         console.error(`web-screens: ${lang} ${sizeName}: ${e && e.stack || e}`);
-        missed++;
       } finally {
         await browser.closeAndClean();
+      }
+      for (const screen of ['start', 'pickup', 'victory', 'gameover']) {
+        if (shots.has(screen)) continue;
+        console.error(`web-screens: no ${screen} screen in ${lang} at ${sizeName}`);
+        missed++;
       }
     }
   }
@@ -104,4 +119,3 @@ try {
   server.kill();
 }
 process.exit(missed ? 1 : 0);
-

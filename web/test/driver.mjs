@@ -68,7 +68,7 @@ export async function openPage(browser, url, viewport = PHONE, { log = false } =
   return page;
 }
 
-// A finger on a phone, the mouse on a desktop.
+// A finger on a phone; on a desktop the mouse taps and the space bar holds.
 export function pointer(page, viewport) {
   if (viewport.hasTouch) {
     return {
@@ -79,8 +79,8 @@ export function pointer(page, viewport) {
   }
   return {
     tap: (x, y) => page.mouse.click(x, y),
-    hold: async (x, y) => { await page.mouse.move(x, y); await page.mouse.down(); },
-    release: () => page.mouse.up(),
+    hold: () => page.keyboard.down('Space'),
+    release: () => page.keyboard.up('Space'),
   };
 }
 
