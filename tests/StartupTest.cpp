@@ -79,6 +79,26 @@ TEST(Startup, AHeadlessRunLoadsNoMediaLibraryAndAScreenshotOnlyWhatDrawing) {
     fs::remove_all(dir);
 }
 
+// The window (on SDL's dummy drivers) draws and plays its music with the libraries for SVG and
+// Ogg: neither SDL_mixer nor the decoders it would bring for formats the game has none of.
+TEST(Startup, AWindowedRunLoadsTheOggDecoderAndNoMixerOrItsDecoders) {
+    fs::path dir = TempDir("window-libs");
+    int status = -1;
+    std::string log =
+        LoaderLog("--frames 30 --prefs " + (dir / "p.db").string(), dir, &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_NE(log.find("file="), std::string::npos) << "no loader log";
+    if (log.find("file=libSDL2-2.0.so.0 [0];  needed by") != std::string::npos)
+        GTEST_SKIP() << "this build links the media libraries (FARELANE_MEDIA_ON_DEMAND off)";
+    for (const char* lib : {"libSDL2-2.0.so.0", "libSDL2_image-2.0.so.0", "libSDL2_ttf-2.0.so.0",
+                            "libvorbisfile.so.3"})
+        EXPECT_TRUE(Loaded(log, lib)) << lib;
+    for (const char* lib : {"libSDL2_mixer-2.0.so.0", "libfluidsynth.so.3", "libmodplug.so.1",
+                            "libopusfile.so.0"})
+        EXPECT_FALSE(Loaded(log, lib)) << lib;
+    fs::remove_all(dir);
+}
+
 // A whole level played headless, the crash's vibration included, started the way a player
 // would (found on PATH, no store named, so the store goes to the player's data folder): none of
 // it may reach SDL for a folder, a clock or a controller.
