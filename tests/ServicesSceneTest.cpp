@@ -193,6 +193,20 @@ TEST_F(ServicesScene, TheBoardSignsInAndOpensWithoutASecondPress) {
     EXPECT_EQ(UIScreens::Find("leaderboardRow3")->GetComponent<Text>()->text(), "");
 }
 
+// Game after game, the board keeps its best ten and no more rows.
+TEST_F(ServicesScene, TheBoardKeepsItsBestTenScoresOnly) {
+    Load();
+    Sdk().ShowLeaderboard();
+    RunUntilReal(Time::realtimeSinceStartup() + 2);
+    ASSERT_TRUE(Logged("Google Signed in!"));
+    for (int level : {4, 12, 1, 15, 9, 3, 14, 7, 11, 2, 13, 6, 10, 5, 8, 1})
+        Sdk().ReportScore("HighScore", level);
+    std::vector<LocalGameServices::Row> rows = LocalGameServices::instance->Best("", 100);
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(rows.front().score, 15);
+    EXPECT_EQ(rows.back().score, 6);
+}
+
 TEST_F(ServicesScene, LevelTrackingAndGameEventsReachAnalytics) {
     Load();
     events.clear();

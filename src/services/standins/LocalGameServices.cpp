@@ -114,6 +114,13 @@ void LocalGameServices::ReportScore(std::int64_t score, const std::string& leade
     bool ok = signedIn_ && OpenDb() &&
               Run(db_, "INSERT INTO leaderboard (board, player, score) VALUES (?, ?, ?)",
                   {leaderboardId, kPlayerName}, {score});
+    // The board shows its best ten: the rows past them would only grow the store file (and the
+    // pages read for the board) with every game played.
+    if (ok)
+        Run(db_,
+            "DELETE FROM leaderboard WHERE board = ? AND id NOT IN (SELECT id FROM leaderboard"
+            " WHERE board = ? ORDER BY score DESC, id LIMIT ?)",
+            {leaderboardId, leaderboardId}, {kRows});
     if (done) done(ok);
 }
 
