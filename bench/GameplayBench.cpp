@@ -21,7 +21,7 @@
 #include "gameplay/LevelController.h"
 #include "gameplay/PlayerMove.h"
 
-static void BM_GameplayReloadLevel1(benchmark::State& state) {
+static void GameplayReload(benchmark::State& state, int level) {
     Debug::SetEcho(false);
     ContentDb db;
     db.Load(FARELANE_SOURCE_CONTENT);
@@ -36,18 +36,33 @@ static void BM_GameplayReloadLevel1(benchmark::State& state) {
         engine.SetContent(&db);
         engine.LoadSceneNow("Gameplay");
         engine.Frame(1.0 / 60);
+        store.SetInt(GameData::LEVEL, level);
+        engine.LoadScene("Gameplay");
+        engine.Frame(1.0 / 60);
         for (auto _ : state) {
             engine.LoadScene("Gameplay");
             engine.Frame(1.0 / 60);  // destroy, instantiate, Awake, Start (level layout)
         }
-        if (!LevelController::instance || LevelController::instance->getLevelData != 1)
-            state.SkipWithError("level 1 was not loaded");
+        if (!LevelController::instance || LevelController::instance->getLevelData != level)
+            state.SkipWithError("the level was not loaded");
         state.counters["objects"] = static_cast<double>(engine.scene().objectCount());
     }
     AudioBackend::Set(nullptr);
     PlayerPrefs::Attach(nullptr);
 }
+static void BM_GameplayReloadLevel1(benchmark::State& state) {
+    GameplayReload(state, 1);
+}
 BENCHMARK(BM_GameplayReloadLevel1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+// Any shipped level by its number (scripts/bench.sh runs the busiest of them).
+static void BM_GameplayReloadLevel(benchmark::State& state) {
+    GameplayReload(state, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_GameplayReloadLevel)
+    ->DenseRange(1, 50)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
@@ -149,3 +164,9 @@ static void BM_GameplayLevel5FrameAllocations(benchmark::State& state) {
     LevelFrameAllocations(state, 5);
 }
 BENCHMARK(BM_GameplayLevel5FrameAllocations)->Iterations(3000);
+
+// Any shipped level held, by its number (scripts/bench.sh runs the busiest of them).
+static void BM_GameplayLevelFrameAllocations(benchmark::State& state) {
+    LevelFrameAllocations(state, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_GameplayLevelFrameAllocations)->DenseRange(1, 50)->Iterations(3000);

@@ -160,7 +160,7 @@ void BM_RenderLevelFrameSoftware(benchmark::State& state) {
                      "median " + std::to_string(median) + " ms, budget < 4 ms");
 }
 BENCHMARK(BM_RenderLevelFrameSoftware)
-    ->DenseRange(1, 5)
+    ->DenseRange(1, 50)
     ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
 

@@ -53,14 +53,55 @@ row "traffic-50 counts agree on all four sides (entries $(get entries), contacts
 row "traffic-50 heap allocations in warm engine steps (28000, recycling included)" "$allocs" "0" \
     "$(verdict "${allocs:-1} == 0")"
 
+# ---- the busiest of the fifty shipped levels, measured: the most instructions per frame with the
+# screen held (callgrind, two run lengths so that start-up cancels out, as below), or with --quick
+# or without valgrind the most wall-clock time per frame; every per-level figure below covers it ----
+echo '[{"t":1.0,"tap":"TapToStart"},{"t":1.1,"hold":true}]' >"$tmp/tap.json"
+levelCost() { # levelCost LEVEL -> instructions (or nanoseconds) per held frame
+    local a b
+    if ((quick)) || ! command -v valgrind >/dev/null; then
+        a=$(date +%s%N)
+        build/farelane --headless --frames 600 --input "$tmp/tap.json" --data-dir "$tmp/busy.$1.a" \
+            --set Level="$1" >/dev/null 2>&1
+        b=$(date +%s%N)
+        echo $(((b - a) / 600))
+        return
+    fi
+    for n in 600 1800; do
+        valgrind --tool=callgrind --callgrind-out-file="$tmp/busy.$1.$n.cg" build/farelane --headless \
+            --frames $n --input "$tmp/tap.json" --data-dir "$tmp/busy.$1.$n" --set Level="$1" \
+            >/dev/null 2>&1
+    done
+    a=$(sed -n 's/^summary: //p' "$tmp/busy.$1.600.cg")
+    b=$(sed -n 's/^summary: //p' "$tmp/busy.$1.1800.cg")
+    rm -f "$tmp"/busy."$1".*.cg
+    echo $(((b - a) / 1200))
+}
+busyJobs=$(($(nproc) / 2 < 8 ? $(nproc) / 2 : 8))
+((quick)) || ! command -v valgrind >/dev/null && busyJobs=1  # wall clock: one at a time
+((busyJobs < 1)) && busyJobs=1
+for f in content/levels/level_*.json; do
+    level=$((10#$(sed 's/.*level_\([0-9]*\)\.json/\1/' <<<"$f")))
+    ((level >= 1)) || continue
+    (echo "$level $(levelCost $level)" >"$tmp/busy.$level.txt") &
+    while (($(jobs -rp | wc -l) >= busyJobs)); do wait -n || true; done
+done
+wait
+read -r busiest busiestCost < <(cat "$tmp"/busy.*.txt | sort -k2,2n | tail -1)
+row "busiest shipped level, held: the most $( ((quick)) || ! command -v valgrind >/dev/null && echo 'wall ns' || echo 'instructions') per frame of $(cat "$tmp"/busy.*.txt | wc -l) levels" \
+    "level $busiest" "(${busiestCost} a frame)" "-"
+perLevel="1 2 3 4 5"
+[[ " $perLevel " == *" $busiest "* ]] || perLevel="$perLevel $busiest"
+
 # ---- engine benchmarks (the program fails itself on a missed allocation or render budget) ----
 benchRc=0
 build/bench/farelane_bench \
-    --benchmark_filter='GameplayReload|FixedStepHeap|FrameAllocations|PrefStoreWrite|RenderLevelFrame' \
+    --benchmark_filter="GameplayReloadLevel1|GameplayReloadLevel/$busiest/|FixedStepHeap|GameplayLevel[1-5]FrameAllocations|GameplayLevelFrameAllocations/$busiest/|PrefStoreWrite|RenderLevelFrameSoftware/([1-5]|$busiest)/" \
     --benchmark_format=json >"$tmp/bench.json" 2>"$tmp/bench.err" || benchRc=$?
-python3 - "$tmp/bench.json" >"$tmp/bench.txt" <<'EOF2'
+python3 - "$tmp/bench.json" "$busiest" >"$tmp/bench.txt" <<'EOF2'
 import json, sys
 runs = json.load(open(sys.argv[1]))["benchmarks"]
+busiest = int(sys.argv[2])
 def find(prefix, agg=None):
     for r in runs:
         if r["name"].startswith(prefix) and (agg is None or r.get("aggregate_name") == agg):
@@ -72,19 +113,25 @@ def c(r, key):
 reload = find("BM_GameplayReloadLevel1", "median")
 unit = {"ns": 1e-3, "us": 1, "ms": 1e3}[reload.get("time_unit", "us")]
 print("reload_us", round(reload.get("real_time", -1) * unit, 1))
+busy = find("BM_GameplayReloadLevel/%d/" % busiest, "median")
+print("reload_busy_us", round(busy.get("real_time", -1) * {"ns": 1e-3, "us": 1, "ms": 1e3}[busy.get("time_unit", "us")], 1))
 step = find("BM_FixedStepHeapAllocations")
 print("step_allocs", step.get("allocs_per_step", -1))
 for level in range(1, 6):
     g = find("BM_GameplayLevel%dFrameAllocations" % level)
     err = "error" if g.get("error_occurred") else ""
     print("level%d" % level, c(g, "step_allocs"), c(g, "fixed_steps"), c(g, "frame_allocs"), err)
+if busiest > 5:
+    g = find("BM_GameplayLevelFrameAllocations/%d/" % busiest)
+    print("level%d" % busiest, c(g, "step_allocs"), c(g, "fixed_steps"), c(g, "frame_allocs"),
+          "error" if g.get("error_occurred") else "")
 for arg, name in ((0, "file"), (1, "memory")):
     w = find("BM_PrefStoreWriteAllocations/%d/" % arg)
     print("write_" + name, w.get("allocs_per_write", -1))
 for arg, name in ((0, "sync"), (1, "thread")):
     w = find("BM_PrefStoreWriteWorstFrame/%d/" % arg)
     print("worst_" + name, round(w.get("worst_us", -1)), round(w.get("mean_us", -1)))
-for level in range(1, 6):
+for level in sorted({1, 2, 3, 4, 5, busiest}):
     r = find("BM_RenderLevelFrameSoftware/%d/" % level)
     print("render%d" % level, round(r.get("median_ms", -1), 2))
 EOF2
@@ -92,9 +139,12 @@ val() { awk -v k="$1" -v n="$2" '$1==k{print $n}' "$tmp/bench.txt"; }
 reload=$(val reload_us 2)
 stepAllocs=$(val step_allocs 2)
 row "\"Gameplay\" reload, median" "${reload} us" "< 1000 us" "$(verdict "$reload >= 0 && $reload < 1000")"
+reloadBusy=$(val reload_busy_us 2)
+row "\"Gameplay\" reload, busiest level $busiest, median" "${reloadBusy} us" "< 1000 us" \
+    "$(verdict "$reloadBusy >= 0 && $reloadBusy < 1000")"
 row "fixed step, 50 bodies and 10 sensors: allocations per step" "$stepAllocs" "0" \
     "$(verdict "$stepAllocs == 0")"
-for level in 1 2 3 4 5; do
+for level in $perLevel; do
     s=$(val level$level 2) n=$(val level$level 3) f=$(val level$level 4) e=$(val level$level 5)
     row "level $level held, 3000 warm frames: allocations in its $n fixed steps" "$s" "0" \
         "$([[ -z $e ]] && verdict "$s == 0" || echo fail)"
@@ -110,10 +160,27 @@ row "store write committed in the frame: worst / mean of 300" "$(val worst_sync 
 ws=$(val worst_thread 2)
 row "store write, commit on the writer thread: worst / mean of 300" "$ws / $(val worst_thread 3) us" \
     "< 1000 us" "$(verdict "$ws >= 0 && $ws < 1000")"
-for level in 1 2 3 4 5; do
+for level in $perLevel; do
     r=$(val render$level 2)
     row "level $level frame, software renderer, median" "$r ms" "< 4 ms" "$(verdict "$r > 0 && $r < 4")"
 done
+# Frames per second of the whole game headless on the busiest level held: runs of two lengths,
+# medians of five each, so that start-up cancels out.
+fpsRun() { # fpsRun FRAMES RUN -> nanoseconds
+    local t0 t1
+    t0=$(date +%s%N)
+    build/farelane --headless --frames "$1" --input "$tmp/tap.json" --data-dir "$tmp/fps.$1.$2" \
+        --set Level="$busiest" >/dev/null 2>&1
+    t1=$(date +%s%N)
+    echo $((t1 - t0))
+}
+short=() long=()
+for i in 1 2 3 4 5; do short+=("$(fpsRun 3000 $i)") long+=("$(fpsRun 15000 $i)"); done
+shortNs=$(printf '%s\n' "${short[@]}" | sort -n | sed -n 3p)
+longNs=$(printf '%s\n' "${long[@]}" | sort -n | sed -n 3p)
+fps=$(awk -v a="$shortNs" -v b="$longNs" 'BEGIN { printf "%.0f", b > a ? 12000 / ((b - a) / 1e9) : 0 }')
+row "full game headless, busiest level $busiest held: frames per second (wall, medians of 5)" "$fps" \
+    ">= 1000000" "$(verdict "$fps >= 1000000")"
 if ((benchRc != 0)); then
     sed -n '/budgets missed/,$p' "$tmp/bench.err" >&2
     failed=1
@@ -147,21 +214,20 @@ else
         cp "$tmp/cg.$side.b" "build/callgrind.traffic50.$side.out"
     done
 
-    # The full game headless on each of the first five levels: a tap to start, then the screen
-    # held (level 5 is the busiest shipped level).
-    echo '[{"t":1.0,"tap":"TapToStart"},{"t":1.1,"hold":true}]' >"$tmp/tap.json"
+    # The full game headless on each of the first five levels and the busiest: a tap to start,
+    # then the screen held.
     game() { # game LEVEL FRAMES
         irs "$tmp/cg.game.$1.$2" -- build/farelane --headless --frames "$2" --input "$tmp/tap.json" \
             --data-dir "$tmp/data.$1.$2" --set Level="$1"
     }
-    for level in 1 2 3 4 5; do
+    for level in $perLevel; do
         ga=$(game $level 600)
         gb=$(game $level 1800)
         frameIr=$(((gb - ga) / 1200))
         budget="(reference)"
         ((level == 1)) && budget="<= 5000"
-        ((level == 5)) && budget="<= 8000"
-        row "full game, level $level held: instructions per frame" "$frameIr" "$budget" \
+        ((level == 5 || level == busiest)) && budget="<= 8000"
+        row "full game, level $level$( ((level == busiest)) && echo ' (the busiest)') held: instructions per frame" "$frameIr" "$budget" \
             "$([[ $budget == "(reference)" ]] && echo - || verdict "$frameIr ${budget}")"
         cp "$tmp/cg.game.$level.1800" "build/callgrind.game.level$level.out"
     done

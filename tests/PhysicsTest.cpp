@@ -313,6 +313,8 @@ TEST_P(PhysicsTest, TurnedBoxesTouchExactlyWhereBox2DSaysTheyDo) {
         {"corner to corner", 45, 45, 0},
         {"corner to corner, slanted", 10, 55, 37},
         {"uneven turns", 17, -71, 133},
+        {"turned past right angles", 120, 200, 60},
+        {"turned backwards", -100, -290, -150},
     };
     for (const Case& c : cases) {
         engine.scene().DestroyAllButPersistent();

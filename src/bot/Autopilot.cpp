@@ -192,6 +192,7 @@ void Autopilot::Rebuild(Level& level) {
         lane.train = dynamic_cast<SpawningPoint2*>(s) != nullptr;
         lane.glide = lane.train ? SpawningPoint2::kGlideSeconds : SpawningPoint::kGlideSeconds;
         lane.length = std::hypot(to.x - from.x, to.y - from.y);
+        lane.from = {from.x, from.y};
         if (lane.length <= 0) continue;
         lane.index = map_.AddGlideLane({from.x, from.y}, {to.x, to.y},
                                        s->spawnPoint->transform().rotation());
@@ -309,9 +310,8 @@ void Autopilot::Forecast() {
             if (!obj) continue;
             if (lane.stream) {
                 Vec3 p = obj->transform().position();
-                GlideTrafficSpawner* s = lane.stream.get();
-                Vec3 from = s->spawnPoint ? s->spawnPoint->transform().position() : p;
-                car.age = AgeAt(std::hypot(p.x - from.x, p.y - from.y) / lane.length, lane.glide);
+                car.age = AgeAt(std::hypot(p.x - lane.from.x, p.y - lane.from.y) / lane.length,
+                                lane.glide);
                 continue;
             }
             ObstacleMove* m = car.move.get();
@@ -413,10 +413,23 @@ void Autopilot::Measure(double now) {
     const auto& here = map_.At(map_.SampleAt(move->iPath, move->distance));
     if (!here.empty()) {
         OrientedBox me = BoxNow(*box, 0);
-        for (const CrossingMap::Stretch& st : here)
-            for (const Car& car : lanes_[static_cast<size_t>(st.lane)].cars)
-                if (BoxCollider2D* hit = car.hit.get())
-                    closest_ = std::min(closest_, OrientedBox::Gap(me, BoxNow(*hit, 0)));
+        for (const CrossingMap::Stretch& st : here) {
+            const Lane& lane = lanes_[static_cast<size_t>(st.lane)];
+            for (const Car& car : lane.cars) {
+                BoxCollider2D* hit = car.hit.get();
+                if (!hit || car.shape != st.shape) continue;
+                // Only a car on the near stretch of its lane can be near.
+                float u = 0;
+                if (ObstacleMove* m = car.move.get()) {
+                    u = map_.ChainDistance(lane.index, m->iPath, m->distance);
+                } else if (GameObject* obj = car.object.get(); obj && lane.stream) {
+                    Vec3 p = obj->transform().position();
+                    u = std::hypot(p.x - lane.from.x, p.y - lane.from.y) / lane.length;
+                }
+                if (u < st.near0 || u > st.near1) continue;
+                closest_ = std::min(closest_, OrientedBox::Gap(me, BoxNow(*hit, 0)));
+            }
+        }
     }
     // When the cars that may come in the way first show on screen.
     View view;

@@ -75,6 +75,7 @@ class Autopilot : public InputSource {
         float glide = 0;    // stream: seconds of the glide
         bool train = false;
         float length = 0;   // stream: length of the glide
+        Vec2 from;          // stream: where its cars set off
         bool inReach = false;
         Vec2 lo, hi;        // where on the map its cars can be
         std::vector<Car> cars;

@@ -5,8 +5,8 @@
 
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/loop/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/loop/Engine.h"
 #include "engine/paths/PathCreator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
@@ -97,18 +97,15 @@ void PlayerMove::FixedUpdate() {
     // The camera looks ahead of the car along the road, the more the faster it goes, so that
     // traffic crossing ahead shows in time.
     Vec3 car = transform().position();
-    float heading = path->GetRotationAtDistance(distance) * 3.14159265f / 180;
     float lead = kCameraLead * realSpeed / kCruiseSpeed;
-    Tweens().Move(cam.get(),
-                  {car.x + std::cos(heading) * lead, car.y + std::sin(heading) * lead,
-                   kCameraDepth},
+    Tweens().Move(cam.get(), {car.x + heading_.x * lead, car.y + heading_.y * lead, kCameraDepth},
                   kCameraTween);
 }
 
 void PlayerMove::SetCarPosition(const PathCreator& path, float d) {
     Vec3 point;
     float rotation;
-    path.GetPoseAtDistance(d, point, rotation, EndOfPathInstruction::Loop, &cursor_);
+    path.GetPoseAtDistance(d, point, rotation, EndOfPathInstruction::Loop, &cursor_, &heading_);
     transform().SetPosition(point);
     if (spriteTransform) spriteTransform->transform().SetRotation(rotation);
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
 #include "engine/paths/BezierPath.h"
 #include "gameplay/DriveControl.h"
@@ -46,7 +47,8 @@ class PlayerMove : public Component, public Singleton<PlayerMove> {
     void Fields(FieldReader& r) override;
 
   private:
-    PathCursor cursor_;  // where the last lookup landed on the path
+    PathCursor cursor_;   // where the last lookup landed on the path
+    Vec2 heading_{1, 0};  // the road's direction where the car stands, for the camera
     void SetBrakeLight(bool on);
     void SetSkid(bool on);
     void TraceStep();

@@ -22,7 +22,13 @@ class Object {
     // True from the moment Destroy() was asked for: such an object runs no further hooks.
     bool destroyRequested() const { return destroyRequested_; }
 
-    static Object* Lookup(ObjectId id);
+    // Inline: handles are read many times a step.
+    static Object* Lookup(ObjectId id) {
+        if (id.index >= slotCount_) return nullptr;
+        const Slot& s = slots_[id.index];
+        // A slot's generation is never 0, so an empty handle ({0, 0}) finds nothing.
+        return s.generation == id.generation ? s.object : nullptr;
+    }
 
   protected:
     bool destroyRequested_ = false;
@@ -33,6 +39,14 @@ class Object {
     void AcquireId();
 
   private:
+    struct Slot {
+        Object* object = nullptr;
+        std::uint32_t generation = 1;
+    };
+    static std::vector<Slot>& Registry();
+    // The registry's slots as they stand (they move when the registry grows).
+    static inline const Slot* slots_ = nullptr;
+    static inline std::uint32_t slotCount_ = 0;
     ObjectId id_;
 };
 

@@ -31,16 +31,11 @@ Vec3 Transform::WorldPosition() const {
     return parent_->TransformPoint(localPosition);
 }
 
-void Transform::SetPosition(Vec3 world) {
-    localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+void Transform::SetWorldPosition(Vec3 world) {
+    localPosition = parent_->InverseTransformPoint(world);
 }
 
-void Transform::SetRotation(float worldDegrees) {
-    localRotation = parent_ ? worldDegrees - parent_->rotation() : worldDegrees;
-}
-
-Vec3 Transform::lossyScale() const {
-    if (!parent_) return localScale;
+Vec3 Transform::WorldScale() const {
     Vec3 p = parent_->lossyScale();
     return {p.x * localScale.x, p.y * localScale.y, p.z * localScale.z};
 }

@@ -26,10 +26,17 @@ class Transform {
 
     // World place and heading; an object at the root (most moving ones) answers inline.
     Vec3 position() const { return parent_ ? WorldPosition() : localPosition; }
-    void SetPosition(Vec3 world);
+    void SetPosition(Vec3 world) {
+        if (parent_)
+            SetWorldPosition(world);
+        else
+            localPosition = world;
+    }
     float rotation() const { return parent_ ? parent_->rotation() + localRotation : localRotation; }
-    void SetRotation(float worldDegrees);
-    Vec3 lossyScale() const;
+    void SetRotation(float worldDegrees) {
+        localRotation = parent_ ? worldDegrees - parent_->rotation() : worldDegrees;
+    }
+    Vec3 lossyScale() const { return parent_ ? WorldScale() : localScale; }
 
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
@@ -44,6 +51,8 @@ class Transform {
 
   private:
     Vec3 WorldPosition() const;
+    void SetWorldPosition(Vec3 world);
+    Vec3 WorldScale() const;
     friend class Scene;
     friend class GameObject;
     void DetachFromParent();

@@ -135,10 +135,8 @@ const PathPoint* BezierPath::SegmentPoints(int segment, PathPoint out[4]) const 
     return out;
 }
 
-float BezierPath::Wrap(float d, EndOfPathInstruction e) const {
+float BezierPath::WrapOff(float d, EndOfPathInstruction e) const {
     const float len = length_;
-    // Most lookups lie on the path already.
-    if (d >= 0 && d < len) return d;
     if (!(len > 0) || !std::isfinite(d)) return 0;
     switch (e) {
         case EndOfPathInstruction::Stop:
@@ -264,14 +262,17 @@ PathPoint BezierPath::GetDirectionAtDistance(float d, EndOfPathInstruction e) co
 float HeadingDegrees(PathPoint v) {
     // atan on [0, 1] after folding into the first octant: a least-squares fit in z^2, within
     // 5e-8 radians.
-    constexpr float kC[] = {0.999999437f,  -0.333301084f,  0.199485273f,  -0.139158886f,
-                            0.0965646527f, -0.0560658816f, 0.0219483967f, -0.00407378142f};
     const float ax = std::abs(v.x), ay = std::abs(v.y);
     const float hi = std::max(ax, ay), lo = std::min(ax, ay);
     if (!(hi > 0)) return 0;
     const float z = lo / hi, z2 = z * z;
-    float p = kC[7];
-    for (int i = 6; i >= 0; --i) p = p * z2 + kC[i];
+    const float p =
+        0.999999437f +
+        z2 * (-0.333301084f +
+              z2 * (0.199485273f +
+                    z2 * (-0.139158886f +
+                          z2 * (0.0965646527f +
+                                z2 * (-0.0560658816f + z2 * (0.0219483967f - z2 * 0.00407378142f))))));
     float a = z * p;
     if (ay > ax) a = 1.57079633f - a;
     if (v.x < 0) a = 3.14159265f - a;

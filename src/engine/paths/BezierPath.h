@@ -79,7 +79,11 @@ class BezierPath {
         float t;
     };
 
-    float Wrap(float d, EndOfPathInstruction e) const;
+    // Most lookups lie on the path already.
+    float Wrap(float d, EndOfPathInstruction e) const {
+        return d >= 0 && d < length_ ? d : WrapOff(d, e);
+    }
+    float WrapOff(float d, EndOfPathInstruction e) const;
     // Index of the first sample at or beyond d (the table's size beyond its end), from the
     // cursor when it is given.
     std::size_t SpanEnd(float d, PathCursor* cursor) const;

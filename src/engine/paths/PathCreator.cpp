@@ -46,9 +46,15 @@ float PathCreator::GetRotationAtDistance(float d, EndOfPathInstruction e) const 
     return path_.GetRotationAtDistance(d / Scale(), e) + gameObject()->transform().rotation();
 }
 
+bool PathCreator::Unchanged(const Local& l, const Transform* t) {
+    return l.transform == t && l.position == t->localPosition && l.rotation == t->localRotation &&
+           l.scale == t->localScale;
+}
+
 const PathCreator::Frame& PathCreator::WorldFrame() const {
     // Still valid while every transform from the object up to the root is as it was.
     const Transform* t = &gameObject()->transform();
+    if (chainLength_ == 1 && !t->parent() && Unchanged(chain_[0], t)) return frame_;
     int n = 0;
     bool same = chainLength_ >= 0;
     for (const Transform* p = t; p; p = p->parent(), ++n) {
@@ -57,9 +63,7 @@ const PathCreator::Frame& PathCreator::WorldFrame() const {
             same = false;
             continue;
         }
-        const Local& l = chain_[n];
-        same = l.transform == p && l.position == p->localPosition &&
-               l.rotation == p->localRotation && l.scale == p->localScale;
+        same = Unchanged(chain_[n], p);
     }
     if (same && n == chainLength_) return frame_;
 
@@ -98,11 +102,16 @@ const PathCreator::Frame& PathCreator::WorldFrame() const {
     return frame_;
 }
 
-void PathCreator::GetPoseAtDistance(float d, Vec3& point, float& rotation,
-                                    EndOfPathInstruction e, PathCursor* cursor) const {
+void PathCreator::GetPoseAtDistance(float d, Vec3& point, float& rotation, EndOfPathInstruction e,
+                                    PathCursor* cursor, Vec2* direction) const {
     const Frame& f = WorldFrame();
     PathPose pose = path_.GetPoseAtDistance(f.scale == 1 ? d : d / f.scale, e, cursor);
     point = {f.xx * pose.point.x + f.xy * pose.point.y + f.tx,
              f.yx * pose.point.x + f.yy * pose.point.y + f.ty, f.tz};
     rotation = pose.rotation + f.rotation;
+    if (!direction) return;
+    const PathPoint u = pose.direction;
+    const Vec2 w{f.xx * u.x + f.xy * u.y, f.yx * u.x + f.yy * u.y};
+    const float len = std::sqrt(w.x * w.x + w.y * w.y);
+    *direction = len > 0 ? Vec2{w.x / len, w.y / len} : Vec2{1, 0};
 }

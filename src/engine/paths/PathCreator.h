@@ -16,9 +16,11 @@ class PathCreator : public Component {
     float GetRotationAtDistance(float d, EndOfPathInstruction e = EndOfPathInstruction::Loop) const;
     // World point and heading in one lookup, in float, through the cached world frame of the
     // path's object: the per-step lookup of cars, which keep a cursor of their own on the path.
+    // direction, when asked for: the unit vector of that heading, for what looks along the road
+    // (no trigonometry needed).
     void GetPoseAtDistance(float d, Vec3& point, float& rotation,
                            EndOfPathInstruction e = EndOfPathInstruction::Loop,
-                           PathCursor* cursor = nullptr) const;
+                           PathCursor* cursor = nullptr, Vec2* direction = nullptr) const;
     const BezierPath& path() const { return path_; }
     void SetPoints(std::vector<Vec2> points, bool closed);
 
@@ -36,6 +38,7 @@ class PathCreator : public Component {
         Vec3 position, scale;
         float rotation;
     };
+    static bool Unchanged(const Local& l, const Transform* t);
     static constexpr int kMaxChain = 6;  // deeper chains are recomputed on every lookup
     const Frame& WorldFrame() const;
     float Scale() const;

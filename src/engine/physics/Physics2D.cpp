@@ -84,6 +84,13 @@ struct Physics2D::World {
         events.reserve(256);
         dispatching.reserve(256);
         groups.reserve(8);
+        // The tree's node pool doubles as it fills: room for as many colliders.
+        b2AABB none;
+        none.lowerBound.SetZero();
+        none.upperBound.SetZero();
+        std::int32_t ids[128];
+        for (std::int32_t& id : ids) id = tree.CreateProxy(none, nullptr);
+        for (std::int32_t id : ids) tree.DestroyProxy(id);
     }
 
     static bool Meet(const Group& a, const Group& b) {
@@ -166,8 +173,42 @@ struct Physics2D::World {
         if (want) toQuery = live;
     }
 
+    // A turn in degrees as Box2D's rotation. The angle is brought within 45 degrees of a
+    // multiple of 90 first, which is exact in float; short series do the rest, to float
+    // precision and without the library's sine and cosine.
+    static b2Rot RotationOf(float degrees) {
+        if (!(std::abs(degrees) < 1e6f)) return b2Rot(degrees * kDegToRad);
+        const int quarter = static_cast<int>(degrees / 90 + (degrees < 0 ? -0.5f : 0.5f));
+        const float r = (degrees - static_cast<float>(quarter) * 90) * kDegToRad;
+        const float r2 = r * r;
+        const float s =
+            r * (1 + r2 * (-1 / 6.0f + r2 * (1 / 120.0f + r2 * (-1 / 5040.0f + r2 / 362880.0f))));
+        const float c =
+            1 + r2 * (-0.5f + r2 * (1 / 24.0f +
+                                    r2 * (-1 / 720.0f + r2 * (1 / 40320.0f - r2 / 3628800.0f))));
+        b2Rot q;
+        switch (quarter & 3) {
+            case 0:
+                q.s = s, q.c = c;
+                break;
+            case 1:
+                q.s = c, q.c = -s;
+                break;
+            case 2:
+                q.s = -s, q.c = -c;
+                break;
+            default:
+                q.s = -c, q.c = s;
+                break;
+        }
+        return q;
+    }
+
     static b2Transform TransformOf(Vec3 p, float degrees) {
-        return b2Transform(b2Vec2(p.x, p.y), b2Rot(degrees * kDegToRad));
+        b2Transform xf;
+        xf.p.Set(p.x, p.y);
+        xf.q = RotationOf(degrees);
+        return xf;
     }
 
     // The shape's centre and half extents in its own frame, skin included (what the overlap
@@ -237,7 +278,7 @@ struct Physics2D::World {
         p.xf.p.Set(at.x, at.y);
         if (rotation != p.rotation) {
             p.rotation = rotation;
-            p.xf.q.Set(rotation * kDegToRad);
+            p.xf.q = RotationOf(rotation);
         }
         Bound(p);
         groups[p.group].boxes[p.groupIndex] = p.box;
