@@ -14,7 +14,9 @@ on the pipe, so each sample is taken at a known moment of game time, at a known 
 fast the run goes. Memory differs from level to level (a level's objects, its road), so flatness
 compares like with like: over every stretch of the memory pass spent on one level that lasts at
 least a tenth of the pass, the mean of the stretch's last tenth of game time must be within 5 % of
-its first tenth's. Exit status non-zero on a sanitizer report, a leak, a crash or growth."""
+its first tenth's. And a session through every level (the bot's) must peak within 5 % of the
+biggest level loaded alone: the game must not keep what it built for the levels it left.
+Exit status non-zero on a sanitizer report, a leak, a crash or growth."""
 import argparse
 import json
 import os
@@ -55,8 +57,9 @@ def tapping_script(minutes, rng, pause=1.0):
 
 
 def run(binary, args, work):
-    """Runs the game with its trace on a pipe; returns (status, stderr, samples), a sample being
-    (game time, stored level, resident kB) taken at a trace line."""
+    """Runs the game with its trace on a pipe; returns (status, stderr, samples, peak): a sample
+    is (game time, stored level, resident kB) taken at a trace line, peak the most resident kB
+    the run ever had."""
     fifo = os.path.join(work, "trace.pipe")
     if os.path.exists(fifo):
         os.unlink(fifo)
@@ -66,7 +69,7 @@ def run(binary, args, work):
                          stderr=err)
     # Opened without waiting, so a game that ends before it opens its trace does not hang this.
     fd = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
-    samples, level, pending = [], None, b""
+    samples, level, pending, ended = [], None, b"", None
     try:
         while True:
             ready, _, _ = select.select([fd], [], [], 0.1)
@@ -77,7 +80,11 @@ def run(binary, args, work):
                 except BlockingIOError:
                     pass
             if not chunk:
-                if p.poll() is not None:
+                if ended is None:
+                    pid, status, usage = os.wait4(p.pid, os.WNOHANG)
+                    if pid:
+                        ended = (os.waitstatus_to_exitcode(status), usage.ru_maxrss)
+                if ended is not None:
                     break
                 if ready:  # no writer: the game has not opened its trace yet, or closed it
                     time.sleep(0.005)
@@ -98,9 +105,12 @@ def run(binary, args, work):
     finally:
         os.close(fd)
         os.unlink(fifo)
-    p.wait()
+    if ended is None:
+        _, status, usage = os.wait4(p.pid, 0)
+        ended = (os.waitstatus_to_exitcode(status), usage.ru_maxrss)
+    p.returncode = ended[0]
     err.seek(0)
-    return p.returncode, err.read().decode("utf-8", "replace"), samples
+    return ended[0], err.read().decode("utf-8", "replace"), samples, ended[1]
 
 
 def tenth_means(samples):
@@ -154,6 +164,30 @@ def memory_verdict(samples):
     return grown
 
 
+def levels_verdict(binary, work):
+    """A session through every level must hold no more than the biggest level does alone: the
+    bot plays levels 1 to 50 in one run, and each level it played is loaded again in a run of
+    its own. Returns 1 when the session's peak is more than the limit above that level's."""
+    status, err, samples, whole = run(binary, ["--headless", "--bot", "--seed", "1",
+                                               "--data-dir", os.path.join(work, "levels-bot"),
+                                               "--until", "bot:50", "--seconds", "36000"], work)
+    levels = sorted({lv for _, lv, _ in samples if lv})
+    if status != 0 or not levels:
+        print(f"soak: levels: the bot ended with status {status}")
+        print(err[-2000:])
+        return 1
+    alone = {}
+    for lv in levels:
+        _, _, _, alone[lv] = run(binary, ["--headless", "--set", f"Level={lv}", "--seconds", "5",
+                                          "--data-dir", os.path.join(work, f"level-{lv}")], work)
+    biggest = max(alone, key=alone.get)
+    growth = (whole - alone[biggest]) / alone[biggest] * 100
+    print(f"soak: levels: peak resident {whole / 1024:.1f} MB over levels {levels[0]} to "
+          f"{levels[-1]} in one session; {alone[biggest] / 1024:.1f} MB for level {biggest} "
+          f"alone, the biggest ({growth:+.1f} %)")
+    return 1 if growth > GROWTH_LIMIT else 0
+
+
 def sanitizer_report(text):
     for marker in ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"):
         i = text.find(marker)
@@ -182,7 +216,7 @@ def main():
         for seed in (1, 2, 3):
             data = os.path.join(work, f"bot-{seed}")
             # From level 1 to the end of level 50, the last.
-            status, err, samples = run(a.binary, ["--headless", "--bot", "--seed", str(seed),
+            status, err, samples, _ = run(a.binary, ["--headless", "--bot", "--seed", str(seed),
                                                   "--data-dir", data, "--until", "bot:50",
                                                   "--seconds", "36000"], work)
             report = sanitizer_report(err)
@@ -211,7 +245,7 @@ def main():
         os.environ["ASAN_OPTIONS"] = asan
         started = time.time()
         binary = a.memory_binary if name == "memory" and a.memory_binary else a.binary
-        status, err, samples = run(binary, ["--headless", "--seed", str(a.seed), "--data-dir",
+        status, err, samples, _ = run(binary, ["--headless", "--seed", str(a.seed), "--data-dir",
                                             data, "--input", script, "--seconds",
                                             str(minutes * 60)], work)
         took = time.time() - started
@@ -228,6 +262,10 @@ def main():
             print("soak: resident memory is not flat" +
                   (" (reported only)" if a.memory_report_only else ""))
             failures += 0 if a.memory_report_only else 1
+    if has_bot and levels_verdict(a.memory_binary or a.binary, work):
+        print("soak: a session through the levels holds more than its biggest level" +
+              (" (reported only)" if a.memory_report_only else ""))
+        failures += 0 if a.memory_report_only else 1
     print("soak: clean" if not failures else f"soak: {failures} failure(s)")
     return 1 if failures else 0
 
