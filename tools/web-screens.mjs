@@ -57,7 +57,7 @@ try {
         shots.add(screen);
         if (process.env.SCREENS_DEBUG) {
           console.log(JSON.stringify(await page.evaluate(() => fareLane.events
-            .filter((e) => ['tap', 'screen', 'state'].includes(e.kind)).slice(-25))));
+            .filter((e) => e.kind !== 'sound').slice(-40))));
         }
         console.log('web-screens: ' + file);
       };
@@ -85,7 +85,8 @@ try {
           const end = await waitFor(page, input, ending, 120000);
           await input.release();
           if (!end) break;
-          await sleep(end === 'victory' ? 3000 : 2000);  // the earnings counted up
+          // The earnings count up for a second (an autopilot, where one plays, leaves then).
+          await sleep(end === 'victory' ? 900 : 2000);
           if (!shots.has(end)) await shot(page, end);
           const again = end === 'victory'
             ? tapElement(page, input, 'ButtonNextLevel', () => !fareLane.elementCenter('ButtonNextLevel'))
@@ -97,11 +98,10 @@ try {
         // The victory, if holding crashed every time: the autopilot drives level 1.
         if (!shots.has('victory')) {
           const bot = await openPage(browser, url + `?seed=1&bot=1&lang=${lang}`, viewport, { log: true });
-          const finger = pointer(bot, viewport);
-          if ((await waitFor(bot, finger, ending, 150000)) === 'victory') {
-            await sleep(3000);
-            await shot(bot, 'victory');
-          }
+          // It leaves the screen a second after it shows: watched closely, shot at once.
+          await bot.waitForFunction(() => fareLane.screens.Victory, { timeout: 150000, polling: 50 });
+          await sleep(600);
+          await shot(bot, 'victory');
         }
       } catch (e) {
         console.error(`web-screens: ${lang} ${sizeName}: ${e && e.stack || e}`);

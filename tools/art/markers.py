@@ -7,6 +7,7 @@ shows a chequered flag. The pad lies on the road where the car stops; the stop s
 kerb where the passenger waits (the station's kerb is never an empty shadow).
 Run: python3 tools/art/markers.py
 """
+import math
 import os
 import sys
 
@@ -46,18 +47,60 @@ def square_badge(colour, glyph):
             f'<g transform="translate(48 48) scale(0.85) translate(-48 -48)">{glyph}</g>')
 
 
+def circle_outline(cx, cy, r):
+    """The outline as SVG strokes it: from the right-most point, clockwise on the screen."""
+    n = 360
+    return [(cx + r * math.cos(2 * math.pi * i / n), cy + r * math.sin(2 * math.pi * i / n))
+            for i in range(n + 1)]
+
+
+def round_rect_outline(x, y, w, h, r):
+    """The outline as SVG strokes it: from the top edge's left end, clockwise on the screen."""
+    def arc(cx, cy, start):
+        return [(cx + r * math.cos(math.radians(start + a)), cy + r * math.sin(math.radians(start + a)))
+                for a in range(1, 90)]
+    return ([(x + r, y), (x + w - r, y)] + arc(x + w - r, y + r, -90)
+            + [(x + w, y + r), (x + w, y + h - r)] + arc(x + w - r, y + h - r, 0)
+            + [(x + w - r, y + h), (x + r, y + h)] + arc(x + r, y + h - r, 90)
+            + [(x, y + h - r), (x, y + r)] + arc(x + r, y + r, 180) + [(x + r, y)])
+
+
+def dashed(outline, dash, gap, stroke):
+    """What stroke-dasharray="DASH GAP" draws of the outline, as one open line a dash. SDL_image's
+    rasteriser strokes the last dash of a dashed outline from memory it never set, so the pad came
+    out differently from one load to the next; lines of their own it strokes whole."""
+    lengths = [0.0]
+    for (ax, ay), (bx, by) in zip(outline, outline[1:]):
+        lengths.append(lengths[-1] + math.hypot(bx - ax, by - ay))
+    total = lengths[-1]
+
+    def at(d):
+        i = max(1, next(k for k, v in enumerate(lengths) if v >= d))
+        (ax, ay), (bx, by) = outline[i - 1], outline[i]
+        t = (d - lengths[i - 1]) / ((lengths[i] - lengths[i - 1]) or 1)
+        return ax + (bx - ax) * t, ay + (by - ay) * t
+
+    lines = []
+    start = 0.0
+    while start < total:
+        end = min(start + dash, total)
+        points = [at(start)] + [p for p, d in zip(outline, lengths) if start < d < end] + [at(end)]
+        text = " ".join(f"{px:.2f},{py:.2f}" for px, py in points)
+        lines.append(f'<polyline points="{text}" fill="none" {stroke}/>')
+        start += dash + gap
+    return "".join(lines)
+
+
 def pickup_pad():
     return ('<circle cx="64" cy="64" r="60" fill="#ff8c42" fill-opacity="0.35"/>'
-            '<circle cx="64" cy="64" r="52" fill="none" stroke="#fff" stroke-width="5" '
-            'stroke-dasharray="12 8"/>'
-            f'<circle cx="64" cy="64" r="60" fill="none" stroke="{PICKUP}" stroke-width="4"/>')
+            + dashed(circle_outline(64, 64, 52), 12, 8, 'stroke="#fff" stroke-width="5"')
+            + f'<circle cx="64" cy="64" r="60" fill="none" stroke="{PICKUP}" stroke-width="4"/>')
 
 
 def dropoff_pad():
     return (f'<rect x="6" y="6" width="116" height="116" rx="10" fill="{DROPOFF_PAD}" fill-opacity="0.35"/>'
-            '<rect x="14" y="14" width="100" height="100" rx="6" fill="none" stroke="#fff" '
-            'stroke-width="5" stroke-dasharray="12 8"/>'
-            f'<rect x="6" y="6" width="116" height="116" rx="10" fill="none" stroke="{DROPOFF}" '
+            + dashed(round_rect_outline(14, 14, 100, 100, 6), 12, 8, 'stroke="#fff" stroke-width="5"')
+            + f'<rect x="6" y="6" width="116" height="116" rx="10" fill="none" stroke="{DROPOFF}" '
             'stroke-width="4"/>')
 
 

@@ -9,6 +9,7 @@
 #include "engine/content/ContentLimits.h"
 #include "engine/content/FieldReader.h"
 #include "engine/content/Instantiate.h"
+#include "engine/content/QuickJson.h"
 #include "engine/core/Scene.h"
 
 namespace fs = std::filesystem;
@@ -438,7 +439,7 @@ void ContentDb::AddFile(const std::string& rel, const std::string& text,
     }
     auto doc = std::make_unique<json>();
     try {
-        *doc = json::parse(text);
+        if (!QuickJson::Parse(text, *doc)) *doc = json::parse(text);
     } catch (const std::exception& e) {
         // Any of the parser's exceptions (syntax, number overflow, bad UTF-8) or memory.
         Add(problems, rel, "", ParseProblem(text, e));

@@ -280,6 +280,9 @@ PrefStore::Outcome PrefStore::OpenDb(const std::string& file, Values* loaded, st
     rc = Query(db_, fresh ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=FULL", nullptr);
     syncOff_ = fresh;
     firstPageSynced_ = !fresh;
+    // The switch of a new file's first page to the log is kept in memory, not in a rollback
+    // file made and deleted for it: a new file has nothing a broken switch could take.
+    if (fresh && rc == SQLITE_OK) rc = Query(db_, "PRAGMA journal_mode=MEMORY", nullptr);
     if (rc == SQLITE_OK) rc = Query(db_, "PRAGMA journal_mode=WAL", &mode);
     if (rc == SQLITE_OK) rc = Query(db_, kCreateTable, nullptr);
     if (rc != SQLITE_OK) {
