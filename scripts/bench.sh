@@ -320,12 +320,12 @@ report("used", [run(f"{tmp}/startup.db") for i in range(runs)])
 # A first start: a new store every run, seeded by the run.
 report("first", [run(f"{tmp}/first.{i}.db") for i in range(runs)])
 EOF2
-su() { awk -v k="$1" -v n="$2" '$1==k{print $n}' "$tmp/startup.txt"; }
+sval() { awk -v k="$1" -v n="$2" '$1==k{print $n}' "$tmp/startup.txt"; }
 for kind in used first; do
     what="used store"
     [[ $kind == first ]] && what="first start"
-    ms=$(su ${kind}_ms 2) mb=$(su ${kind}_mb 2)
-    row "headless start-up to the first fixed step, $what, wall (median of $startup_runs, $(su ${kind}_ms 3)-$(su ${kind}_ms 4))" \
+    ms=$(sval ${kind}_ms 2) mb=$(sval ${kind}_mb 2)
+    row "headless start-up to the first fixed step, $what, wall (median of $startup_runs, $(sval ${kind}_ms 3)-$(sval ${kind}_ms 4))" \
         "${ms:-none} ms" "< 8 ms" "$(verdict "${ms:-1e9} < 8")"
     row "headless start-up to the first fixed step, $what, peak resident (VmHWM, median)" \
         "${mb:-none} MB" "< 8 MB" "$(verdict "${mb:-1e9} < 8")"

@@ -14,18 +14,19 @@ PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)
 scripts/install-missing.sh "${PACKAGES[@]}"
 
 build=build-asan
+jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))  # a shared machine's fair share
 if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DFARELANE_SANITIZE=ON -DFARELANE_FUZZ=ON -DFARELANE_MEDIA_ON_DEMAND=OFF \
     -DFARELANE_BENCH=OFF >/dev/null
 fi
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"$jobs"
 [ "$mode" = --build-only ] && exit 0
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
-(cd "$build" && ctest --output-on-failure -j"$(nproc)")
+(cd "$build" && ctest --output-on-failure -j"$jobs")
 
 # The leak check really runs: a run that loses one block on purpose must fail it.
 rc=0
