@@ -60,11 +60,15 @@ echo '[{"t":1.0,"tap":"TapToStart"},{"t":1.1,"hold":true}]' >"$tmp/tap.json"
 levelCost() { # levelCost LEVEL -> instructions (or nanoseconds) per held frame
     local a b
     if ((quick)) || ! command -v valgrind >/dev/null; then
-        a=$(date +%s%N)
+        local t0 t1 t2
+        t0=$(date +%s%N)
         build/farelane --headless --frames 600 --input "$tmp/tap.json" --data-dir "$tmp/busy.$1.a" \
             --set Level="$1" >/dev/null 2>&1
-        b=$(date +%s%N)
-        echo $(((b - a) / 600))
+        t1=$(date +%s%N)
+        build/farelane --headless --frames 6600 --input "$tmp/tap.json" --data-dir "$tmp/busy.$1.b" \
+            --set Level="$1" >/dev/null 2>&1
+        t2=$(date +%s%N)
+        echo $(((t2 - t1 - (t1 - t0)) / 6000))
         return
     fi
     for n in 600 1800; do
@@ -178,7 +182,7 @@ short=() long=()
 for i in 1 2 3 4 5; do short+=("$(fpsRun 3000 $i)") long+=("$(fpsRun 15000 $i)"); done
 shortNs=$(printf '%s\n' "${short[@]}" | sort -n | sed -n 3p)
 longNs=$(printf '%s\n' "${long[@]}" | sort -n | sed -n 3p)
-fps=$(awk -v a="$shortNs" -v b="$longNs" 'BEGIN { printf "%.0f", b > a ? 12000 / ((b - a) / 1e9) : 0 }')
+fps=$(awk -v a="$shortNs" -v b="$longNs" 'BEGIN { printf "%.0f", (b > a ? 12000 / ((b - a) / 1e9) : 0) }')
 row "full game headless, busiest level $busiest held: frames per second (wall, medians of 5)" "$fps" \
     ">= 1000000" "$(verdict "$fps >= 1000000")"
 if ((benchRc != 0)); then
