@@ -32,22 +32,25 @@ struct Parser {
     void Report(const std::string& ptr, std::string what) {
         Add(problems, file, ptr, std::move(what));
     }
-    bool Number(const json& j, const std::string& ptr, double limit, float& out) {
+    // at() spells out the field's pointer, only for a fault.
+    template <class At>
+    bool Number(const json& j, At&& at, double limit, float& out) {
         std::string problem = FieldReader::NumberProblem(j, limit, &out);
         if (problem.empty()) return true;
-        Report(ptr, std::move(problem));
+        Report(at(), std::move(problem));
         return false;
     }
     // [x, y] or [x, y, z] (z = fill); out is left as it was when any part is bad.
-    void Vector(const json& j, const std::string& ptr, float fill, double limit, Vec3& out) {
+    template <class At>
+    void Vector(const json& j, At&& at, float fill, double limit, Vec3& out) {
         if (!j.is_array() || j.size() < 2 || j.size() > 3)
-            return Report(ptr, "expected an array of 2 or 3 numbers");
+            return Report(at(), "expected an array of 2 or 3 numbers");
         float f[3] = {0, 0, fill};
         bool ok = true;
         for (size_t i = 0; i < j.size(); ++i) {
             std::string problem = FieldReader::NumberProblem(j[i], limit, &f[i]);
             if (problem.empty()) continue;
-            Report(ptr + "/" + std::to_string(i), std::move(problem));
+            Report(at() + "/" + std::to_string(i), std::move(problem));
             ok = false;
         }
         if (ok) out = {f[0], f[1], f[2]};
@@ -72,46 +75,54 @@ struct Parser {
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
             const json& v = it.value();
-            std::string p = ptr;
-            FieldReader::AppendStep(p, k);
+            // The key's pointer is spelled out only where it is kept or a fault is reported:
+            // most keys of most objects need it never.
+            std::string p;
+            auto at = [&]() -> const std::string& {
+                if (p.empty()) {
+                    p = ptr;
+                    FieldReader::AppendStep(p, k);
+                }
+                return p;
+            };
             if (k == "name") {
                 nameGiven = v.is_string();
                 if (!v.is_string())
-                    Report(p, "expected a string");
+                    Report(at(), "expected a string");
                 else
                     def.name = v.get<std::string>();
             } else if (k == "id") {
                 if (!v.is_string() || v.get<std::string>().empty())
-                    Report(p, "expected a non-empty string");
+                    Report(at(), "expected a non-empty string");
                 else
                     def.id = v.get<std::string>();
             } else if (k == "tag") {
                 if (!v.is_string())
-                    Report(p, "expected a string");
+                    Report(at(), "expected a string");
                 else
                     def.tag = v.get<std::string>();
             } else if (k == "active") {
                 if (!v.is_boolean())
-                    Report(p, "expected true or false");
+                    Report(at(), "expected true or false");
                 else
                     def.active = v.get<bool>();
             } else if (k == "position") {
-                Vector(v, p, 0, ContentLimits::kMaxMagnitude, def.position);
+                Vector(v, at, 0, ContentLimits::kMaxMagnitude, def.position);
             } else if (k == "rotation") {
-                Number(v, p, ContentLimits::kMaxRotation, def.rotation);
+                Number(v, at, ContentLimits::kMaxRotation, def.rotation);
             } else if (k == "scale") {
                 float s = 1;
                 if (!v.is_number())
-                    Vector(v, p, 1, ContentLimits::kMaxScale, def.scale);
-                else if (Number(v, p, ContentLimits::kMaxScale, s))
+                    Vector(v, at, 1, ContentLimits::kMaxScale, def.scale);
+                else if (Number(v, at, ContentLimits::kMaxScale, s))
                     def.scale = {s, s, s};
             } else if (k == "components") {
                 if (!v.is_array()) {
-                    Report(p, "expected an array of components");
+                    Report(at(), "expected an array of components");
                     continue;
                 }
                 for (size_t i = 0; i < v.size(); ++i) {
-                    std::string cp = p + "/" + std::to_string(i);
+                    std::string cp = at() + "/" + std::to_string(i);
                     const json& c = v[i];
                     if (!c.is_object()) {
                         Report(cp, "expected a component object");
@@ -135,13 +146,13 @@ struct Parser {
                 }
             } else if (k == "children") {
                 if (!v.is_array()) {
-                    Report(p, "expected an array of objects");
+                    Report(at(), "expected an array of objects");
                     continue;
                 }
                 // Checked before going down: a file nested thousands deep must not take the
                 // stack with it.
                 if (depth >= ContentLimits::kMaxObjectDepth) {
-                    Report(p, "expected objects nested at most " +
+                    Report(at(), "expected objects nested at most " +
                                   std::to_string(ContentLimits::kMaxObjectDepth) +
                                   " deep through \"children\"");
                     continue;
@@ -149,11 +160,11 @@ struct Parser {
                 def.children.reserve(std::min<size_t>(v.size(), ContentLimits::kMaxObjects));
                 for (size_t i = 0; i < v.size(); ++i) {
                     ObjectDef child;
-                    if (Object(v[i], p + "/" + std::to_string(i), child, depth + 1))
+                    if (Object(v[i], at() + "/" + std::to_string(i), child, depth + 1))
                         def.children.push_back(std::move(child));
                 }
             } else {
-                Report(p, "unknown key \"" + k + "\"");
+                Report(at(), "unknown key \"" + k + "\"");
             }
         }
         if (def.name.empty() && (nameGiven || !j.contains("name")))
