@@ -185,11 +185,17 @@ class Reader {
             out = v;
             return true;
         }
+#if defined(__cpp_lib_to_chars)
         double v = 0;
         auto r = std::from_chars(start, p_, v);
         if (r.ec != std::errc() || r.ptr != p_ || !std::isfinite(v)) return false;
         out = v;
         return true;
+#else
+        // This standard library reads no floating-point numbers with from_chars (the page's):
+        // the full reader takes the document instead.
+        return false;
+#endif
     }
 
     const char* p_;
