@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/content/ContentError.h"
+#include "engine/content/FieldTape.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/MathTypes.h"
 
@@ -21,6 +22,8 @@ struct ComponentDef {
     ComponentRegistry::Factory factory = nullptr;
     const nlohmann::json* data = nullptr;
     std::string pointer;
+    // The fields as the first fault-free build read them, for the builds after it.
+    mutable FieldTape tape;
 };
 
 struct ObjectDef {

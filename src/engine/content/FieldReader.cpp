@@ -38,6 +38,7 @@ FieldReader::FieldReader(const FieldReader& parent, const nlohmann::json& obj, c
       db_(parent.db_),
       instances_(parent.instances_),
       problems_(parent.problems_),
+      tape_(parent.tape_),
       valueMode_(valueMode),
       checkKeys_(parent.checkKeys_) {}
 
@@ -86,6 +87,7 @@ void FieldReader::Fail(const std::string& pointer, const std::string& expected) 
 }
 
 void FieldReader::Report(const std::string& pointer, const std::string& expected) const {
+    if (tape_) tape_->Spoil();
     if (!problems_) Fail(pointer, expected);
     problems_->emplace_back(unit_.file, pointer, expected);
 }
@@ -96,6 +98,56 @@ const nlohmann::json* FieldReader::Take(const char* name) {
     if (it == obj_.end()) return nullptr;
     if (checkKeys_) taken_.insert(name);
     return &*it;
+}
+
+FieldTape::Entry FieldReader::Taken(const char* name, const nlohmann::json* node,
+                                   FieldTape::Kind kind) {
+    FieldTape::Entry e;
+    e.name = name;
+    e.node = node;
+    e.kind = kind;
+    return e;
+}
+
+const nlohmann::json* FieldReader::TakeArray(const char* name, size_t& n) {
+    if (const auto* e = Played(name, FieldTape::kArray)) {
+        n = static_cast<size_t>(e->i);
+        return e->node;
+    }
+    const auto* j = Take(name);
+    if (j && !ArraySize(*j, name, n)) return nullptr;
+    if (taping()) {
+        auto e = Taken(name, j, FieldTape::kArray);
+        e.i = static_cast<int>(n);
+        tape_->Add(e);
+    }
+    return j;
+}
+
+const nlohmann::json* FieldReader::TakeRecord(const char* name) {
+    if (const auto* e = Played(name, FieldTape::kRecord)) return e->node;
+    const auto* j = Take(name);
+    if (j && !IsObject(*j, name)) return nullptr;
+    if (taping()) tape_->Add(Taken(name, j, FieldTape::kRecord));
+    return j;
+}
+
+GameObject* FieldReader::TakeObject(const char* name, bool& present) {
+    int index = -1;
+    if (const auto* e = Played(name, FieldTape::kObject)) {
+        present = e->node != nullptr;
+        index = e->i;
+    } else {
+        const auto* j = Take(name);
+        present = j != nullptr;
+        if (j) index = ObjectIndex(*j, name);
+        if (taping()) {
+            auto e = Taken(name, j, FieldTape::kObject);
+            e.i = index;
+            tape_->Add(e);
+        }
+    }
+    return index < 0 ? nullptr : instances_.at(static_cast<size_t>(index));
 }
 
 bool FieldReader::ArraySize(const nlohmann::json& j, const char* name, size_t& n) const {
@@ -133,14 +185,29 @@ void FieldReader::Finish() {
 }
 
 void FieldReader::Field(const char* name, bool& v) {
-    if (const auto* j = Take(name)) {
+    if (const auto* e = Played(name, FieldTape::kBool)) {
+        if (e->node) v = e->b;
+        return;
+    }
+    const auto* j = Take(name);
+    if (j) {
         if (!j->is_boolean()) return Report(Child(name), "expected true or false");
         v = j->get<bool>();
+    }
+    if (taping()) {
+        auto e = Taken(name, j, FieldTape::kBool);
+        e.b = v;
+        tape_->Add(e);
     }
 }
 
 void FieldReader::Field(const char* name, int& v) {
-    if (const auto* j = Take(name)) {
+    if (const auto* e = Played(name, FieldTape::kInt)) {
+        if (e->node) v = e->i;
+        return;
+    }
+    const auto* j = Take(name);
+    if (j) {
         if (!j->is_number_integer()) return Report(Child(name), "expected an integer");
         // Unsigned first: a huge positive number must not wrap into range.
         if (j->is_number_unsigned() &&
@@ -151,14 +218,29 @@ void FieldReader::Field(const char* name, int& v) {
             return Report(Child(name), "expected a 32-bit integer");
         v = static_cast<int>(x);
     }
+    if (taping()) {
+        auto e = Taken(name, j, FieldTape::kInt);
+        e.i = v;
+        tape_->Add(e);
+    }
 }
 
 void FieldReader::Field(const char* name, float& v) {
-    if (const auto* j = Take(name)) {
+    if (const auto* e = Played(name, FieldTape::kFloat)) {
+        if (e->node) v = e->f[0];
+        return;
+    }
+    const auto* j = Take(name);
+    if (j) {
         float f = 0;
         std::string problem = NumberProblem(*j, ContentLimits::kMaxMagnitude, &f);
         if (!problem.empty()) return Report(Child(name), problem);
         v = f;
+    }
+    if (taping()) {
+        auto e = Taken(name, j, FieldTape::kFloat);
+        e.f[0] = v;
+        tape_->Add(e);
     }
 }
 
@@ -187,7 +269,13 @@ void FieldReader::Field(const char* name, int& v, int min, int max) {
 }
 
 void FieldReader::Field(const char* name, std::string& v) {
-    if (const auto* j = Take(name)) {
+    if (const auto* e = Played(name, FieldTape::kString)) {
+        if (e->node) v = e->node->get_ref<const std::string&>();
+        return;
+    }
+    const auto* j = Take(name);
+    if (taping()) tape_->Add(Taken(name, j, FieldTape::kString));  // spoilt below if no string
+    if (j) {
         if (!j->is_string()) return Report(Child(name), "expected a string");
         const std::string& text = j->get_ref<const std::string&>();
         if (text.size() > ContentLimits::kMaxStringBytes)
@@ -195,6 +283,27 @@ void FieldReader::Field(const char* name, std::string& v) {
                                            std::to_string(ContentLimits::kMaxStringBytes) +
                                            " bytes, not " + std::to_string(text.size()));
         v = text;  // a copy into the room v has
+    }
+}
+
+void FieldReader::TakeNumbers(const char* name, size_t min, size_t max, const char* shape,
+                              float* f, int& count) {
+    count = -1;
+    if (const auto* e = Played(name, FieldTape::kFloats)) {
+        if (e->node) {
+            count = e->i;
+            for (int k = 0; k < 4; ++k) f[k] = e->f[k];
+        }
+        return;
+    }
+    const auto* j = Take(name);
+    if (j && !Numbers(*j, name, min, max, shape, f)) return;
+    if (j) count = static_cast<int>(j->size());
+    if (taping()) {
+        auto e = Taken(name, j, FieldTape::kFloats);
+        e.i = count;
+        for (int k = 0; k < 4; ++k) e.f[k] = f[k];
+        tape_->Add(e);
     }
 }
 
@@ -216,30 +325,42 @@ bool FieldReader::Numbers(const nlohmann::json& j, const char* name, size_t min,
 }
 
 void FieldReader::Field(const char* name, Vec2& v) {
-    if (const auto* j = Take(name)) {
-        float f[2];
-        if (Numbers(*j, name, 2, 2, "expected an array of 2 numbers", f)) v = {f[0], f[1]};
-    }
+    float f[4] = {0, 0, 0, 0};
+    int n = 0;
+    TakeNumbers(name, 2, 2, "expected an array of 2 numbers", f, n);
+    if (n >= 0) v = {f[0], f[1]};
 }
 
 void FieldReader::Field(const char* name, Vec3& v) {
-    if (const auto* j = Take(name)) {
-        float f[3] = {0, 0, 0};
-        if (Numbers(*j, name, 2, 3, "expected an array of 2 or 3 numbers", f))
-            v = {f[0], f[1], f[2]};
-    }
+    float f[4] = {0, 0, 0, 0};
+    int n = 0;
+    TakeNumbers(name, 2, 3, "expected an array of 2 or 3 numbers", f, n);
+    if (n >= 0) v = {f[0], f[1], f[2]};
 }
 
 void FieldReader::Field(const char* name, Color& v) {
-    if (const auto* j = Take(name)) {
-        float f[4] = {1, 1, 1, 1};
-        if (Numbers(*j, name, 3, 4, "expected a colour [r, g, b] or [r, g, b, a]", f))
-            v = {f[0], f[1], f[2], f[3]};
-    }
+    float f[4] = {1, 1, 1, 1};
+    int n = 0;
+    TakeNumbers(name, 3, 4, "expected a colour [r, g, b] or [r, g, b, a]", f, n);
+    if (n >= 0) v = {f[0], f[1], f[2], f[3]};
 }
 
 void FieldReader::Field(const char* name, Template& v) {
-    if (const auto* j = Take(name)) {
+    if (const auto* e = Played(name, FieldTape::kTemplate)) {
+        if (e->node) v = e->t;
+        return;
+    }
+    const auto* j = Take(name);
+    if (taping()) {
+        // Taken down as read; a bad reference spoils the tape below.
+        auto e = Taken(name, j, FieldTape::kTemplate);
+        e.t = j && j->is_object() && j->size() == 1 && j->contains("template") &&
+                      (*j)["template"].is_string()
+                  ? db_.FindTemplate((*j)["template"].get_ref<const std::string&>())
+                  : nullptr;
+        tape_->Add(e);
+    }
+    if (j) {
         if (j->is_null()) {
             v = nullptr;
             return;
@@ -254,38 +375,50 @@ void FieldReader::Field(const char* name, Template& v) {
     }
 }
 
-GameObject* FieldReader::ResolveObject(const nlohmann::json& j, const char* name) const {
-    if (j.is_null()) return nullptr;
+int FieldReader::ObjectIndex(const nlohmann::json& j, const char* name) const {
+    if (j.is_null()) return -1;
     if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string() || j.size() != 1) {
         Report(Child(name), "expected an object reference {\"ref\": ID}");
-        return nullptr;
+        return -1;
     }
     const std::string& id = j["ref"].get_ref<const std::string&>();
     auto it = unit_.ids.find(id);
     if (it == unit_.ids.end()) {
         Report(Child(name) + "/ref", "unknown object id \"" + id + "\"");
-        return nullptr;
+        return -1;
     }
     if (it->second < 0) {
         Report(Child(name) + "/ref", "object id \"" + id + "\" is not unique; give one an \"id\"");
-        return nullptr;
+        return -1;
     }
-    return instances_.at(static_cast<size_t>(it->second));
+    return it->second;
 }
 
 void FieldReader::Field(const char* name, Ref<GameObject>& v) {
-    if (const auto* j = Take(name)) v = ResolveObject(*j, name);
+    bool present = false;
+    GameObject* o = TakeObject(name, present);
+    if (present) v = o;
 }
 
 void FieldReader::Enum(const char* name, int& v, std::initializer_list<const char*> names) {
+    if (const auto* e = Played(name, FieldTape::kEnum)) {
+        if (e->node) v = e->i;
+        return;
+    }
     const auto* j = Take(name);
-    if (!j) return;
+    auto taken = [&] {
+        if (!taping()) return;
+        auto e = Taken(name, j, FieldTape::kEnum);
+        e.i = v;
+        tape_->Add(e);
+    };
+    if (!j) return taken();
     if (j->is_number_integer()) {
         long long x = j->get<long long>();
         if (!j->is_number_unsigned() || j->get<std::uint64_t>() < names.size()) {
             if (x >= 0 && x < static_cast<long long>(names.size())) {
                 v = static_cast<int>(x);
-                return;
+                return taken();
             }
         }
     } else if (j->is_string()) {
@@ -293,7 +426,7 @@ void FieldReader::Enum(const char* name, int& v, std::initializer_list<const cha
         for (const char* n : names) {
             if (j->get_ref<const std::string&>() == n) {
                 v = i;
-                return;
+                return taken();
             }
             ++i;
         }

@@ -9,6 +9,7 @@
 
 #include "engine/content/ContentDb.h"
 #include "engine/content/ContentLimits.h"
+#include "engine/content/FieldTape.h"
 #include "engine/core/GameObject.h"
 
 class FieldReader;
@@ -36,6 +37,9 @@ class FieldReader {
     // Content already read once without fault has no unknown keys: instantiating it again
     // skips the bookkeeping that finds them.
     void SkipKeyCheck() { checkKeys_ = false; }
+    // Reads through tape: takes down what is read from the content, or plays back an earlier
+    // reading of the same content instead of reading it (see FieldTape).
+    void UseTape(FieldTape::Cursor* tape) { tape_ = tape; }
 
     // Why j is no number of at most limit either way ("" when it is one); the value in *out.
     static std::string NumberProblem(const nlohmann::json& j, double limit, float* out);
@@ -58,14 +62,15 @@ class FieldReader {
     template <class T>
     requires std::derived_from<T, Component>
     void Field(const char* name, Ref<T>& v) {
-        if (const auto* j = Take(name)) v = ResolveComponent<T>(*j, name);
+        bool present = false;
+        GameObject* o = TakeObject(name, present);
+        if (present) v = ComponentOf<T>(o, name);
     }
     template <class T>
     void Field(const char* name, std::vector<T>& v) {
-        const auto* j = Take(name);
-        if (!j) return;
         size_t n = 0;
-        if (!ArraySize(*j, name, n)) return;
+        const auto* j = TakeArray(name, n);
+        if (!j) return;
         v.clear();  // a vector that had room keeps it
         v.resize(n);
         for (size_t i = 0; i < n; ++i) {
@@ -76,8 +81,11 @@ class FieldReader {
     }
     template <FieldRecord T>
     void Field(const char* name, T& v) {
-        const auto* j = Take(name);
-        if (j) ReadRecord(*j, name, v);
+        if (const auto* j = TakeRecord(name)) {
+            FieldReader sub(*this, *j, valueMode_ ? nullptr : name, kNoIndex, false);
+            v.Fields(sub);
+            sub.Finish();
+        }
     }
     // An integer that content writes as one of the given names (or as its number).
     void Enum(const char* name, int& v, std::initializer_list<const char*> names);
@@ -99,6 +107,24 @@ class FieldReader {
     FieldReader(const FieldReader& parent, const nlohmann::json& obj, const char* key, size_t index,
                 bool valueMode);
     const nlohmann::json* Take(const char* name);
+    // The tape's entry for name, when one is played back.
+    const FieldTape::Entry* Played(const char* name, FieldTape::Kind kind) {
+        return tape_ ? tape_->Next(name, kind) : nullptr;
+    }
+    // Whether what is read now is taken down; Taken(...) makes its entry.
+    bool taping() const { return tape_ && tape_->recording(); }
+    static FieldTape::Entry Taken(const char* name, const nlohmann::json* node,
+                                  FieldTape::Kind kind);
+    // The array under name and its length in n; null when it is absent or (reported) no array.
+    const nlohmann::json* TakeArray(const char* name, size_t& n);
+    // Two to four numbers under name into f, their count in count (-1: absent or, reported,
+    // not such numbers).
+    void TakeNumbers(const char* name, size_t min, size_t max, const char* shape, float* f,
+                     int& count);
+    // The object under name; null when it is absent or (reported) no object.
+    const nlohmann::json* TakeRecord(const char* name);
+    // The object an object reference under name refers to; present tells whether the key is.
+    GameObject* TakeObject(const char* name, bool& present);
     // The JSON type is only declared here: the templates reach into it through these.
     // The array's length in n; false, with the fault reported, if j is no array.
     bool ArraySize(const nlohmann::json& j, const char* name, size_t& n) const;
@@ -108,14 +134,14 @@ class FieldReader {
     std::string Child(const char* name) const {
         return valueMode_ ? pointer() : pointer() + "/" + name;
     }
+    // The unit's index of the object j refers to, -1 for null or (reported) a bad reference.
     // name: the field; its pointer is only spelt out for a message.
-    GameObject* ResolveObject(const nlohmann::json& j, const char* name) const;
+    int ObjectIndex(const nlohmann::json& j, const char* name) const;
     // An array of min to max numbers into out; false, with every fault reported, if it is not.
     bool Numbers(const nlohmann::json& j, const char* name, size_t min, size_t max,
                  const char* shape, float* out) const;
     template <class T>
-    T* ResolveComponent(const nlohmann::json& j, const char* name) const {
-        GameObject* o = ResolveObject(j, name);
+    T* ComponentOf(GameObject* o, const char* name) const {
         if (!o) return nullptr;
         T* c = o->GetComponent<T>();
         if (!c)
@@ -124,14 +150,6 @@ class FieldReader {
                                     " component, \"" + o->name + "\" has none");
         return c;
     }
-    template <FieldRecord T>
-    void ReadRecord(const nlohmann::json& j, const char* name, T& out) {
-        if (!IsObject(j, name)) return;
-        FieldReader sub(*this, j, valueMode_ ? nullptr : name, kNoIndex, false);
-        out.Fields(sub);
-        sub.Finish();
-    }
-
     static constexpr size_t kNoIndex = static_cast<size_t>(-1);
     const nlohmann::json& obj_;
     // A nested reader's place, spelt out into ownPointer_ on demand.
@@ -144,6 +162,7 @@ class FieldReader {
     const ContentDb& db_;
     const std::vector<GameObject*>& instances_;
     std::vector<ContentError>* problems_;
+    FieldTape::Cursor* tape_ = nullptr;  // shared by the readers below this one
     std::unordered_set<std::string> taken_;
     bool valueMode_ = false;  // an element of an array: the reader's place is the value itself
     bool checkKeys_ = true;

@@ -44,8 +44,11 @@ void FillFields(const ContentDb& db, const UnitDef& unit, const ObjectDef& def,
     GameObject* obj = objs[static_cast<size_t>(def.index)];
     for (size_t i = 0; i < def.components.size(); ++i) {
         const auto& cd = def.components[i];
+        FieldTape::Cursor tape(cd.tape);
         FieldReader r(*cd.data, &cd.pointer, unit, db, objs, problems);
+        r.UseTape(&tape);
         if (unit.fieldsChecked) r.SkipKeyCheck();
+        const size_t before = problems ? problems->size() : 0;
         Collecting(problems, unit, cd.pointer, [&] {
             Component* c = obj->components()[i].get();
             // Any component may be authored switched off, to be enabled by game code later.
@@ -55,6 +58,7 @@ void FillFields(const ContentDb& db, const UnitDef& unit, const ObjectDef& def,
             r.Finish();
             if (!enabled) c->SetEnabled(false);
         });
+        tape.Finish(!problems || problems->size() == before);
     }
     for (const auto& c : def.children) FillFields(db, unit, c, objs, problems);
 }
