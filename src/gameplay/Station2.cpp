@@ -1,5 +1,7 @@
 #include "gameplay/Station2.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/content/ContentError.h"
@@ -16,6 +18,7 @@
 #include "gameplay/LevelController.h"
 #include "gameplay/PlayerController.h"
 #include "gameplay/ProgressBar.h"
+#include "gameplay/PanelSpot.h"
 #include "gameplay/StationSteps.h"
 #include "gameplay/TemplateShape.h"
 
@@ -44,6 +47,22 @@ GameObject* CloneAt(Template t, GameObject* anchor, Vec3 offset) {
     GameObject* clone = Instantiate(t, at);
     if (clone && anchor) clone->transform().SetParent(&anchor->transform(), true);
     return clone;
+}
+
+// The praise bubble's picture has its tail at the bottom left; from a bubble at off from the
+// passenger the tail turns towards them: mirrored when the bubble stands to their left, turned
+// over (with the line and face moved up to stay off the tail) when it stands below them.
+void PointTailAt(GameObject* bubble, Vec2 off) {
+    GameObject* back = ChildOf(bubble, 2);
+    auto* s = SpriteOf(back);
+    if (!s) return;
+    const bool below = off.y < 0;
+    if (off.x != 0) s->flipX = below ? off.x > 0 : off.x < 0;
+    if (!below) return;
+    back->transform().localRotation = 180;
+    for (int i = 0; i < 2; ++i)
+        if (GameObject* part = ChildOf(bubble, i))
+            part->transform().localPosition.y = -part->transform().localPosition.y;
 }
 
 void SetChildText(GameObject* panel, const char* line) {
@@ -156,6 +175,19 @@ void Station2::InitPassengers() {
 void Station2::InitTalkingTextEnd() {
     if (!clonePassenger) return;
     GameObject* bubble = CloneAt(endPanel, clonePassenger.get(), Vec3{kPraiseX, kPraiseY, 0});
+    if (!bubble) return;
+    // The bubble walks with the passenger from the car towards the station until both go:
+    // chosen for the whole way, the box it sweeps.
+    Vec3 from = clonePassenger->transform().position(), to = transform().position();
+    const float walked = std::min(1.0f, kRemoveTime / kWalkTime);
+    Vec2 way{(to.x - from.x) * walked, (to.y - from.y) * walked};
+    Vec2 half = PanelSpot::DrawnBox(bubble).half;
+    half = {half.x + std::fabs(way.x) / 2, half.y + std::fabs(way.y) / 2};
+    int spot = PanelSpot::Pick(half, {from.x + way.x / 2, from.y + way.y / 2}, kPraiseSpots,
+                               PanelSpot::View(), PanelSpot::Around(bubble));
+    const Vec2 off = kPraiseSpots[static_cast<size_t>(spot)];
+    PanelSpot::CentreAt(bubble, {from.x + off.x, from.y + off.y});
+    PointTailAt(bubble, off);
     SetChildText(bubble, PickLine(kPraiseEnglish, kPraiseVietnamese));
     if (!listEmoji.empty())
         SetChildSprite(
