@@ -177,7 +177,7 @@ void Station2::InitTalkingTextEnd() {
     // Chosen for where the passenger ends up, the station; the bubble walks there with them.
     Vec3 stop = transform().position();
     int spot = PanelSpot::Pick(PanelSpot::DrawnBox(bubble).half, {stop.x, stop.y}, kPraiseSpots,
-                               PanelSpot::View(), PanelSpot::Around(bubble));
+                               PanelSpot::View(bubble->scene()), PanelSpot::Around(bubble));
     const Vec2 off = kPraiseSpots[static_cast<size_t>(spot)];
     Vec3 from = clonePassenger->transform().position();
     PanelSpot::CentreAt(bubble, {from.x + off.x, from.y + off.y});
