@@ -31,9 +31,8 @@ constexpr double kTapEvery = 0.5;
 constexpr double kEndScreenWait = 1.0;  // let the end screen count up before leaving it
 constexpr int kBehind = 10;             // route samples behind the car that still count
 constexpr float kCarReach = 4.5f;       // from where a lane puts a car to the far end of its box
-// Added to a car's reach when telling that it is far from the screen: what it drives in a frame
-// and more.
-constexpr float kLookSlack = 0.5f;
+// Added to a car's reach when telling that it is far from the screen, for rounding.
+constexpr float kLookSlack = 0.1f;
 
 // Where a collider's box is from its object turned `angle` degrees.
 Vec2 OffsetOf(const BoxCollider2D& c, float angle) {
@@ -114,6 +113,19 @@ float AgeAt(float done, float glide) {
 
 bool Stopped(const GameController* game) {
     return game && (game->isPickUp || game->isDestination);
+}
+
+// Where a path car is looked for on screen: the mark at or before it on its chain (a point
+// every `spacing` along each path, those of path p from first[p] on).
+Vec2 MarkOf(const std::vector<Vec2>& marks, const std::vector<int>& first, float spacing,
+            const ObstacleMove& move) {
+    const int paths = static_cast<int>(first.size()) - 1;
+    if (paths <= 0) return {};
+    const size_t path = static_cast<size_t>(std::clamp(move.iPath, 0, paths - 1));
+    const int count = first[path + 1] - first[path];
+    if (count <= 0) return {};
+    const int k = std::clamp(static_cast<int>(move.distance / spacing), 0, count - 1);
+    return marks[static_cast<size_t>(first[path] + k)];
 }
 }  // namespace
 
@@ -243,16 +255,7 @@ ObjectId Autopilot::LastSent(const Lane& lane) {
     return {};
 }
 
-Vec2 Autopilot::MarkOf(const Lane& lane, const ObstacleMove& move) const {
-    const int paths = static_cast<int>(lane.markFirst.size()) - 1;
-    if (paths <= 0) return {};
-    const int path = std::clamp(move.iPath, 0, paths - 1);
-    const int first = lane.markFirst[static_cast<size_t>(path)];
-    const int count = lane.markFirst[static_cast<size_t>(path) + 1] - first;
-    if (count <= 0) return {};
-    const int k = std::clamp(static_cast<int>(move.distance / kMarkSpacing), 0, count - 1);
-    return lane.marks[static_cast<size_t>(first + k)];
-}
+
 
 void Autopilot::Refresh(Lane& lane) {
     if (GlideTrafficSpawner* s = lane.stream.get()) {
@@ -311,7 +314,8 @@ void Autopilot::Refresh(Lane& lane) {
         if (!known) {
             // How far its box is from the mark it is looked for by: the box's corner from its
             // centre, the centre from where it drives, and that from the mark before it.
-            const Vec2 at = MarkOf(lane, *m), centre = BoxNow(*hit, 0).centre;
+            const Vec2 at = MarkOf(lane.marks, lane.markFirst, kMarkSpacing, *m);
+            const Vec2 centre = BoxNow(*hit, 0).centre;
             car.reach = std::hypot(centre.x - at.x, centre.y - at.y) +
                         std::hypot(box.half.x, box.half.y) + kMarkSpacing + kLookSlack;
         }
@@ -420,7 +424,20 @@ Autopilot::Hit Autopilot::FirstHit(int release, int steps) const {
             speed += std::clamp(target - speed, -PlayerMove::kSpeedStep, PlayerMove::kSpeedStep);
             pos.Advance(routeLength_, speed * kStep);
         }
-        if (pos.path == quietPath && pos.distance < quietUntil) continue;
+        if (pos.path == quietPath && pos.distance < quietUntil) {
+            // Standing where no car can touch it, nothing will.
+            if (stopped) return {steps};
+            // At a steady speed, on to the end of the stretch (or the path, or the speed).
+            const float target = k <= release ? PlayerMove::kCrawlSpeed : PlayerMove::kCruiseSpeed;
+            if (speed != target) continue;
+            const float by = speed * kStep, end = routeLength_[static_cast<size_t>(pos.path)];
+            const int until = k <= release ? std::min(release, steps) : steps;
+            while (k < until && pos.distance + by < quietUntil && pos.distance + by < end) {
+                pos.distance += by;
+                ++k;
+            }
+            continue;
+        }
         const int at = map_.Unwrapped(pos.path, pos.distance);
         const int sample = map_.Wrap(at);
         if (const int busy = map_.NextBusy(sample); busy != sample) {
@@ -509,9 +526,8 @@ void Autopilot::Measure(double now) {
         }
     }
     // When the cars that may come in the way first show on screen.
-    bool unseen = false;
-    for (int i : watched_) unseen = unseen || lanes_[static_cast<size_t>(i)].unseen > 0;
-    if (!unseen) return;
+    auto unseen = [this](int i) { return lanes_[static_cast<size_t>(i)].unseen > 0; };
+    if (std::none_of(watched_.begin(), watched_.end(), unseen)) return;
     Camera* cam = camera_.get();
     if (!cam || !cam->isActiveAndEnabled()) camera_ = cam = Camera::main();
     if (!cam) return;
@@ -540,7 +556,7 @@ void Autopilot::Measure(double now) {
             // Far from the screen, it does not show; near it, its box is looked at.
             Vec2 at;
             if (const ObstacleMove* m = car.move.get()) {
-                at = MarkOf(lane, *m);
+                at = MarkOf(lane.marks, lane.markFirst, kMarkSpacing, *m);
             } else if (const GameObject* obj = car.object.get()) {
                 Vec3 p = obj->transform().position();
                 at = {p.x, p.y};

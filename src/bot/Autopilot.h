@@ -92,7 +92,7 @@ class Autopilot : public InputSource {
         std::vector<Car> cars;
         int unseen = 0;  // cars not on screen yet
     };
-    static constexpr float kMarkSpacing = 0.5f;
+    static constexpr float kMarkSpacing = 0.25f;
     struct Hit {
         int step;
         int lane = -1, car = -1;
@@ -104,8 +104,6 @@ class Autopilot : public InputSource {
     void Rebuild(Level& level);
     void Refresh(Lane& lane);
     static ObjectId LastSent(const Lane& lane);
-    // Where a path car is looked for on screen: the mark at or before it on its chain.
-    Vec2 MarkOf(const Lane& lane, const ObstacleMove& move) const;
     bool TrafficChanged();
     void Plan(double now, InputQueue& queue);
     void Forecast();
