@@ -17,6 +17,7 @@
 #include "engine/content/ContentDb.h"
 #include "engine/content/ContentLocator.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/languages/Localization.h"
 #include "engine/loop/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Trace.h"
@@ -32,6 +33,13 @@
 
 namespace {
 constexpr int kBadInput = 2;
+#ifdef __EMSCRIPTEN__
+// A page's content is the site's data file, which cannot change after it was built; the site's
+// build checks it in full (scripts/web.sh runs --check-content on it), so a page loads on demand.
+constexpr bool kContentCheckedWhenBuilt = true;
+#else
+constexpr bool kContentCheckedWhenBuilt = false;
+#endif
 
 #ifdef __linux__
 // Where SDL_GetPrefPath("farelane", "farelane") puts the store on Linux, worked out without SDL so
@@ -186,14 +194,15 @@ int App::Run() {
     }
 }
 
-void App::SetServiceFlags() const {
+void App::SetServiceFlags() {
     // Headless runs are tests and tools: no adverts, analytics or leaderboard unless asked for.
     std::string ads = o_.ads.empty() ? (o_.headless ? "off" : "fill") : o_.ads;
-    ServiceFlags::ParseAds(ads, &ServiceFlags::ads);
-    ServiceFlags::watchRewards = o_.reward != "skip";
+    ServiceFlags& flags = ServiceFlags::Of(runtime_.engine().scene());
+    ServiceFlags::ParseAds(ads, &flags.ads);
+    flags.watchRewards = o_.reward != "skip";
     // The analytics log goes beside the store.
-    ServiceFlags::dataDir = std::filesystem::path(StorePath()).parent_path().string();
-    if (ServiceFlags::dataDir.empty()) ServiceFlags::dataDir = ".";
+    flags.dataDir = std::filesystem::path(StorePath()).parent_path().string();
+    if (flags.dataDir.empty()) flags.dataDir = ".";
 }
 
 void App::StartContentCheck() {
@@ -212,7 +221,7 @@ bool App::LoadContent() {
     // started once its first frame is up (or before its window where there is none), and ends
     // on what it finds. A headless run plays one level of many and leaves it to --check-content.
     checkBeside_ = !o_.headless && !o_.checkContent && ContentCheckProcess::Available();
-    bool full = o_.checkContent || (!o_.headless && !checkBeside_);
+    bool full = o_.checkContent || (!o_.headless && !checkBeside_ && !kContentCheckedWhenBuilt);
     std::vector<ContentError> problems = runtime_.LoadContent(ContentRoot(), full);
     if (problems.empty()) return true;
     if (!ReportedByCheck())
@@ -250,8 +259,11 @@ int App::RunFrames() {
         if (!store) return;
         store->Poll();
         // Once each time saving stops working: the player has no terminal to read the log.
-        if (std::string notice = store->TakeNotice(); !notice.empty())
+        if (std::string notice = store->TakeNotice(); !notice.empty()) {
+            notice = Localization::TermIn(Localization::CurrentLanguage(), "SAVE_NOT_WRITTEN",
+                                          notice);
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Fare Lane", notice.c_str(), nullptr);
+        }
     };
     wo.onPause = [&engine, store](bool paused) {
         if (paused && store) store->WaitUntilCommitted();  // may come from another thread

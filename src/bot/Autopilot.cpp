@@ -529,7 +529,7 @@ void Autopilot::Measure(double now) {
     auto unseen = [this](int i) { return lanes_[static_cast<size_t>(i)].unseen > 0; };
     if (std::none_of(watched_.begin(), watched_.end(), unseen)) return;
     Camera* cam = camera_.get();
-    if (!cam || !cam->isActiveAndEnabled()) camera_ = cam = Camera::main();
+    if (!cam || !cam->isActiveAndEnabled()) camera_ = cam = Camera::main(move->gameObject()->scene());
     if (!cam) return;
     if (cam->orthographicSize != viewSize_) {
         // The corners as a camera at the origin sees them; the camera only moves after.
