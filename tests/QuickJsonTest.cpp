@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/content/ContentLimits.h"
 #include "engine/content/QuickJson.h"
 
 using nlohmann::json;
@@ -96,6 +97,43 @@ TEST(QuickJson, ReadsPlainJsonAsNlohmannDoesAndDeclinesTheRest) {
         json slow = json::parse(c.text);
         EXPECT_TRUE(Same(quick, slow)) << c.text;
     }
+}
+
+// Nested as deep as the content may go it reads; one deeper it declines (the loader then reports
+// the depth without handing the text to nlohmann's recursive reader). Arrays of every length
+// around the doublings of a growing list, inside each other, keep their items in order.
+TEST(QuickJson, ReadsUpToTheDepthLimitAndDeclinesPastIt) {
+    const int limit = ContentLimits::kMaxJsonDepth;
+    auto nested = [](int depth, const char* open, const char* inner, const char* close) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += open;
+        text += inner;
+        for (int i = 0; i < depth; ++i) text += close;
+        return text;
+    };
+    for (const std::string& text :
+         {nested(limit, "[", "1", "]"), nested(limit - 1, "{\"k\":", "[2,3]", "}")}) {
+        json quick;
+        ASSERT_TRUE(QuickJson::Parse(text, quick)) << text.size();
+        EXPECT_TRUE(Same(quick, json::parse(text)));
+    }
+    for (const std::string& text :
+         {nested(limit + 1, "[", "", "]"), nested(limit, "{\"k\":", "[]", "}"),
+          nested(10 * limit, "[", "", "]")}) {
+        json quick;
+        EXPECT_FALSE(QuickJson::Parse(text, quick)) << text.size();
+    }
+
+    std::string lists = "[";
+    for (int n = 0; n <= 17; ++n) {
+        lists += n ? ",[" : "[";
+        for (int i = 0; i < n; ++i) lists += (i ? "," : "") + nested(i % 3, "[", std::to_string(i).c_str(), "]");
+        lists += "]";
+    }
+    lists += "]";
+    json quick;
+    ASSERT_TRUE(QuickJson::Parse(lists, quick));
+    EXPECT_TRUE(Same(quick, json::parse(lists)));
 }
 
 TEST(QuickJson, ReadsTheShippedContentAsNlohmannDoes) {

@@ -180,7 +180,7 @@ std::string Layout(const std::string& roadFields) {
            roadFields + "}]}]}]}";
 }
 
-TEST(RoadContentFields, AreReadAndBuildTheStripOnLoad) {
+TEST(RoadContentFields, AreReadAndBuildTheStrip) {
     QuietLog quiet;
     Engine engine;
     ContentDb db;
@@ -223,26 +223,85 @@ TEST(RoadContentFields, ALayoutLoadedAgainSharesItsStrip) {
     EXPECT_FLOAT_EQ(first->strip().length(), 3);
 }
 
-// A session through many levels keeps the strips of the last few roads only: the road built
-// first is built again, the one built last is still shared.
-TEST(RoadContentFields, ManyLayoutsKeepOnlyTheLastStrips) {
+// A town of several roads along one path, each its own width.
+std::string Roads(int count) {
+    std::string roads;
+    for (int i = 0; i < count; ++i)
+        roads += R"(,{"name":"Road","components":[{"type":"RoadRenderer","paths":[{"ref":"P"}],)" +
+                 std::string(R"("width":)") + std::to_string(0.5 + 0.25 * i) + "}]}";
+    return R"({"version":1,"templates":[{"name":"Town","children":[
+        {"name":"P","components":[{"type":"PathCreator","points":[[0,0],[1,0],[2,0],[3,0]]}]})" +
+           roads + "]}]}";
+}
+
+std::vector<RoadRenderer*> RoadsOf(GameObject* town) {
+    std::vector<RoadRenderer*> out;
+    for (Transform* t : town->transform().children())
+        if (auto* r = t->gameObject()->GetComponent<RoadRenderer>()) out.push_back(r);
+    return out;
+}
+
+// A level of many roads played again (a restart) builds none of them: every road draws the
+// strip it drew before, and a run that draws nothing builds no strip at all.
+TEST(RoadContentFields, ALevelOfManyRoadsLoadedAgainSharesEveryStrip) {
     QuietLog quiet;
     Engine engine;
     ContentDb db;
-    db.AddFile("templates/town.json", Layout(R"("paths":[{"ref":"P"}])"));
+    db.AddFile("templates/town.json", Roads(12));
     engine.SetContent(&db);
-    auto road = [&](float width) {
+    GameObject* town = engine.Instantiate(db.FindTemplate("Town"), {0, 0, 0});
+    const size_t kept = RoadRenderer::KeptStrips();
+    engine.Frame(1.0 / 60);
+    EXPECT_EQ(RoadRenderer::KeptStrips(), kept) << "built with nothing drawn";
+    std::vector<const RoadStrip*> drawn;
+    for (RoadRenderer* r : RoadsOf(town)) drawn.push_back(&r->strip());
+    ASSERT_EQ(drawn.size(), 12u);
+    for (int restart = 0; restart < 3; ++restart) {
+        Destroy(town);
+        engine.Frame(1.0 / 60);
+        town = engine.Instantiate(db.FindTemplate("Town"), {0, 0, 0});
+        std::vector<RoadRenderer*> roads = RoadsOf(town);
+        ASSERT_EQ(roads.size(), drawn.size());
+        for (size_t i = 0; i < roads.size(); ++i)
+            EXPECT_EQ(&roads[i]->strip(), drawn[i]) << "road " << i << ", restart " << restart;
+    }
+}
+
+// A session through many levels holds the strips of the last level only.
+TEST(RoadContentFields, ASessionThroughManyLevelsKeepsTheLastLevelsStrips) {
+    QuietLog quiet;
+    Engine engine;
+    ContentDb db;
+    db.AddFile("templates/town.json", Roads(6));
+    engine.SetContent(&db);
+    for (int level = 1; level <= 20; ++level) {
         GameObject* town = engine.Instantiate(db.FindTemplate("Town"), {0, 0, 0});
-        auto* r = town->transform().Find("Road")->gameObject()->GetComponent<RoadRenderer>();
-        r->width = width;
-        r->Rebuild();
-        return r;
-    };
-    RoadRenderer* first = road(0.5f);
-    RoadRenderer* last = nullptr;
-    for (int level = 1; level <= 20; ++level) last = road(0.5f + 0.1f * static_cast<float>(level));
-    EXPECT_EQ(&road(last->width)->strip(), &last->strip());
-    EXPECT_NE(&road(first->width)->strip(), &first->strip());
+        for (RoadRenderer* r : RoadsOf(town)) {
+            r->width += 0.01f * static_cast<float>(level);  // every level its own roads
+            r->Rebuild();
+        }
+        EXPECT_LE(RoadRenderer::KeptStrips(), 12u) << "level " << level;
+        Destroy(town);
+        engine.Frame(1.0 / 60);
+    }
+    EXPECT_EQ(RoadRenderer::KeptStrips(), 6u);
+}
+
+// A road rebuilt again and again from new paths keeps a few of its old strips, not all.
+TEST(RoadContentFields, ARoadRebuiltOverAndOverKeepsFewStrips) {
+    QuietLog quiet;
+    Engine engine;
+    ContentDb db;
+    db.AddFile("templates/town.json", Roads(2));
+    engine.SetContent(&db);
+    GameObject* town = engine.Instantiate(db.FindTemplate("Town"), {0, 0, 0});
+    std::vector<RoadRenderer*> roads = RoadsOf(town);
+    (void)roads[1]->strip();  // the other road holds its strip all along
+    for (int i = 1; i <= 50; ++i) {
+        roads[0]->width = 0.5f + 0.01f * static_cast<float>(i);
+        roads[0]->Rebuild();
+    }
+    EXPECT_LE(RoadRenderer::KeptStrips(), 2u + 8u);
 }
 
 TEST_P(RoadContent, StopsLoadingWithFileAndPointer) {

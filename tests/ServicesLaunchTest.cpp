@@ -27,9 +27,11 @@ class ServicesLaunch : public testing::Test {
     void TearDown() override { fs::remove_all(dir); }
 
     // One short launch; the analytics events of its trace, in order.
-    std::vector<std::string> Launch(const std::string& extra = "--ads fill") {
+    std::vector<std::string> Launch(const std::string& extra = "--ads fill",
+                                    const std::string& before = "") {
         fs::path trace = dir / "trace.jsonl";
-        std::string cmd = std::string(FARELANE_BINARY) + " --headless --frames 5 --data-dir " +
+        std::string cmd = before + std::string(FARELANE_BINARY) +
+                          " --headless --frames 5 --data-dir " +
                           dir.string() + " --trace " + trace.string() + " " + extra +
                           " >/dev/null 2>&1";
         EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -73,6 +75,24 @@ TEST_F(ServicesLaunch, WithoutServicesNothingIsSentOrCounted) {
     EXPECT_TRUE(Launch("--ads off").empty());
     EXPECT_EQ(Stored("openApp"), -1);
     EXPECT_FALSE(fs::exists(dir / "analytics.jsonl"));
+}
+
+// What the player did stays the player's, like the store: 0600 under any umask, and a log left
+// readable by others is closed to them on the next launch.
+TEST_F(ServicesLaunch, TheEventLogIsThePlayersAlone) {
+    const fs::path log = dir / "analytics.jsonl";
+    for (bool leftOpen : {false, true}) {
+        fs::remove(log);
+        if (leftOpen) {
+            std::ofstream(log) << "{}\n";
+            fs::permissions(log, fs::perms::owner_read | fs::perms::owner_write |
+                                     fs::perms::group_read | fs::perms::others_read);
+        }
+        EXPECT_FALSE(Launch("--ads fill", "umask 000; ").empty());
+        ASSERT_TRUE(fs::exists(log));
+        EXPECT_EQ(fs::status(log).permissions(), fs::perms::owner_read | fs::perms::owner_write)
+            << (leftOpen ? "left readable" : "new");
+    }
 }
 
 }  // namespace

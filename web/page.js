@@ -54,19 +54,11 @@
   if (seed && /^[0-9]{1,18}$/.test(seed)) args.push('--seed', seed);
   if (query.get('bot') === '1') args.push('--bot');
 
+  // The game draws with WebGL where the browser gives it a context, in software otherwise (or
+  // when the address asks for it); it says which once its first frame is up. No probe here: on
+  // a browser just started, the first WebGL context waits for the graphics process, which is
+  // better spent downloading and starting the game.
   var software = query.get('renderer') === 'software';
-  if (!software) {
-    var probe = document.createElement('canvas');
-    var gl = null;
-    try { gl = probe.getContext('webgl2') || probe.getContext('webgl'); } catch (e) { gl = null; }
-    if (!gl) {
-      software = true;
-      notice.textContent = 'WebGL is not available: the game draws in software, which may be slower.';
-      notice.hidden = false;
-      setTimeout(function () { notice.hidden = true; }, 6000);
-    }
-  }
-
   // What the game does, for the page and its tests.
   var game = window.fareLane = {
     events: [],       // the last trace events (objects), oldest first
@@ -77,7 +69,7 @@
     frameMs: [],      // work time of each frame (update and draw), newest last
     playMs: {},       // level -> work times of its frames in play
     ended: false,
-    renderer: software ? 'software' : 'webgl',
+    renderer: '',     // 'webgl' or 'software', once the first frame is up
     store: function () { return Module.fareLaneStore; },
     heapBytes: function () { return typeof HEAP8 !== 'undefined' ? HEAP8.length : 0; },
     // A stored integer ("Level", "Money", ...), as the game reads it.
@@ -126,8 +118,14 @@
     onAbort: function (what) {
       showMessage('The game stopped: ' + what + '. Reload the page to play again.');
     },
-    fareLaneFirstFrame: function () {
+    fareLaneFirstFrame: function (renderer) {
       game.firstFrameMs = performance.now();  // from the start of the page's navigation
+      game.renderer = renderer === 'software' ? 'software' : 'webgl';
+      if (game.renderer === 'software' && !software) {
+        notice.textContent = 'WebGL is not available: the game draws in software, which may be slower.';
+        notice.hidden = false;
+        setTimeout(function () { notice.hidden = true; }, 6000);
+      }
       loading.hidden = true;
       canvas.focus();
     },

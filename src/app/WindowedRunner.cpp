@@ -86,6 +86,7 @@ class WindowedRun {
         return rc_;
     }
     int rc() const { return rc_; }
+    SDL_Renderer* renderer() const { return window_.renderer(); }
 
   private:
     void Screenshot() {
@@ -114,7 +115,8 @@ int RunWindowed(Engine& engine, const WindowOptions& opts) {
     // The page outlives main(): the run is kept for the browser's frame callbacks.
     auto* run = new WindowedRun(engine, opts);
     if (!run->Open()) return run->rc();
-    WebPage::RunFrames(engine, [run] { return run->Step(); });  // returns only if the run ended at once
+    // Returns only if the run ended at once.
+    WebPage::RunFrames(engine, run->renderer(), [run] { return run->Step(); });
     return run->Finish();
 }
 #else

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "bot/TemplateHitBox.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputQueue.h"
 #include "engine/loop/Engine.h"
@@ -30,6 +31,9 @@ constexpr double kTapEvery = 0.5;
 constexpr double kEndScreenWait = 1.0;  // let the end screen count up before leaving it
 constexpr int kBehind = 10;             // route samples behind the car that still count
 constexpr float kCarReach = 4.5f;       // from where a lane puts a car to the far end of its box
+// Added to a car's reach when telling that it is far from the screen: what it drives in a frame
+// and more.
+constexpr float kLookSlack = 0.5f;
 
 // The world box of a collider on an object at `centre` turned `angle` degrees.
 OrientedBox BoxOf(const BoxCollider2D& c, Vec2 centre, float angle, float margin) {
@@ -56,15 +60,14 @@ BoxCollider2D* HitBox(GameObject* car) {
     return nullptr;
 }
 
-// A position on a chain of paths, moved on the way the car and the path cars move.
+// A position on a chain of paths (of these lengths), moved on the way the car moves.
 struct ChainPos {
     int path = 0;
     float distance = 0;
-    void Advance(const std::vector<Ref<PathCreator>>& chain, float by) {
+    void Advance(const std::vector<float>& lengths, float by) {
         distance += by;
-        const PathCreator* p = chain[static_cast<size_t>(path)].get();
-        if (p && distance >= p->length()) {
-            path = path + 1 >= static_cast<int>(chain.size()) ? 0 : path + 1;
+        if (distance >= lengths[static_cast<size_t>(path)]) {
+            path = path + 1 >= static_cast<int>(lengths.size()) ? 0 : path + 1;
             distance = 0;
         }
     }
@@ -90,12 +93,11 @@ struct View {
     }
 };
 
-View CameraView() {
+View CameraView(const Camera& cam) {
     View v;
-    Camera* cam = Camera::main();
-    if (!cam) return v;
-    Vec3 a = cam->CanvasToWorld({0, 0});
-    Vec3 b = cam->CanvasToWorld({static_cast<float>(Viewport::kWidth),
+    const Viewport port = cam.viewport();
+    Vec2 a = port.CanvasToWorld({0, 0});
+    Vec2 b = port.CanvasToWorld({static_cast<float>(Viewport::kWidth),
                                  static_cast<float>(Viewport::kHeight)});
     v.valid = true;
     v.lo = {std::min(a.x, b.x), std::min(a.y, b.y)};
@@ -118,7 +120,7 @@ bool Stopped(const GameController* game) {
 }
 }  // namespace
 
-Autopilot::Autopilot(Trace& trace) : trace_(trace) {
+Autopilot::Autopilot(Trace& trace, double startWait) : trace_(trace), startWait_(startWait) {
     trace_.AddListener([this](const std::string& kind, const nlohmann::json& line) {
         if (kind == "outcome") OnLevelEnd(line);
     });
@@ -155,9 +157,11 @@ void Autopilot::Poll(double now, InputQueue& queue) {
     if (game->stateGame == GameController::START) {
         if (held_) queue.Hold(held_ = false);
         playStart_ = -1;
-        Tap(now, queue, "TapToStart");
+        if (startSince_ < 0) startSince_ = now;
+        if (now - startSince_ >= startWait_) Tap(now, queue, "TapToStart");
         return;
     }
+    startSince_ = -1;
     if (playStart_ < 0) {
         playStart_ = now;
         fares_ = 0;
@@ -174,6 +178,10 @@ void Autopilot::Poll(double now, InputQueue& queue) {
 void Autopilot::Rebuild(Level& level) {
     level_ = level.id();
     lanes_.clear();
+    camera_ = nullptr;
+    routeLength_.clear();
+    // A missing path is never left (as the car does not move on one).
+    for (const auto& p : level.pathCreator) routeLength_.push_back(p ? p->length() : 1e30f);
     PlayerMove* move = PlayerMove::instance.get();
     auto* box = move ? move->gameObject()->GetComponent<BoxCollider2D>() : nullptr;
     playerBox_ = box;
@@ -196,6 +204,10 @@ void Autopilot::Rebuild(Level& level) {
         if (lane.length <= 0) continue;
         lane.index = map_.AddGlideLane({from.x, from.y}, {to.x, to.y},
                                        s->spawnPoint->transform().rotation());
+        // Where each kind of car it may send meets the route, before any is sent.
+        for (Template t : s->listObstacles)
+            if (TemplateHitBox box; TemplateHitBox::Read(t, &box))
+                map_.ShapeOf(lane.index, {box.half, box.centre});
         lane.lo = {std::min(from.x, to.x) - kCarReach, std::min(from.y, to.y) - kCarReach};
         lane.hi = {std::max(from.x, to.x) + kCarReach, std::max(from.y, to.y) + kCarReach};
         lanes_.push_back(std::move(lane));
@@ -205,18 +217,43 @@ void Autopilot::Rebuild(Level& level) {
         Lane lane;
         lane.ring = s;
         lane.index = map_.AddChainLane(s->pathCreatorObstacle);
+        for (Template t : s->listObstaclesAI)
+            if (TemplateHitBox box; TemplateHitBox::Read(t, &box))
+                map_.ShapeOf(lane.index, {box.half, box.offset});
         lane.lo = {1e30f, 1e30f};
         lane.hi = {-1e30f, -1e30f};
         for (const auto& ref : s->pathCreatorObstacle) {
             const PathCreator* p = ref.get();
-            for (float d = 0; p && d <= p->length(); d += 0.5f) {
-                Vec3 q = p->GetPointAtDistance(d);
+            lane.markFirst.push_back(static_cast<int>(lane.marks.size()));
+            for (int k = 0; p && k * kMarkSpacing <= p->length(); ++k) {
+                Vec3 q = p->GetPointAtDistance(k * kMarkSpacing);
+                lane.marks.push_back({q.x, q.y});
                 lane.lo = {std::min(lane.lo.x, q.x - kCarReach), std::min(lane.lo.y, q.y - kCarReach)};
                 lane.hi = {std::max(lane.hi.x, q.x + kCarReach), std::max(lane.hi.y, q.y + kCarReach)};
             }
         }
+        lane.markFirst.push_back(static_cast<int>(lane.marks.size()));
         lanes_.push_back(std::move(lane));
     }
+    watched_.clear();
+    watched_.reserve(lanes_.size());
+}
+
+ObjectId Autopilot::LastSent(const Lane& lane) {
+    if (GlideTrafficSpawner* s = lane.stream.get()) return s->cloneObstacle.id();
+    if (PathTrafficSpawner* r = lane.ring.get()) return r->cloneObstacle.id();
+    return {};
+}
+
+Vec2 Autopilot::MarkOf(const Lane& lane, const ObstacleMove& move) const {
+    const int paths = static_cast<int>(lane.markFirst.size()) - 1;
+    if (paths <= 0) return {};
+    const int path = std::clamp(move.iPath, 0, paths - 1);
+    const int first = lane.markFirst[static_cast<size_t>(path)];
+    const int count = lane.markFirst[static_cast<size_t>(path) + 1] - first;
+    if (count <= 0) return {};
+    const int k = std::clamp(static_cast<int>(move.distance / kMarkSpacing), 0, count - 1);
+    return lane.marks[static_cast<size_t>(first + k)];
 }
 
 void Autopilot::Refresh(Lane& lane) {
@@ -235,6 +272,7 @@ void Autopilot::Refresh(Lane& lane) {
         float heading = obj->transform().rotation();
         Vec2 off = TurnDegrees(now.centre - Vec2{p.x, p.y}, -heading);
         car.shape = map_.ShapeOf(lane.index, {now.half, off});
+        car.reach = std::hypot(off.x, off.y) + std::hypot(now.half.x, now.half.y) + kLookSlack;
         // Caught when its box reaches the end trigger (a train by the nose); the next one
         // starts at the spawn point.
         float reach = lane.train ? kTrainNose : now.half.x;
@@ -247,35 +285,48 @@ void Autopilot::Refresh(Lane& lane) {
     if (!s) return;
     lane.lastSent = s->cloneObstacle.id();
     // The cars already known keep what was seen of them.
-    std::vector<Car> old;
-    old.swap(lane.cars);
+    oldCars_.assign(lane.cars.begin(), lane.cars.end());
+    lane.cars.clear();
     moves_.clear();
     s->gameObject()->GetComponentsInChildren(moves_);
     for (ObstacleMove* m : moves_) {
         BoxCollider2D* hit = HitBox(m->gameObject());
         if (!hit || m->gameObject()->destroyRequested()) continue;
         Car car;
-        for (const Car& o : old)
-            if (o.move == m) car = o;
+        bool known = false;
+        for (const Car& o : oldCars_)
+            if (o.move == m) car = o, known = true;
         car.object = m->gameObject();
         car.hit = hit;
         car.move = m;
         OrientedBox box = BoxOf(*hit, {0, 0}, 0, 0);
         car.shape = map_.ShapeOf(lane.index, {box.half, box.centre});
+        if (!known) {
+            // How far its box is from the mark it is looked for by: the box's corner from its
+            // centre, the centre from where it drives, and that from the mark before it.
+            const Vec2 at = MarkOf(lane, *m), centre = BoxNow(*hit, 0).centre;
+            car.reach = std::hypot(centre.x - at.x, centre.y - at.y) +
+                        std::hypot(box.half.x, box.half.y) + kMarkSpacing + kLookSlack;
+        }
         lane.cars.push_back(car);
     }
 }
 
 bool Autopilot::TrafficChanged() {
     // A stream sends its next car as it catches the last; a ring makes its cars one by one.
+    // Before the first look every lane is read; after it only those in reach are watched, and
+    // the others are read again when they come into reach (Forecast).
+    if (planUntil_ < 0) {
+        for (Lane& lane : lanes_)
+            if (LastSent(lane) != lane.lastSent) Refresh(lane);
+        return true;
+    }
     bool changed = false;
-    for (Lane& lane : lanes_) {
-        ObjectId sent;
-        if (GlideTrafficSpawner* s = lane.stream.get()) sent = s->cloneObstacle.id();
-        else if (PathTrafficSpawner* r = lane.ring.get()) sent = r->cloneObstacle.id();
-        if (sent == lane.lastSent) continue;
+    for (int i : watched_) {
+        Lane& lane = lanes_[static_cast<size_t>(i)];
+        if (LastSent(lane) == lane.lastSent) continue;
         Refresh(lane);
-        changed = changed || lane.inReach || planUntil_ < 0;
+        changed = true;
     }
     return changed;
 }
@@ -301,8 +352,13 @@ void Autopilot::Forecast() {
     const int reach = static_cast<int>(PlayerMove::kCruiseSpeed * lookSteps_ * kStep /
                                        CrossingMap::kSpacing) + 1;
     pieces_.clear();
+    watched_.clear();
     for (Lane& lane : lanes_) {
         lane.inReach = map_.LaneWithin(lane.index, here - kBehind, reach + kBehind);
+        if (lane.inReach) {
+            watched_.push_back(static_cast<int>(&lane - lanes_.data()));
+            if (LastSent(lane) != lane.lastSent) Refresh(lane);
+        }
         for (Car& car : lane.cars) {
             car.piece = -1;
             if (!lane.inReach) continue;
@@ -342,16 +398,16 @@ void Autopilot::Forecast() {
 Autopilot::Hit Autopilot::FirstHit(int release, int steps) const {
     PlayerMove* move = PlayerMove::instance.get();
     Level* level = Level::instance.get();
-    if (!move || !level || level->pathCreator.empty()) return {steps};
+    if (!move || !level || routeLength_.empty()) return {steps};
     const bool stopped = Stopped(GameController::instance.get());
     float speed = move->realSpeed;
-    ChainPos pos{std::clamp(move->iPath, 0, static_cast<int>(level->pathCreator.size()) - 1),
+    ChainPos pos{std::clamp(move->iPath, 0, static_cast<int>(routeLength_.size()) - 1),
                  move->distance};
     for (int k = 1; k <= steps; ++k) {
         if (!stopped) {
             float target = k <= release ? PlayerMove::kCrawlSpeed : PlayerMove::kCruiseSpeed;
             speed += std::clamp(target - speed, -PlayerMove::kSpeedStep, PlayerMove::kSpeedStep);
-            pos.Advance(level->pathCreator, speed * kStep);
+            pos.Advance(routeLength_, speed * kStep);
         }
         for (const CrossingMap::Stretch& st : map_.At(map_.SampleAt(pos.path, pos.distance))) {
             if (st.touch0 > st.touch1) continue;
@@ -432,17 +488,29 @@ void Autopilot::Measure(double now) {
         }
     }
     // When the cars that may come in the way first show on screen.
-    View view;
-    bool looked = false;
-    for (Lane& lane : lanes_) {
-        if (!lane.inReach) continue;
-        if (!looked) view = CameraView(), looked = true;
+    if (watched_.empty()) return;
+    Camera* cam = camera_.get();
+    if (!cam || !cam->isActiveAndEnabled()) camera_ = cam = Camera::main();
+    if (!cam) return;
+    const View view = CameraView(*cam);
+    for (int i : watched_) {
+        Lane& lane = lanes_[static_cast<size_t>(i)];
         if (!view.Overlaps(lane.lo, lane.hi)) continue;
         for (Car& car : lane.cars) {
             if (car.firstSeen >= 0) continue;
             BoxCollider2D* hit = car.hit.get();
             if (!hit) continue;
-            if (!view.Shows(BoxNow(*hit, 0))) {
+            // Far from the screen, it does not show; near it, its box is looked at.
+            Vec2 at;
+            if (const ObstacleMove* m = car.move.get()) {
+                at = MarkOf(lane, *m);
+            } else if (const GameObject* obj = car.object.get()) {
+                Vec3 p = obj->transform().position();
+                at = {p.x, p.y};
+            }
+            const bool far = at.x + car.reach < view.lo.x || at.x - car.reach > view.hi.x ||
+                             at.y + car.reach < view.lo.y || at.y - car.reach > view.hi.y;
+            if (far || !view.Shows(BoxNow(*hit, 0))) {
                 if (car.hitAt >= 0 && car.hitAt < now) car.hitAt = -1;
                 continue;
             }

@@ -10,6 +10,7 @@
 #include "engine/input/InputSource.h"
 
 class BoxCollider2D;
+class Camera;
 class GameObject;
 class GlideTrafficSpawner;
 class Level;
@@ -37,8 +38,9 @@ class Trace;
 // moment it is found; null if no car ever stood in the way).
 class Autopilot : public InputSource {
   public:
-    // Follows the trace to see each level end.
-    explicit Autopilot(Trace& trace);
+    // Follows the trace to see each level end. On every start screen it waits `startWait`
+    // seconds before tapping, as a player who looks first would (the traffic moves meanwhile).
+    explicit Autopilot(Trace& trace, double startWait = 0);
 
     void Poll(double now, InputQueue& queue) override;
 
@@ -63,6 +65,7 @@ class Autopilot : public InputSource {
         float age = 0;           // stream cars: seconds since it set off, at the last look
         double firstSeen = -1;   // game time it first showed on screen
         double hitAt = -1;       // when holding on would hit it, found before it showed
+        float reach = 0;         // from where it is looked for on screen to its box's far corner
         // Path cars: its forecast, pieces of steady driving (one a path) in pieces_.
         int piece = -1, pieces = 0;
         float perStep = 0;       // distance it drives a step
@@ -78,8 +81,13 @@ class Autopilot : public InputSource {
         Vec2 from;          // stream: where its cars set off
         bool inReach = false;
         Vec2 lo, hi;        // where on the map its cars can be
+        // Path lanes: a point every kMarkSpacing along each path of the chain (from
+        // markFirst[path] on), to tell cheaply that a car is far from the screen.
+        std::vector<Vec2> marks;
+        std::vector<int> markFirst;
         std::vector<Car> cars;
     };
+    static constexpr float kMarkSpacing = 0.5f;
     struct Hit {
         int step;
         int lane = -1, car = -1;
@@ -90,6 +98,9 @@ class Autopilot : public InputSource {
     void Tap(double now, InputQueue& queue, const char* element);
     void Rebuild(Level& level);
     void Refresh(Lane& lane);
+    static ObjectId LastSent(const Lane& lane);
+    // Where a path car is looked for on screen: the mark at or before it on its chain.
+    Vec2 MarkOf(const Lane& lane, const ObstacleMove& move) const;
     bool TrafficChanged();
     void Plan(double now, InputQueue& queue);
     void Forecast();
@@ -102,6 +113,8 @@ class Autopilot : public InputSource {
     void OnLevelEnd(const nlohmann::json& line);
 
     Trace& trace_;
+    const double startWait_;
+    double startSince_ = -1;  // when the start screen showed
     bool held_ = false;
     double lastTap_ = -10;
     double screenSince_ = -1;
@@ -112,7 +125,11 @@ class Autopilot : public InputSource {
     Ref<BoxCollider2D> playerBox_;
     CrossingMap map_;
     std::vector<Lane> lanes_;
+    std::vector<int> watched_;          // lanes in reach at the last look
+    std::vector<float> routeLength_;    // of each path of the route
+    Ref<Camera> camera_;
     std::vector<ObstacleMove*> moves_;  // scratch
+    std::vector<Car> oldCars_;          // scratch
     // From step `step` on, a path car is at `at` along its lane plus what it drives since.
     struct Piece {
         int step;

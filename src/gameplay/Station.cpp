@@ -14,6 +14,7 @@
 #include "gameplay/LevelController.h"
 #include "gameplay/PlayerController.h"
 #include "gameplay/ProgressBar.h"
+#include "gameplay/PanelSpot.h"
 #include "gameplay/StationSteps.h"
 #include "gameplay/TemplateShape.h"
 
@@ -117,7 +118,15 @@ void Station::InitTalkingText() {
     if (anchor) at = at + anchor->position();
     GameObject* bubble = Instantiate(startPanel, at);
     if (!bubble) return;
-    if (anchor) bubble->transform().SetParent(anchor, true);
+    if (anchor) {
+        // Clear of the road ahead, the signs and the other panels, inside the view.
+        Vec2 centre{anchor->position().x, anchor->position().y};
+        int spot = PanelSpot::Pick(PanelSpot::DrawnBox(bubble).half, centre, kBubbleSpots,
+                                   PanelSpot::View(), PanelSpot::Around(bubble));
+        const Vec2 off = kBubbleSpots[static_cast<size_t>(spot)];
+        PanelSpot::CentreAt(bubble, {centre.x + off.x, centre.y + off.y});
+        bubble->transform().SetParent(anchor, true);
+    }
     if (bubble->transform().childCount() < 1) return;
     auto* text = bubble->transform().GetChild(0)->gameObject()->GetComponent<TextMesh>();
     if (!text) return;

@@ -5,6 +5,7 @@
 
 #include "engine/content/ContentDb.h"
 #include "engine/core/Component.h"
+#include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 
@@ -24,6 +25,12 @@ class Station : public Component {
     static constexpr int kPassengerFigures = 10;
     // Where the speech bubble goes, from the camera anchor.
     static constexpr float kBubbleX = 0, kBubbleY = 4;
+    // Where the destination bubble's centre may stand, from the camera's centre, in order of
+    // preference: under the progress bar, then lower or to a side when the road ahead, a sign or
+    // another panel would be under it there.
+    static constexpr std::array<Vec2, 6> kBubbleSpots = {
+        {{kBubbleX, kBubbleY}, {-2.3f, kBubbleY}, {2.3f, kBubbleY}, {0, -6.2f}, {-2.3f, -6.2f},
+         {2.3f, -6.2f}}};
 
     static constexpr std::array<const char*, 8> kDestinationsEnglish = {
         "TO THE MALL",   "TO SCHOOL!",     "NEAREST MARKET!", "POST OFFICE!",

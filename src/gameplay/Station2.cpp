@@ -16,6 +16,7 @@
 #include "gameplay/LevelController.h"
 #include "gameplay/PlayerController.h"
 #include "gameplay/ProgressBar.h"
+#include "gameplay/PanelSpot.h"
 #include "gameplay/StationSteps.h"
 #include "gameplay/TemplateShape.h"
 
@@ -44,6 +45,22 @@ GameObject* CloneAt(Template t, GameObject* anchor, Vec3 offset) {
     GameObject* clone = Instantiate(t, at);
     if (clone && anchor) clone->transform().SetParent(&anchor->transform(), true);
     return clone;
+}
+
+// The praise bubble's picture has its tail at the bottom left; from a bubble at off from the
+// passenger the tail turns towards them: mirrored when the bubble stands to their left, turned
+// over (with the line and face moved up to stay off the tail) when it stands below them.
+void PointTailAt(GameObject* bubble, Vec2 off) {
+    GameObject* back = ChildOf(bubble, 2);
+    auto* s = SpriteOf(back);
+    if (!s) return;
+    const bool below = off.y < 0;
+    if (off.x != 0) s->flipX = below ? off.x > 0 : off.x < 0;
+    if (!below) return;
+    back->transform().localRotation = 180;
+    for (int i = 0; i < 2; ++i)
+        if (GameObject* part = ChildOf(bubble, i))
+            part->transform().localPosition.y = -part->transform().localPosition.y;
 }
 
 void SetChildText(GameObject* panel, const char* line) {
@@ -156,6 +173,15 @@ void Station2::InitPassengers() {
 void Station2::InitTalkingTextEnd() {
     if (!clonePassenger) return;
     GameObject* bubble = CloneAt(endPanel, clonePassenger.get(), Vec3{kPraiseX, kPraiseY, 0});
+    if (!bubble) return;
+    // Chosen for where the passenger ends up, the station; the bubble walks there with them.
+    Vec3 stop = transform().position();
+    int spot = PanelSpot::Pick(PanelSpot::DrawnBox(bubble).half, {stop.x, stop.y}, kPraiseSpots,
+                               PanelSpot::View(), PanelSpot::Around(bubble));
+    const Vec2 off = kPraiseSpots[static_cast<size_t>(spot)];
+    Vec3 from = clonePassenger->transform().position();
+    PanelSpot::CentreAt(bubble, {from.x + off.x, from.y + off.y});
+    PointTailAt(bubble, off);
     SetChildText(bubble, PickLine(kPraiseEnglish, kPraiseVietnamese));
     if (!listEmoji.empty())
         SetChildSprite(

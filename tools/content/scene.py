@@ -158,14 +158,18 @@ def start_screen(shop):
     slot_ids = ["ButtonSetting", "ButtonShop", "ButtonLeaderBoard", "ButtonRate",
                 "ButtonVibrateOn", "ButtonVibrateOff", "ButtonSoundOn", "ButtonSoundOff",
                 "ButtonLanguage"]
-    city = ui("cityNamePanel", (0, 175), (480, 230), scale=0, kids=[
-        image("cityNamePanelColor", (0, 0), (480, 230), "city_panel", [0.13, 0.45, 0.75, 1]),
+    # The banner's body (the white card of city_panel, 90 of its 128 rows from row 10, 432 of
+    # its 512 columns) spans y -180..+10 and x -253..+253 here: the name on top, the next-city
+    # caption and number under it. Game code moves the caption to (0, -135) at the last city,
+    # where it takes two lines in the same box, still on the card.
+    city = ui("cityNamePanel", (0, 280), (600, 270), scale=0, kids=[
+        image("cityNamePanelColor", (0, -104), (600, 270), "city_panel", [0.13, 0.45, 0.75, 1]),
         # Rimmed: the panel takes each city's colour, orange included.
-        text("cityNameText", (0, 45), (440, 80), fs=60, bold=True, game="LONDON", rim=True),
-        # Game code replaces the caption at the last city.
-        text("nextCityText", (-45, -45), (350, 72), "NEXT_CITY", 30, game=True,
+        text("cityNameText", (0, -45), (460, 80), fs=60, bold=True, game="LONDON", wrap=False,
              rim=True),
-        text("cityLevelText", (170, -45), (80, 50), fs=36, bold=True, game="6", rim=True),
+        # Game code replaces the caption at the last city.
+        text("nextCityText", (-40, -135), (400, 72), "NEXT_CITY", 28, game=True, rim=True),
+        text("cityLevelText", (204, -135), (72, 50), fs=36, bold=True, game="6", rim=True),
     ])
     kids = [
         ui("TapToStart", full=True, comps=[{"type": "RaycastArea"}, {"type": "OnMouseDownScript"}]),
@@ -173,7 +177,7 @@ def start_screen(shop):
         text("LevelCaption", (0, 370), (300, 44), "LEVEL", 32, rim=True),
         text("startScreenLevelText", (0, 322), (300, 60), fs=56, bold=True, game="1", rim=True),
         city,
-        image("tapToStartText", (0, -300), (110, 110), "icon_tap",
+        image("tapToStartText", (0, -250), (110, 110), "icon_tap",
               comps=[{"type": "Animator", "default": {"clip": "pulse", "duration": 1.0,
                                                        "loop": True}}],
               kids=[text("Caption", (0, -85), (600, 56), "TAP_TO_START", 38, bold=True,

@@ -67,27 +67,31 @@ def passengers():
 PANEL_SCALE = 1.4
 
 
+# On every panel over the map: it goes once the level's outcome is decided, so no bubble shows
+# through the end screens.
+ENDS_WITH_LEVEL = {"type": "EndsWithLevel"}
+
+
 def speech_bubble():
-    """Cloned on the camera anchor after boarding: the destination, at the top of the screen
-    under the progress bar. The camera looks ahead of the car, so whichever way the road runs
-    the top of the screen is more than a second of driving away (or behind the car), and the
-    bubble never hides traffic the player has to react to. Wide enough for the longest line
+    """Cloned on the camera anchor after boarding: the destination. The game centres its
+    picture under the progress bar, or lower or to a side where the road ahead of the car, a
+    station's sign or another panel would be under it. Wide enough for the longest line
     ("HOSPITAL, PLEASE!") with a margin."""
     return {"name": "SpeechBubble", "scale": PANEL_SCALE,
-            "components": [{"type": "DestroyByTime", "time": 2.2}, _pop()],
-            "children": [_text("TalkText", (0, 5.97), 0.32, ORDER_PANEL + 1),
-                         _sprite("Bubble", "speech_bubble", (4.4, 2.0), ORDER_PANEL,
-                                 pos=(0, 5.85))]}
+            "components": [{"type": "DestroyByTime", "time": 2.2}, _pop(), ENDS_WITH_LEVEL],
+            "children": [_text("TalkText", (0, 0.12), 0.32, ORDER_PANEL + 1),
+                         _sprite("Bubble", "speech_bubble", (4.4, 2.0), ORDER_PANEL)]}
 
 
 def praise_bubble():
-    """Cloned on the passenger getting out; goes with the figure. It sits up and to the left,
-    its tail (flipped to the right) pointing at the figure, leaving the space over the car to the
-    fare label."""
-    return {"name": "PraiseBubble", "scale": PANEL_SCALE, "children": [
-        _text("PraiseText", (-2.05, -2.72), 0.32, ORDER_PANEL + 1, anchor="middleLeft"),
-        _sprite("Emoji", "emoji_0", (0.6, 0.6), ORDER_PANEL + 1, pos=(-2.55, -2.72)),
-        _sprite("Bubble", "speech_bubble", (4.0, 1.8), ORDER_PANEL, pos=(-1.4, -2.6), flip=True),
+    """Cloned on the passenger getting out; goes with the figure. The game puts it beside the
+    station, clear of the road ahead, the car, the fare label over it and the sign, its tail
+    (flipped to the right when it stands to the left) pointing back at the figure."""
+    return {"name": "PraiseBubble", "scale": PANEL_SCALE, "components": [ENDS_WITH_LEVEL],
+            "children": [
+        _text("PraiseText", (-0.65, -0.12), 0.32, ORDER_PANEL + 1, anchor="middleLeft"),
+        _sprite("Emoji", "emoji_0", (0.6, 0.6), ORDER_PANEL + 1, pos=(-1.15, -0.12)),
+        _sprite("Bubble", "speech_bubble", (4.0, 1.8), ORDER_PANEL, flip=True),
     ]}
 
 
@@ -96,7 +100,7 @@ def call_panel():
     return {"name": "CallPanel", "scale": PANEL_SCALE, "components": [
         {"type": "DestroyByTime", "time": 3.0},
         {"type": "Animator", "default": {"clip": "slideIn", "duration": 0.4,
-                                         "offset": [0, -3]}}],
+                                         "offset": [0, -3]}}, ENDS_WITH_LEVEL],
             "children": [
                 _text("CallText", (-1.25, -4.6), 0.32, ORDER_PANEL + 2, anchor="middleLeft"),
                 _sprite("Avatar", "avatar_0", (1.3, 1.3), ORDER_PANEL + 2, pos=(-2.15, -4.6)),
@@ -110,7 +114,7 @@ def fare_label():
         # A rim of the outline colour: the fare floats over the map.
         {"type": "TextMesh", "fontSize": 0.6, "color": GOLD, "bold": True,
          "outlineWidth": 0.05, "outlineColor": INK, "writtenByGame": True},
-        {"type": "MeshRenderer", "sortingOrder": ORDER_FARE},
+        {"type": "MeshRenderer", "sortingOrder": ORDER_FARE}, ENDS_WITH_LEVEL,
         {"type": "MoveUD", "startPos": {"ref": "FareFrom"}, "endPos": {"ref": "FareTo"},
          "speed": 1.1},
         {"type": "DestroyByTime", "time": 1.2}],

@@ -1,6 +1,10 @@
 #include "engine/content/ContentDb.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -441,16 +445,21 @@ void ContentDb::AddFile(const std::string& rel, const std::string& text) {
 
 void ContentDb::AddFile(const std::string& rel, const std::string& text,
                         std::vector<ContentError>& problems) {
-    size_t deep = TooDeepAt(text, ContentLimits::kMaxJsonDepth);
-    if (deep != std::string::npos) {
-        Add(problems, rel, "",
-            "expected arrays and objects nested at most " +
-                std::to_string(ContentLimits::kMaxJsonDepth) + " deep (" + Where(text, deep) + ")");
-        return;
-    }
     auto doc = std::make_unique<json>();
     try {
-        if (!QuickJson::Parse(text, *doc)) *doc = json::parse(text);
+        // The quick reader declines a text nested too deep; nlohmann's reader, which recurses
+        // without a limit, gets none.
+        if (!QuickJson::Parse(text, *doc)) {
+            size_t deep = TooDeepAt(text, ContentLimits::kMaxJsonDepth);
+            if (deep != std::string::npos) {
+                Add(problems, rel, "",
+                    "expected arrays and objects nested at most " +
+                        std::to_string(ContentLimits::kMaxJsonDepth) + " deep (" +
+                        Where(text, deep) + ")");
+                return;
+            }
+            *doc = json::parse(text);
+        }
     } catch (const std::exception& e) {
         // Any of the parser's exceptions (syntax, number overflow, bad UTF-8) or memory.
         Add(problems, rel, "", ParseProblem(text, e));
@@ -529,6 +538,50 @@ void ContentDb::Load(const std::string& root) {
 
 namespace {
 
+// Adds the .json files of the folder root/rel (rel empty or ending in '/') and of the folders in
+// it, relative to root, as a recursive directory iterator would find them: folders linked to are
+// not entered, files linked to count. Plain directory reads: a start lists every file of the
+// content, and a path object per entry cost more than the reading.
+bool AddJsonFiles(const std::string& root, const std::string& rel, std::vector<std::string>& files,
+                  int& error) {
+    const std::string dir = root + "/" + rel;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) {
+        error = errno;
+        return false;
+    }
+    std::vector<std::string> folders;
+    errno = 0;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (name == "." || name == "..") continue;
+        bool folder = e->d_type == DT_DIR, file = e->d_type == DT_REG;
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+            struct stat st;
+            const std::string at = dir + e->d_name;
+            if (e->d_type == DT_UNKNOWN && ::lstat(at.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                folder = true;
+            else
+                file = ::stat(at.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        }
+        if (folder) {
+            folders.push_back(rel + e->d_name + "/");
+        } else if (file && name.size() > 5 && name.substr(name.size() - 5) == ".json") {
+            files.push_back(rel + e->d_name);
+        }
+        errno = 0;
+    }
+    const int readError = errno;
+    ::closedir(d);
+    if (readError != 0) {
+        error = readError;
+        return false;
+    }
+    for (const std::string& f : folders)
+        if (!AddJsonFiles(root, f, files, error)) return false;
+    return true;
+}
+
 // Every .json file under root, relative to it, in a stable order of loading and of messages.
 std::vector<std::string> JsonFiles(const std::string& root, std::vector<ContentError>& problems) {
     std::vector<std::string> files;
@@ -537,11 +590,10 @@ std::vector<std::string> JsonFiles(const std::string& root, std::vector<ContentE
         Add(problems, root, "", "expected a content folder");
         return files;
     }
-    fs::recursive_directory_iterator it(root, ec), end;
-    for (; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec) && it->path().extension() == ".json")
-            files.push_back(it->path().lexically_relative(root).generic_string());
-    if (ec) Add(problems, root, "", "expected a folder that can be read (" + ec.message() + ")");
+    int error = 0;
+    if (!AddJsonFiles(root, "", files, error))
+        Add(problems, root, "",
+            "expected a folder that can be read (" + std::generic_category().message(error) + ")");
     std::sort(files.begin(), files.end());
     return files;
 }

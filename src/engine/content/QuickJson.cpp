@@ -8,6 +8,9 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
+
+#include "engine/content/ContentLimits.h"
 
 using nlohmann::json;
 
@@ -89,6 +92,8 @@ class Reader {
     }
 
     bool Object(json& out) {
+        Nest nest(*this);
+        if (depth_ > ContentLimits::kMaxJsonDepth) return false;
         ++p_;
         out = json::object();
         auto& members = out.get_ref<json::object_t&>();
@@ -118,15 +123,21 @@ class Reader {
         }
     }
 
+    // The items are read into this depth's scratch list, kept from array to array, and then
+    // moved into an array of their exact number: one allocation instead of one per doubling
+    // (most arrays of the content are points of two or three numbers).
     bool Array(json& out) {
+        Nest nest(*this);
+        if (depth_ > ContentLimits::kMaxJsonDepth) return false;
         ++p_;
-        out = json::array();
-        auto& items = out.get_ref<json::array_t&>();
         Space();
         if (At(']')) {
             ++p_;
+            out = json::array();
             return true;
         }
+        std::vector<json>& items = scratch_[depth_ - 1];
+        items.clear();
         for (;;) {
             items.emplace_back();
             if (!Value(items.back())) return false;
@@ -138,6 +149,9 @@ class Reader {
             }
             if (!At(']')) return false;
             ++p_;
+            out = json::array_t(std::make_move_iterator(items.begin()),
+                                std::make_move_iterator(items.end()));
+            items.clear();
             return true;
         }
     }
@@ -198,8 +212,17 @@ class Reader {
 #endif
     }
 
+    // Counts the arrays and objects the reader is inside while it reads one.
+    struct Nest {
+        explicit Nest(Reader& r) : r(r) { ++r.depth_; }
+        ~Nest() { --r.depth_; }
+        Reader& r;
+    };
+
     const char* p_;
     const char* end_;
+    int depth_ = 0;
+    std::vector<json> scratch_[ContentLimits::kMaxJsonDepth];  // by depth, reused by its arrays
 };
 
 }  // namespace

@@ -27,18 +27,39 @@ RenderAffine Between(const Transform& from, const Transform& to) {
 }
 }  // namespace
 
-// Strips by everything they are built from, the ones used last: a level has one or two roads,
-// and a level played again (a restart) finds its own. A session that goes through many levels
-// holds no more than these.
-std::shared_ptr<const RoadStrip> RoadRenderer::Build(const std::vector<RoadStrip::Piece>& chain,
-                                                     const RoadStyle& style) {
-    struct Kept {
-        std::shared_ptr<const RoadStrip> strip;
-        std::uint64_t used = 0;
-    };
-    constexpr size_t kKept = 4;
-    static std::map<std::vector<float>, Kept> cache;
-    static std::uint64_t uses = 0;
+// Strips by everything they are built from. A strip is kept while a road draws it, and after
+// that for as long as the roads built since ask for nothing new: a level played again (a restart)
+// finds all of its own, however many roads it has, and the first road of another level that
+// needs a new strip lets the last level's go, so a session that goes through many levels holds
+// no more than one level's roads and the few a road rebuilt on the way left behind.
+namespace {
+struct KeptStrip {
+    std::shared_ptr<const RoadStrip> strip;
+    std::uint64_t used = 0;  // when it was last asked for
+    std::uint64_t set = 0;   // the set of roads that last asked for it
+};
+std::map<std::vector<float>, KeptStrip>& StripCache() {
+    static std::map<std::vector<float>, KeptStrip> cache;
+    return cache;
+}
+}  // namespace
+
+size_t RoadRenderer::KeptStrips() {
+    return StripCache().size();
+}
+
+std::shared_ptr<const RoadStrip> RoadRenderer::Kept(const std::vector<RoadStrip::Piece>& chain,
+                                                    const RoadStyle& style) {
+    using Entry = KeptStrip;
+    // Unused strips kept beyond one set of roads: rebuilding a road again and again (new paths
+    // every time) keeps no more than these.
+    constexpr size_t kSpare = 8;
+    auto& cache = StripCache();
+    static std::uint64_t uses = 0, sets = 0;
+    auto idle = [](const Entry& e) { return e.strip.use_count() == 1; };
+    // No road holds a strip: the roads built from here on are a new set (a level being loaded).
+    if (std::all_of(cache.begin(), cache.end(), [&](const auto& kv) { return idle(kv.second); }))
+        ++sets;
     std::vector<float> key;
     key.reserve(32 + chain.size() * 24);
     auto colour = [&](Color c) { key.insert(key.end(), {c.r, c.g, c.b, c.a}); };
@@ -53,24 +74,33 @@ std::shared_ptr<const RoadStrip> RoadRenderer::Build(const std::vector<RoadStrip
     }
     if (auto it = cache.find(key); it != cache.end()) {
         it->second.used = ++uses;
+        it->second.set = sets;
         return it->second.strip;
+    }
+    // Something new: the unused strips of the sets before this one are not asked for again.
+    std::erase_if(cache, [&](const auto& kv) { return idle(kv.second) && kv.second.set < sets; });
+    size_t spare = 0;
+    for (const auto& [k, e] : cache) spare += idle(e) ? 1 : 0;
+    while (spare-- > kSpare) {
+        auto oldest = cache.end();
+        for (auto it = cache.begin(); it != cache.end(); ++it)
+            if (idle(it->second) && (oldest == cache.end() || it->second.used < oldest->second.used))
+                oldest = it;
+        cache.erase(oldest);
     }
     auto strip = std::make_shared<RoadStrip>();
     strip->Build(chain, style);
-    if (cache.size() >= kKept)
-        cache.erase(std::min_element(cache.begin(), cache.end(), [](const auto& a, const auto& b) {
-            return a.second.used < b.second.used;
-        }));
-    cache.emplace(std::move(key), Kept{strip, ++uses});
+    cache.emplace(std::move(key), Entry{strip, ++uses, sets});
     return strip;
 }
 
 const RoadStrip& RoadRenderer::strip() const {
+    if (!built_) Build();
     static const RoadStrip empty;
     return strip_ ? *strip_ : empty;
 }
 
-void RoadRenderer::Rebuild() {
+void RoadRenderer::Build() const {
     std::vector<RoadStrip::Piece> chain;
     chain.reserve(paths.size());
     for (const Ref<PathCreator>& p : paths)
@@ -87,20 +117,17 @@ void RoadRenderer::Rebuild() {
     style.markingWidth = markingWidth;
     style.dashLength = dashLength;
     style.dashGap = dashGap;
-    strip_ = Build(chain, style);
+    strip_.reset();  // a road built again no longer holds what it drew before
+    strip_ = Kept(chain, style);
     // The drawing's own room is made at the next draw: a run without pictures needs none.
     picture_.clear();
     visible_.clear();
     built_ = true;
 }
 
-void RoadRenderer::Awake() {
-    Rebuild();
-}
-
 void RoadRenderer::Draw(Painter& painter, const RenderAffine& local, const RenderAffine&,
                         float alpha) {
-    if (!built_) Rebuild();
+    if (!built_) Build();
     const auto& pos = strip_->positions();
     const auto& col = strip_->colors();
     const int n = static_cast<int>(pos.size());

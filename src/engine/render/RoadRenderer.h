@@ -13,7 +13,8 @@ class PathCreator;
 
 // A road drawn as one surface along a chain of paths (the route, or a path that traffic
 // drives): kerbs with a feathered outer edge, the surface and a dashed centre line, from
-// triangles built once when the road is loaded. Where two roads meet, each can be split into
+// triangles built once, when the road is first drawn or its strip is first asked for (a run
+// that draws nothing never builds them). Where two roads meet, each can be split into
 // two renderers on its object, one drawing the edges under every road and one the surface.
 class RoadRenderer : public Renderer {
   public:
@@ -32,22 +33,26 @@ class RoadRenderer : public Renderer {
     float dashGap = 0.5f;
     int pass = kAll;
 
-    // Builds the triangles from the paths as they now lie (done once on Awake). A road built
-    // from the same paths and looks before (the same level loaded again) shares that build.
-    void Rebuild();
-    // The triangles, in this object's local space.
+    // Builds the triangles from the paths as they now lie (done by itself at the first draw or
+    // strip()). A road built from the same paths and looks as one of the level before or of
+    // this one (the same level loaded again) shares that build.
+    void Rebuild() { Build(); }
+    // The triangles, in this object's local space; built now if they were not yet.
     const RoadStrip& strip() const;
+    // How many strips are kept for roads now and to come (drawn or not).
+    static size_t KeptStrips();
 
-    void Awake() override;
     void Draw(Painter& painter, const RenderAffine& local, const RenderAffine& space,
               float alpha) override;
     void Fields(FieldReader& r) override;
 
   private:
-    static std::shared_ptr<const RoadStrip> Build(const std::vector<RoadStrip::Piece>& chain,
-                                                  const RoadStyle& style);
-    std::shared_ptr<const RoadStrip> strip_;
-    std::vector<SDL_Vertex> picture_;  // the strip's vertices in picture pixels, reused
-    std::vector<int> visible_;         // indices of the chunks in view, reused
-    bool built_ = false;
+    // The build is the road's own cache of its paths: strip() builds it on a const road too.
+    void Build() const;
+    static std::shared_ptr<const RoadStrip> Kept(const std::vector<RoadStrip::Piece>& chain,
+                                                 const RoadStyle& style);
+    mutable std::shared_ptr<const RoadStrip> strip_;
+    mutable std::vector<SDL_Vertex> picture_;  // the strip's vertices in picture pixels, reused
+    mutable std::vector<int> visible_;         // indices of the chunks in view, reused
+    mutable bool built_ = false;
 };

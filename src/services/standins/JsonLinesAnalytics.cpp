@@ -1,5 +1,9 @@
 #include "services/standins/JsonLinesAnalytics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -9,6 +13,22 @@
 #include "services/ServiceFlags.h"
 
 REGISTER_COMPONENT(JsonLinesAnalytics);
+
+namespace {
+
+// The events carry what the player did: for the player's eyes only, whatever the umask, like the
+// store and the trace. A file left by an older build is tightened as well.
+std::FILE* OpenForPlayer(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, 0600);
+    std::FILE* f = ::fdopen(fd, "a");
+    if (!f) ::close(fd);
+    return f;
+}
+
+}  // namespace
 
 void JsonLinesAnalytics::Awake() {
     if (!AnalyticsSdk::Get()) AnalyticsSdk::Install(this);
@@ -31,7 +51,7 @@ void JsonLinesAnalytics::CheckAndFixDependenciesAsync(std::function<void(Depende
             std::error_code ec;
             std::filesystem::create_directories(dir, ec);
             std::string path = (std::filesystem::path(dir) / kFileName).string();
-            std::FILE* f = std::fopen(path.c_str(), "a");
+            std::FILE* f = OpenForPlayer(path);
             if (!f) {
                 status = DependencyStatus::UnavailablePermission;
             } else {

@@ -19,6 +19,8 @@ namespace {
 std::function<bool()> frameStep;
 Engine* frameEngine = nullptr;
 bool firstFrameTold = false;
+// SDL's name of the renderer the game draws with: "opengles2" (WebGL) or "software".
+std::string rendererName;
 
 // The same events a phone sends: the window's event filter pauses the game and its sound and
 // commits the store on the way out, and resumes on the way back (the clocks clamp the jump).
@@ -33,7 +35,8 @@ void Tick() {
     if (!firstFrameTold) {
         // The first frame was drawn before the loop started.
         firstFrameTold = true;
-        EM_ASM({ if (Module.fareLaneFirstFrame) Module.fareLaneFirstFrame(); });
+        EM_ASM({ if (Module.fareLaneFirstFrame) Module.fareLaneFirstFrame(UTF8ToString($0)); },
+               rendererName.c_str());
     }
     double start = emscripten_get_now();
     bool go = frameStep();
@@ -63,8 +66,10 @@ EMSCRIPTEN_KEEPALIVE int farelane_element_center(const char* name) {
 }
 }
 
-void WebPage::RunFrames(Engine& engine, std::function<bool()> step) {
+void WebPage::RunFrames(Engine& engine, SDL_Renderer* renderer, std::function<bool()> step) {
     frameEngine = &engine;
+    SDL_RendererInfo info{};
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name) rendererName = info.name;
     frameStep = std::move(step);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
     // 0: at the page's animation frames (the display's rate); true: main() stops here for good.
