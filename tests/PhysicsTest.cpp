@@ -278,6 +278,31 @@ TEST_P(PhysicsTest, OnlyCollidersWhoseFiltersMeetReport) {
     EXPECT_TRUE(Rec(deaf).enters.empty());
 }
 
+// Several overlaps that begin (and end) in one step reach the game in the order the colliders
+// were enabled, wherever they stand and however the broad phase found them: game code that draws
+// random numbers or makes objects on a contact then does the same on every broad phase.
+TEST_P(PhysicsTest, ContactsOfOneStepComeInTheOrderTheCollidersWereEnabled) {
+    GameObject* hub = Body("hub", {0, 0, 0}, true, 4);
+    // Enabled in name order, far apart and out of that order in space.
+    const float away[] = {40, -60, 90, -20, 70, 10};
+    const float onHub[] = {1.2f, -1.5f, 0.3f, 1.6f, -0.4f, -1.0f};
+    std::vector<GameObject*> bodies;
+    std::vector<std::string> names, tagged;
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "n" + std::to_string(i);
+        bodies.push_back(Body(name, {away[i], 50, 0}, false, 0.5f));
+        names.push_back(name);
+        tagged.push_back(name + "/Area");
+    }
+    Steps(2);
+    for (int i = 0; i < 6; ++i) bodies[static_cast<size_t>(i)]->transform().localPosition = {onHub[i], 0, 0};
+    Steps(1);
+    EXPECT_EQ(Rec(hub).enters, tagged);
+    for (int i = 5; i >= 0; --i) bodies[static_cast<size_t>(i)]->transform().localPosition = {away[i], -50, 0};
+    Steps(1);
+    EXPECT_EQ(Rec(hub).exits, names);
+}
+
 TEST_P(PhysicsTest, CrossingTheTreeThresholdKeepsEveryOverlap) {
     engine.physics().SetTreeThreshold(4);  // pairs
     GameObject* car = Body("car", {0, 0, 0}, false);

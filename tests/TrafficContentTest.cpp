@@ -18,6 +18,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefStore.h"
+#include "gameplay/EndPoint.h"
+#include "gameplay/EndPoint2.h"
 #include "gameplay/GameData.h"
 #include "gameplay/HardObstacle.h"
 #include "gameplay/HardObstacle2.h"
@@ -129,6 +131,53 @@ TEST_F(TrafficContent, Level23TrafficRunsInTheRealScene) {
     };
     for (auto* r : rings3) EXPECT_EQ(cars(r), 3u);
     for (auto* r : rings5) EXPECT_EQ(cars(r), 5u);
+}
+
+// The collider filters keep every contact a script listens to (the player's car meets all but
+// the end triggers; end triggers meet the stream cars and the train's nose) and drop the rest:
+// traffic never meets traffic, and stations, lines and horn areas meet only the player's car.
+TEST_F(TrafficContent, FiltersKeepEveryContactAScriptListensToAndNoOther) {
+    PlayerPrefs::SetInt("IsGameStartedFirstTime", 0);
+    PlayerPrefs::SetInt(GameData::LEVEL, 23);
+    engine.LoadSceneNow("Gameplay");
+    Frames(60 * 6);  // every ring has all its cars
+    std::vector<Collider2D*> all;
+    for (GameObject* o : engine.scene().roots()) o->GetComponentsInChildren(all);
+    auto meet = [](const Collider2D* a, const Collider2D* b) {
+        return (a->categoryBits & b->maskBits) && (b->categoryBits & a->maskBits);
+    };
+    auto catcher = [](const Collider2D* c) {
+        return c->GetComponent<EndPoint>() || c->GetComponent<EndPoint2>();
+    };
+    auto traffic = [](const Collider2D* c) {
+        const GameObject* o = c->gameObject();
+        return o->CompareTag("Obstacle") || o->CompareTag("Obstacle_Inv") ||
+               o->CompareTag("Obstacle_AI") || o->CompareTag("Car_Destroy");
+    };
+    auto caught = [](const Collider2D* c) {
+        return !c->gameObject()->CompareTag("Obstacle_AI");
+    };
+    int players = 0, catchers = 0, cars = 0;
+    for (const Collider2D* a : all) {
+        players += a->gameObject()->CompareTag("Player");
+        catchers += catcher(a);
+        cars += traffic(a);
+        for (const Collider2D* b : all) {
+            if (a == b) continue;
+            if (a->gameObject()->CompareTag("Player") || b->gameObject()->CompareTag("Player")) {
+                EXPECT_EQ(meet(a, b), !catcher(a) && !catcher(b))
+                    << a->gameObject()->name << " / " << b->gameObject()->name;
+                continue;
+            }
+            const bool wanted = catcher(a) && traffic(b) && caught(b);
+            const bool wantedBack = catcher(b) && traffic(a) && caught(a);
+            EXPECT_EQ(meet(a, b), wanted || wantedBack)
+                << a->gameObject()->name << " / " << b->gameObject()->name;
+        }
+    }
+    EXPECT_EQ(players, 1);
+    EXPECT_EQ(catchers, 4);  // three streams and the railway
+    EXPECT_GE(cars, 3 + 2 + 3);  // a car of each stream, the train and its nose, a ring's cars
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "TestRun.h"
 #include "engine/content/ContentDb.h"
+#include "engine/core/Random.h"
 #include "engine/loop/Engine.h"
 #include "engine/physics/Collider2D.h"
 #include "gameplay/EndPoint.h"
@@ -201,6 +202,38 @@ TEST_F(TrafficStream, EndTriggersCatchOnlyTheirOwnTags) {
             if (o->CompareTag("Obstacle")) ::Destroy(o);
         Frames(1);
     }
+}
+
+// Which car a stream sends next comes from the stream's own draws: the same for a run's seed
+// whatever else draws random numbers (a fare, a passenger, another stream) and in whichever
+// order the end triggers of one step are told.
+TEST_F(TrafficStream, AStreamSendsTheSameCarsForASeedWhateverElseDraws) {
+    auto sent = [&](std::uint64_t seed, bool othersDraw) {
+        Random::Seed(seed);
+        std::vector<std::string> spawners{Spawner("Cars", false, kThree, "[10,0]", 0, 12)};
+        if (othersDraw) spawners.push_back(Spawner("Other", false, kThree, "[10,30]", 0, 12));
+        GameObject* root = Build(spawners);
+        auto* cars = Find<SpawningPoint>(root, "Cars");
+        std::vector<std::string> names;
+        GameObject* last = nullptr;
+        for (int f = 0; f < 60 * 30; ++f) {
+            if (othersDraw) Random::Range(0, 7 + f % 5);
+            Frames(1);
+            if (cars->cloneObstacle && cars->cloneObstacle.get() != last) {
+                last = cars->cloneObstacle.get();
+                names.push_back(last->name);
+            }
+        }
+        ::Destroy(root);
+        for (GameObject* o : engine.scene().roots())
+            if (o->CompareTag("Obstacle")) ::Destroy(o);
+        Frames(1);
+        return names;
+    };
+    const std::vector<std::string> alone = sent(5, false);
+    ASSERT_GE(alone.size(), 10u);
+    EXPECT_EQ(sent(5, true), alone);
+    EXPECT_NE(sent(6, false), alone) << "another seed, other traffic";
 }
 
 TEST_F(TrafficStream, InstanceIsTheSpawnerCreatedLast) {

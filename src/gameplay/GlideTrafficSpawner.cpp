@@ -28,6 +28,8 @@ void GlideTrafficSpawner::ValidateEnds(const ContentPlace& at, bool hasCatcher,
 void GlideTrafficSpawner::Start() {
     // A car is made as the last one goes: two of a kind are alive for a moment.
     Prewarm(listObstacles, 2);
+    const Vec3 from = spawnPoint ? spawnPoint->transform().position() : Vec3{};
+    random_ = RandomStream::ForRun(gameObject()->name, from.x, from.y);
     InitObstacles();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/content/ContentDb.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/RandomStream.h"
 
 // A stream of traffic across the route: one car at a time glides from spawnPoint to this
 // object, where the end point beside it catches the car and asks for the next one. The kinds
@@ -24,12 +25,14 @@ class GlideTrafficSpawner : public Component {
   protected:
     explicit GlideTrafficSpawner(float glideSeconds) : glideSeconds_(glideSeconds) {}
     // Index into listObstacles of the next car to send.
-    virtual size_t PickTemplate() const = 0;
+    virtual size_t PickTemplate() = 0;
     // Checks the spawn point and that this object carries the end point (named catcher) and a
     // trigger collider.
     void ValidateEnds(const ContentPlace& at, bool hasCatcher, const std::string& catcher) const;
     static bool HasCollider(const ObjectDef& o);
-
+    // This stream's own draws (seeded in Start from the run's seed, the spawner's name and its
+    // spawn point), so that its cars do not depend on what else drew or in which order.
+    RandomStream random_;
 
   private:
     float glideSeconds_;

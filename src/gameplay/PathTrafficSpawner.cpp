@@ -3,7 +3,6 @@
 #include "engine/content/ContentError.h"
 #include "engine/content/FieldReader.h"
 #include "engine/loop/Engine.h"
-#include "engine/core/Random.h"
 #include "engine/paths/PathCreator.h"
 
 namespace {
@@ -40,6 +39,8 @@ void PathTrafficSpawner::OnValidate(const ContentPlace& at) {
 void PathTrafficSpawner::Start() {
     // Its cars are made over the first seconds of play.
     Prewarm(listObstaclesAI, cars_);
+    const Vec3 from = spawnPoint ? spawnPoint->transform().position() : Vec3{};
+    random_ = RandomStream::ForRun(gameObject()->name, from.x, from.y);
     transform().ReserveChildren(transform().childCount() + cars_);
     InitObstacleMove();
     StartCoroutine(waitForObstacleMove());
@@ -56,7 +57,7 @@ Routine PathTrafficSpawner::waitForObstacleMove() {
 
 void PathTrafficSpawner::InitObstacleMove() {
     if (listObstaclesAI.empty() || !spawnPoint) return;
-    int pick = Random::Range(0, static_cast<int>(listObstaclesAI.size()));
+    int pick = random_.Range(0, static_cast<int>(listObstaclesAI.size()));
     GameObject* car =
         Instantiate(listObstaclesAI[static_cast<size_t>(pick)], spawnPoint->transform().position());
     cloneObstacle = car;

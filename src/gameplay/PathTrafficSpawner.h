@@ -5,6 +5,7 @@
 #include "engine/content/ContentDb.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/RandomStream.h"
 
 class PathCreator;
 
@@ -36,4 +37,6 @@ class PathTrafficSpawner : public Component {
   private:
     Routine waitForObstacleMove();
     int cars_;
+    // Its own draws, as a stream spawner's (GlideTrafficSpawner).
+    RandomStream random_;
 };

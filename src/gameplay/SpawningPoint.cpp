@@ -3,7 +3,6 @@
 #include "engine/content/ContentError.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/loop/Engine.h"
-#include "engine/core/Random.h"
 #include "gameplay/EndPoint.h"
 
 REGISTER_COMPONENT(SpawningPoint);
@@ -31,6 +30,6 @@ void SpawningPoint::Awake() {
     instance = this;
 }
 
-size_t SpawningPoint::PickTemplate() const {
-    return static_cast<size_t>(Random::Range(0, static_cast<int>(listObstacles.size())));
+size_t SpawningPoint::PickTemplate() {
+    return static_cast<size_t>(random_.Range(0, static_cast<int>(listObstacles.size())));
 }

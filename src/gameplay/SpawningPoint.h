@@ -15,5 +15,5 @@ class SpawningPoint : public GlideTrafficSpawner {
     void OnValidate(const ContentPlace& at) override;
 
   protected:
-    size_t PickTemplate() const override;
+    size_t PickTemplate() override;
 };

@@ -17,5 +17,5 @@ class SpawningPoint2 : public GlideTrafficSpawner {
     void OnValidate(const ContentPlace& at) override;
 
   protected:
-    size_t PickTemplate() const override { return 0; }
+    size_t PickTemplate() override { return 0; }
 };

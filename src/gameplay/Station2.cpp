@@ -1,5 +1,7 @@
 #include "gameplay/Station2.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/content/ContentError.h"
@@ -174,12 +176,16 @@ void Station2::InitTalkingTextEnd() {
     if (!clonePassenger) return;
     GameObject* bubble = CloneAt(endPanel, clonePassenger.get(), Vec3{kPraiseX, kPraiseY, 0});
     if (!bubble) return;
-    // Chosen for where the passenger ends up, the station; the bubble walks there with them.
-    Vec3 stop = transform().position();
-    int spot = PanelSpot::Pick(PanelSpot::DrawnBox(bubble).half, {stop.x, stop.y}, kPraiseSpots,
+    // The bubble walks with the passenger from the car towards the station until both go:
+    // chosen for the whole way, the box it sweeps.
+    Vec3 from = clonePassenger->transform().position(), to = transform().position();
+    const float walked = std::min(1.0f, kRemoveTime / kWalkTime);
+    Vec2 way{(to.x - from.x) * walked, (to.y - from.y) * walked};
+    Vec2 half = PanelSpot::DrawnBox(bubble).half;
+    half = {half.x + std::fabs(way.x) / 2, half.y + std::fabs(way.y) / 2};
+    int spot = PanelSpot::Pick(half, {from.x + way.x / 2, from.y + way.y / 2}, kPraiseSpots,
                                PanelSpot::View(), PanelSpot::Around(bubble));
     const Vec2 off = kPraiseSpots[static_cast<size_t>(spot)];
-    Vec3 from = clonePassenger->transform().position();
     PanelSpot::CentreAt(bubble, {from.x + off.x, from.y + off.y});
     PointTailAt(bubble, off);
     SetChildText(bubble, PickLine(kPraiseEnglish, kPraiseVietnamese));

@@ -28,13 +28,14 @@ class Station2 : public Component {
     static constexpr int kPassengerFigures = 10;
     // Where the praise bubble goes, from the passenger figure.
     static constexpr float kPraiseX = 0, kPraiseY = 4;
-    // Where the praise bubble's centre may stand, from the station where the passenger ends up,
-    // in order of preference: up to one side, down to one side, beside, straight above or
-    // below; the first inside the view and clear of the road ahead, the car, its fare label and
-    // the signs. The bubble's tail points back at the passenger.
-    static constexpr std::array<Vec2, 8> kPraiseSpots = {
-        {{-1.9f, 2.2f}, {1.9f, 2.2f}, {-1.9f, -2.2f}, {1.9f, -2.2f}, {-3.4f, 0}, {3.4f, 0},
-         {kPraiseX, kPraiseY}, {kPraiseX, -kPraiseY}}};
+    // Where the praise bubble's centre may stand, from the passenger, in order of preference:
+    // up to one side, down to one side, beside, straight above or below, further up or down;
+    // the first inside the view and clear of the road ahead, the car, its fare label and the
+    // signs all the way the passenger walks with it. Its tail points back at the passenger.
+    static constexpr std::array<Vec2, 12> kPraiseSpots = {
+        {{-2.0f, 3.0f}, {2.0f, 3.0f}, {-2.0f, -3.0f}, {2.0f, -3.0f}, {-3.8f, 0}, {3.8f, 0},
+         {kPraiseX, kPraiseY}, {kPraiseX, -kPraiseY}, {-2.0f, 4.4f}, {2.0f, 4.4f},
+         {-2.0f, -4.4f}, {2.0f, -4.4f}}};
     static constexpr const char* kCallTag = "Destination_Point";
 
     static constexpr std::array<const char*, 9> kPraiseEnglish = {

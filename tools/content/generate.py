@@ -16,6 +16,7 @@ CONTENT = os.path.join(HERE, "..", "..", "content")
 import sys as _sys
 _sys.path.insert(0, os.path.join(HERE, "..", "art"))
 import cities  # noqa: E402  each city's ground, buildings, trees and landmark
+import layers  # noqa: E402
 
 ROAD = [0.27, 0.28, 0.31, 1]
 GRASS = [0.42, 0.66, 0.33, 1]
@@ -75,7 +76,8 @@ def line(name, tag, pic, term, pos, rot, text_id, toward_car):
     return {
         "name": name, "tag": tag, "position": [round(pos[0], 3), round(pos[1], 3)],
         "rotation": round(rot, 2),
-        "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [0.5, 1.8]}],
+        "components": [layers.trigger({"type": "BoxCollider2D", "isTrigger": True,
+                                       "size": [0.5, 1.8]})],
         "children": [
             sprite("Stripe", pic, (0, 0), (1.8, 0.25), rot=90, order=-4),
             # One caption above the other, so long ones (Vietnamese) never overlap.

@@ -13,6 +13,8 @@ empty here and marked "writtenByGame"; the stations carry no fixed text.
 """
 import math
 
+import layers
+
 FIGURES = 10
 EMOJI = 5
 INK = [0.176, 0.188, 0.278, 1]  # the art's outline colour, #2d3047
@@ -147,7 +149,8 @@ def _placement(point, side):
 def pickup(name, point=(0, 0), side=(0, 1)):
     at, road = _placement(point, side)
     return {"name": name, "position": at, "components": [
-        {"type": "BoxCollider2D", "isTrigger": True, "size": TRIGGER, "offset": road},
+        layers.trigger({"type": "BoxCollider2D", "isTrigger": True, "size": TRIGGER,
+                        "offset": road}),
         {"type": "Station",
          "listPassengers": [{"template": f"Passenger{i}"} for i in range(FIGURES)],
          "startPanel": {"template": "SpeechBubble"}}],
@@ -165,7 +168,8 @@ def dropoff(name, point=(0, 0), side=(0, 1), call=True):
     effect = money_effect()
     effect["id"] = f"{name}MoneyEffect"
     o = {"name": name, "position": at, "components": [
-        {"type": "BoxCollider2D", "isTrigger": True, "size": TRIGGER, "offset": road},
+        layers.trigger({"type": "BoxCollider2D", "isTrigger": True, "size": TRIGGER,
+                        "offset": road}),
         {"type": "Station2",
          "listPassengers": [{"template": f"Passenger{i}"} for i in range(FIGURES)],
          "listEmoji": [f"emoji_{i}" for i in range(EMOJI)],

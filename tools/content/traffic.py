@@ -20,6 +20,8 @@ Every name must be unique within the level (ids are made from it).
 """
 import math
 
+import layers
+
 # Vehicles face +x; sizes in world units (100 art pixels a unit).
 CAR_ORDER = 6  # above the road and the city, below the player's car (10)
 STREAM_CARS = [f"traffic_{n}" for n in range(1, 7)] + ["bus"]
@@ -55,7 +57,7 @@ def stream_car(pic):
     the player's car crashes into it); the crash fades the root's sprite."""
     w, h = SIZES.get(pic, CAR_SIZE)
     return {"name": "Stream" + _name(pic), "tag": "Obstacle",
-            "components": [_sprite(pic), _box((w - 0.08, h - 0.08))]}
+            "components": [_sprite(pic), layers.stream_car(_box((w - 0.08, h - 0.08)))]}
 
 
 def train():
@@ -67,10 +69,11 @@ def train():
     kids = [{"name": f"Wagon{i}", "position": [-w * i, 0],
              "components": [_sprite("train_wagon", CAR_ORDER - 1)]} for i in range(1, WAGONS + 1)]
     kids.append({"name": "CarDestroy", "tag": "Car_Destroy", "position": [w / 2 - 0.2, 0],
-                 "components": [_box((0.3, h - 0.1))]})
+                 "components": [layers.stream_car(_box((0.3, h - 0.1)))]})
     return {"name": "Train", "tag": "Obstacle",
             "components": [_sprite("train_engine"),
-                           _box((length - 0.1, h - 0.08), offset=(-(length - w) / 2, 0))],
+                           layers.stream_car(_box((length - 0.1, h - 0.08),
+                                                  offset=(-(length - w) / 2, 0)))],
             "children": kids}
 
 
@@ -79,7 +82,8 @@ def overpass_car(pic):
     its EndPoint recycles it and the player's car passes underneath it without a crash."""
     w, h = SIZES.get(pic, CAR_SIZE)
     return {"name": "Overpass" + _name(pic), "tag": "Obstacle_Inv",
-            "components": [_sprite(pic, OVERPASS_ORDER), _box((w - 0.08, h - 0.08))]}
+            "components": [_sprite(pic, OVERPASS_ORDER),
+                           layers.stream_car(_box((w - 0.08, h - 0.08)))]}
 
 
 def path_car(pic):
@@ -91,7 +95,7 @@ def path_car(pic):
             "components": [{"type": "ObstacleMove", "spriteTransform": {"ref": "Body"}}],
             "children": [{"name": "Body", "children": [
                 {"name": "Car", "tag": "Obstacle_AI",
-                 "components": [_sprite(pic), _box((w - 0.08, h - 0.08))]}]}]}
+                 "components": [_sprite(pic), layers.path_car(_box((w - 0.08, h - 0.08)))]}]}]}
 
 
 def templates():
@@ -129,7 +133,7 @@ def stream(name, start, end, kind="cars", cars=None, trigger=TRIGGER):
             {"type": spawner, "listObstacles": [{"template": t} for t in listed],
              "spawnPoint": {"ref": spawn_id}},
             {"type": "EndPoint2" if train_kind else "EndPoint"},
-            _box(trigger, trigger=True),
+            layers.catcher(_box(trigger, trigger=True)),
         ],
         # Local -x is back along the line, so the spawn point's world rotation is the heading.
         "children": [{"name": spawn_id, "position": [_r(-length), 0]}],
@@ -179,4 +183,4 @@ def horn(name, point, heading, train=False):
     sounds "car_horn" (tag "Car_Horn") or "train_horn" (train=True, "Train_Horn") on entering."""
     return {"name": name, "tag": "Train_Horn" if train else "Car_Horn",
             "position": [_r(point[0]), _r(point[1])], "rotation": _r(heading),
-            "components": [_box((0.5, 1.8), trigger=True)]}
+            "components": [layers.trigger(_box((0.5, 1.8), trigger=True))]}

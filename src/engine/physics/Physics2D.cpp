@@ -44,7 +44,18 @@ struct Physics2D::World {
     struct Event {
         Ref<Collider2D> a, b;
         bool begin;
+        std::uint64_t key;  // the pair's: the order in which a step's events are told
     };
+    void Queue(const Pair& pr, bool begin) {
+        events.push_back(
+            {proxies[pr.a].collider, proxies[pr.b].collider, begin, PairTable::Key(pr.a, pr.b)});
+    }
+    // The events queued since first in the order of their pairs' slots: which pairs the broad
+    // phase found first does not decide what the game hears first.
+    void SortEvents(std::size_t first) {
+        std::sort(events.begin() + static_cast<std::ptrdiff_t>(first), events.end(),
+                  [](const Event& x, const Event& y) { return x.key < y.key; });
+    }
 
     // Colliders with the same filter bits: the pairs a collider can make are found by going
     // through the groups its filter meets only.
@@ -321,13 +332,14 @@ struct Physics2D::World {
         const auto slot = static_cast<std::uint32_t>(c->proxy);
         c->proxy = -1;
         // Its touching pairs end now: exits, told after the next step (or in this dispatch).
+        const std::size_t first = events.size();
         for (size_t i = pairs.size(); i-- > 0;) {
             const Pair& pr = pairs[i];
             if (pr.a != slot && pr.b != slot) continue;
-            if (pr.touching)
-                events.push_back({proxies[pr.a].collider, proxies[pr.b].collider, false});
+            if (pr.touching) Queue(pr, false);
             RemovePair(i);
         }
+        SortEvents(first);
         Proxy& p = proxies[slot];
         if (p.treeId != b2_nullNode) tree.DestroyProxy(p.treeId);
         p.treeId = b2_nullNode;
@@ -420,6 +432,7 @@ struct Physics2D::World {
             FindPairsByGroups();
         }
         toQuery.clear();
+        const std::size_t first = events.size();
         for (size_t i = pairs.size(); i-- > 0;) {
             Pair& pr = pairs[i];
             const Proxy& a = proxies[pr.a];
@@ -427,15 +440,16 @@ struct Physics2D::World {
             if (!a.moved && !b.moved && !pr.fresh) continue;
             pr.fresh = false;
             if (!b2TestOverlap(BoxOf(a), BoxOf(b))) {
-                if (pr.touching) events.push_back({a.collider, b.collider, false});
+                if (pr.touching) Queue(pr, false);
                 RemovePair(i);
                 continue;
             }
             const bool touching = Touching(a, b);
             if (touching == pr.touching) continue;
             pr.touching = touching;
-            events.push_back({a.collider, b.collider, touching});
+            Queue(pr, touching);
         }
+        SortEvents(first);
         for (std::uint32_t slot : moved) proxies[slot].moved = false;
         moved.clear();
     }

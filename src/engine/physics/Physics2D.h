@@ -16,7 +16,9 @@
 //      box for several steps (a jump of more than kTeleport is a teleport: no fattening) and
 //      only the proxies that left their boxes are queried,
 //   3. tests the pairs with a side that moved, or that are new, with Box2D's b2TestOverlap,
-//   4. delivers the enter and exit events to both sides, after the step.
+//   4. delivers the enter and exit events to both sides, after the step, ordered by the pair's
+//      slots (given as colliders are enabled), so that the broad phase never decides which
+//      contact the game hears first.
 // An overlap is reported in the step in which it begins or ends, at the positions the objects
 // have in that step; what a collider passes over between two steps (a teleport, a fast car) is
 // not seen.
