@@ -120,6 +120,7 @@ TEST_F(Headless, ABadArgumentIsOneLineThatPointsToHelpAndStatusTwo) {
          {"--frames", "--frames -3", "--bogus", "--set Money", "--set Money=abc", "--until scene",
           "--until :Victory", "--until screen:", "--until :", "--ads maybe", "--screenshot x.png",
           "--seed x", "--seconds nan", "--language Klingon", "--scene \"\"",
+          "--bot --bot-wait -1", "--bot --bot-wait 61", "--bot-wait 2",
           "--frames 10 --screenshot x.png --at-frame 11",
           "--seconds 1 --screenshot x.png --at-frame 61",
           // an argument that carries a line of its own is quoted escaped
@@ -142,6 +143,7 @@ TEST_F(Headless, HelpNamesEveryFlagOfTheContract) {
                              "--language",      "--content",
                              "--scene",         "--seed",
                              "--input",         "--bot",
+                             "--bot-wait",
                              "--ads",           "--reward",
                              "--trace ",        "--trace-car",
                              "--screenshot",    "--at-frame",

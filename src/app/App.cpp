@@ -165,7 +165,7 @@ int App::Run() {
         });
     }
     if (!o_.bot.empty()) {
-        bot_ = std::make_unique<Autopilot>(runtime_.trace());
+        bot_ = std::make_unique<Autopilot>(runtime_.trace(), o_.botWait);
         engine.AddInputSource(bot_.get());
     }
     stop_.Watch(runtime_.trace());

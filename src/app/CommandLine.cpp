@@ -54,6 +54,8 @@ const char* UsageText() {
            "  --reward watch|skip     headless: a rewarded video is watched to its end or closed\n"
            "                          early (default: watch)\n"
            "  --bot                   the autopilot plays, level after level\n"
+           "  --bot-wait S            with --bot: wait S seconds (0 to 60) on every start screen\n"
+           "                          before tapping it\n"
            "  --help, --version\n"
            "A headless run with neither --frames nor --seconds stops at 600 s of game time.\n"
            "Exit status: 0 for a completed run, 2 for bad arguments, a bad input script or bad "
@@ -151,6 +153,12 @@ bool ParseArguments(int argc, char** argv, Options* o, std::string* error) {
             o->listComponents = true;
         } else if (a == "--bot") {
             o->bot = "on";
+        } else if (a == "--bot-wait") {
+            double s;
+            if (!need(i, "--bot-wait", &v)) return false;
+            if (!ParseDouble(v, &s) || s < 0 || s > 60)
+                return *error = "--bot-wait needs a number of seconds from 0 to 60", false;
+            o->botWait = s;
         } else if (a == "--ads" || a == "--reward") {
             if (!need(i, a.c_str(), &v)) return false;
             bool ok = a == "--ads" ? (v == "fill" || v == "nofill" || v == "off")
@@ -169,6 +177,7 @@ bool ParseArguments(int argc, char** argv, Options* o, std::string* error) {
             return false;
         }
     }
+    if (o->botWait > 0 && o->bot.empty()) return *error = "--bot-wait needs --bot", false;
     if (!o->screenshotPath.empty() && o->screenshotFrame < 0)
         return *error = "--screenshot needs --at-frame N", false;
     if (o->screenshotPath.empty() && o->screenshotFrame >= 0)

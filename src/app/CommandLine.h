@@ -32,6 +32,7 @@ struct Options {
     // Flags whose features come later: named here so they are refused clearly.
     std::string unavailable;
     std::string bot, ads, reward;
+    double botWait = 0;  // seconds the autopilot waits on each start screen
 };
 
 // A headless run with neither --frames nor --seconds stops at this much game time.

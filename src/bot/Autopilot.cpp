@@ -403,13 +403,23 @@ Autopilot::Hit Autopilot::FirstHit(int release, int steps) const {
     float speed = move->realSpeed;
     ChainPos pos{std::clamp(move->iPath, 0, static_cast<int>(routeLength_.size()) - 1),
                  move->distance};
+    // Route samples (counted on past the route's end) known to have no stretch.
+    int quiet0 = 0, quiet1 = 0;
     for (int k = 1; k <= steps; ++k) {
         if (!stopped) {
             float target = k <= release ? PlayerMove::kCrawlSpeed : PlayerMove::kCruiseSpeed;
             speed += std::clamp(target - speed, -PlayerMove::kSpeedStep, PlayerMove::kSpeedStep);
             pos.Advance(routeLength_, speed * kStep);
         }
-        for (const CrossingMap::Stretch& st : map_.At(map_.SampleAt(pos.path, pos.distance))) {
+        const int at = map_.Unwrapped(pos.path, pos.distance);
+        if (at >= quiet0 && at < quiet1) continue;
+        const int sample = map_.Wrap(at);
+        const auto& here = map_.At(sample);
+        if (here.empty()) {
+            if (at >= 0) quiet0 = at, quiet1 = at + map_.NextBusy(sample) - sample;
+            continue;
+        }
+        for (const CrossingMap::Stretch& st : here) {
             if (st.touch0 > st.touch1) continue;
             const Lane& lane = lanes_[static_cast<size_t>(st.lane)];
             if (!lane.inReach) continue;

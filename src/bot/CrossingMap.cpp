@@ -28,6 +28,7 @@ void CrossingMap::Reset(const std::vector<Ref<PathCreator>>& route, OrientedBox 
         route_.push_back({{q.x + player.centre.x, q.y + player.centre.y}});
     }
     stretches_.assign(route_.size(), {});
+    FindBusy();
 
     float lox = 1e30f, loy = 1e30f, hix = -1e30f, hiy = -1e30f;
     for (const Point& q : route_) {
@@ -90,13 +91,15 @@ int CrossingMap::ShapeOf(int lane, Shape shape) {
     return static_cast<int>(l.shapes.size()) - 1;
 }
 
-int CrossingMap::SampleAt(int path, float distance) const {
+void CrossingMap::FindBusy() {
     const int n = samples();
-    if (n == 0) return 0;
-    float s = routeBase_[static_cast<size_t>(std::clamp(path, 0, static_cast<int>(routeBase_.size()) - 1))] +
-              distance;
-    int i = static_cast<int>(s / kSpacing + 0.5f);
-    return i >= n ? i % n : std::max(i, 0);
+    nextBusy_.assign(static_cast<size_t>(n), 0);
+    // Twice round, so that a sample near the end finds one near the start.
+    int next = -1;
+    for (int i = 2 * n - 1; i >= 0; --i) {
+        if (!stretches_[static_cast<size_t>(i % n)].empty()) next = i;
+        if (i < n) nextBusy_[static_cast<size_t>(i)] = next < 0 ? i + n : next;
+    }
 }
 
 bool CrossingMap::LaneWithin(int lane, int first, int count) const {
@@ -227,4 +230,5 @@ void CrossingMap::BuildStretches(int laneIndex, int shape) {
             lane.spans.back() = touchedAt[k];
         }
     }
+    if (!touchedAt.empty()) FindBusy();
 }

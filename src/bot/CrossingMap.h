@@ -44,7 +44,22 @@ class CrossingMap {
 
     int samples() const { return static_cast<int>(stretches_.size()); }
     // The route sample nearest to a position on the route (path index, distance along it).
-    int SampleAt(int path, float distance) const;
+    int SampleAt(int path, float distance) const { return Wrap(Unwrapped(path, distance)); }
+    // The same counted on past the route's end (samples() and on are the start again).
+    int Unwrapped(int path, float distance) const {
+        if (routeBase_.empty()) return 0;
+        const int last = static_cast<int>(routeBase_.size()) - 1;
+        const float s = routeBase_[static_cast<size_t>(path < 0 ? 0 : path > last ? last : path)] + distance;
+        return static_cast<int>(s / kSpacing + 0.5f);
+    }
+    int Wrap(int unwrapped) const {
+        const int n = samples();
+        if (n == 0) return 0;
+        return unwrapped >= n ? unwrapped % n : unwrapped < 0 ? 0 : unwrapped;
+    }
+    // The first sample from this one on that has a stretch, counted on past the route's end;
+    // sample + samples() when none has.
+    int NextBusy(int sample) const { return nextBusy_[static_cast<size_t>(sample)]; }
     const std::vector<Stretch>& At(int sample) const { return stretches_[static_cast<size_t>(sample)]; }
     // Whether the lane has a stretch at any of `count` samples from `first` on (going round).
     bool LaneWithin(int lane, int first, int count) const;
@@ -67,6 +82,7 @@ class CrossingMap {
     };
     void Pose(const Lane& lane, float u, Vec2& point, float& heading) const;
     void BuildStretches(int lane, int shape);
+    void FindBusy();
 
     struct Point {
         Vec2 p;
@@ -74,6 +90,7 @@ class CrossingMap {
     std::vector<Point> route_;  // one a sample
     std::vector<float> routeBase_;
     std::vector<std::vector<Stretch>> stretches_;
+    std::vector<int> nextBusy_;
     // Route samples in square cells, to find those near a point.
     float cell_ = 2, x0_ = 0, y0_ = 0;
     int cols_ = 0, rows_ = 0;
