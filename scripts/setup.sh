@@ -9,6 +9,7 @@ PACKAGES=(
   libbox2d-dev libsqlite3-dev sqlite3 nlohmann-json3-dev
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core python3
+  xfonts-base  # the window's message boxes draw with X fonts: Vietnamese needs these
   desktop-file-utils appstream
   openjdk-17-jdk-headless
 )

@@ -186,3 +186,25 @@ TEST_F(LocalizationTest, TheShippedTablesLoadAndAgree) {
 }
 
 }  // namespace
+
+namespace {
+
+// A message box picks its language itself (before any scene has set one): a term in any
+// language, the caller's own words while the tables lack it.
+TEST_F(LocalizationTest, ATermInAnyLanguageOrTheFallback) {
+    EXPECT_EQ(Localization::TermIn("Vietnamese", "PLAY", "Play"), "Play");  // no tables yet
+    LoadTables();
+    struct Case {
+        const char *language, *term, *text;
+    } cases[] = {{"Vietnamese", "PLAY", "CHƠI"},
+                 {"English", "LEVEL", "LEVEL"},
+                 {"Vietnamese", "NO_SUCH_TERM", "fallback"},
+                 {"Klingon", "PLAY", "fallback"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Localization::TermIn(c.language, c.term, "fallback"), c.text)
+            << c.language << " " << c.term;
+    EXPECT_EQ(Localization::CurrentLanguage(), "English");
+    EXPECT_TRUE(logs.empty());
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include "engine/content/ContentDb.h"
 #include "engine/content/ContentLocator.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/languages/Localization.h"
 #include "engine/loop/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Trace.h"
@@ -250,8 +251,11 @@ int App::RunFrames() {
         if (!store) return;
         store->Poll();
         // Once each time saving stops working: the player has no terminal to read the log.
-        if (std::string notice = store->TakeNotice(); !notice.empty())
+        if (std::string notice = store->TakeNotice(); !notice.empty()) {
+            notice = Localization::TermIn(Localization::CurrentLanguage(), "SAVE_NOT_WRITTEN",
+                                          notice);
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Fare Lane", notice.c_str(), nullptr);
+        }
     };
     wo.onPause = [&engine, store](bool paused) {
         if (paused && store) store->WaitUntilCommitted();  // may come from another thread

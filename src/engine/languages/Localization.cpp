@@ -104,6 +104,14 @@ std::string Localization::GetTerm(const std::string& term) {
     return term;
 }
 
+std::string Localization::TermIn(const std::string& language, const std::string& term,
+                                 const std::string& fallback) {
+    auto t = tables_.find(language);
+    if (t == tables_.end()) return fallback;
+    auto it = t->second.find(term);
+    return it != t->second.end() ? it->second : fallback;
+}
+
 Localization::ListenerId Localization::AddListener(std::function<void()> fn) {
     ListenerId id = nextListener_++;
     listeners_.emplace_back(id, std::move(fn));

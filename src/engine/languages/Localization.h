@@ -32,6 +32,10 @@ class Localization {
     // The term's text in the current language; an unknown term shows its own name (and is logged
     // once), so a missing caption is visible rather than blank.
     static std::string GetTerm(const std::string& term);
+    // The term's text in a language, whatever the current one; fallback when that language or
+    // the term has no table entry (the tables not loaded yet).
+    static std::string TermIn(const std::string& language, const std::string& term,
+                              const std::string& fallback);
 
     // Called after every change of language (and after a load).
     static ListenerId AddListener(std::function<void()> fn);

@@ -23,6 +23,8 @@
 #endif
 
 namespace {
+// The content's term for the box that says the saved progress could not be read.
+constexpr const char* kSaveNotReadTerm = "SAVE_NOT_READ";
 // SDL falls back to a driver without a screen when it finds no display; a window there is
 // invisible. Chosen on purpose (SDL_VIDEODRIVER, as the tests do), it is fine.
 bool HasDisplay() {
@@ -113,12 +115,17 @@ bool Runtime::Start(const RuntimeOptions& o, std::string* error) {
                 "run with --headless to play without a window";
             return false;
         }
-        // A player has no terminal to read the log: say it once in a box.
+        // A player has no terminal to read the log: say it once in a box, in the language a
+        // first start picks (the stored choice went with the unreadable file).
         if (!store_->movedAsidePath().empty()) {
-            std::string text =
+            const std::string language =
+                AppServices::DeviceLanguage() == "Vietnamese" ? "Vietnamese" : "English";
+            std::string text = Localization::TermIn(
+                language, kSaveNotReadTerm,
                 "Your saved progress could not be read, so the game starts fresh.\nThe old file "
-                "was kept as " +
-                store_->movedAsidePath();
+                "was kept as {file}");
+            if (size_t at = text.find("{file}"); at != std::string::npos)
+                text.replace(at, 6, store_->movedAsidePath());
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Fare Lane", text.c_str(), nullptr);
         }
         // The store's notice (it cannot be written) comes with the first frames, in the window.
