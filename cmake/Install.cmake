@@ -12,3 +12,6 @@ install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/io.github.farelane.FareLane.
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/farelane.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The licence of the SVG rasteriser built into the program.
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/third_party/nanosvg/LICENSE.txt
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/nanosvg)

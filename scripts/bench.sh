@@ -414,8 +414,9 @@ EOF2
         wsound=$(awk '$1=="unused_sound"{print $2}' "$tmp/window.txt")
         row "windowed: sound decoders of formats the content does not use, at the first frame" \
             "$wsound" "none" "$([[ $wsound == none ]] && echo pass || echo fail)"
-        row "windowed: picture decoders SDL_image links beside its SVG, at the first frame" \
-            "$(awk '$1=="unused_picture"{print $2}' "$tmp/window.txt")" "(reference)" "-"
+        wpicture=$(awk '$1=="unused_picture"{print $2}' "$tmp/window.txt")
+        row "windowed: picture decoders of formats the content does not use, at the first frame" \
+            "$wpicture" "none" "$([[ $wpicture == none ]] && echo pass || echo fail)"
     else
         row "windowed start-up under Xvfb" "no frame" "< 250 ms" fail
     fi

@@ -60,21 +60,26 @@ struct FakeNetwork : AdNetwork {
     FakeVideo video;
 };
 
+// A scene of one advertising manager, with the network above installed.
+void LoadAdsScene(TestRun& run, ContentDb& db, FakeNetwork& network) {
+    run.store().SetInt("AdConsent", 0);
+    run.InstallAdNetwork(&network);
+    db.AddFile("scenes/Ads.json", R"({"version":1,"name":"Ads","objects":[{"name":"Ads",
+      "components":[{"type":"AdsManager","AndroidAppId":"app","AndroidFullscreenAdsId":"full",
+      "AndroidVideoAdsId":"video","IOSVideoAdsId":"ios-video","useVideoReward":true,
+      "testDeviceId":"0123456789ABCDEF0123456789ABCDEF"}]}]})");
+    run.engine().SetContent(&db);
+    run.engine().LoadSceneNow("Ads");
+    run.engine().Frame(1.0 / 60);
+}
+
 class AdsManagerTest : public testing::Test {
   protected:
     void SetUp() override {
-        store.SetInt("AdConsent", 0);
-        run.InstallAdNetwork(&network);
         engine.trace().AddListener([this](const std::string& kind, const nlohmann::json& line) {
             if (kind == "log") logs.push_back(line["text"]);
         });
-        db.AddFile("scenes/Ads.json", R"({"version":1,"name":"Ads","objects":[{"name":"Ads",
-          "components":[{"type":"AdsManager","AndroidAppId":"app","AndroidFullscreenAdsId":"full",
-          "AndroidVideoAdsId":"video","IOSVideoAdsId":"ios-video","useVideoReward":true,
-          "testDeviceId":"0123456789ABCDEF0123456789ABCDEF"}]}]})");
-        engine.SetContent(&db);
-        engine.LoadSceneNow("Ads");
-        engine.Frame(1.0 / 60);
+        LoadAdsScene(run, db, network);
     }
     AdsManager& Ads() { return *AdsManager::instance; }
     void RunUntil(double realSeconds) {
@@ -120,13 +125,30 @@ TEST_F(AdsManagerTest, InterstitialsWaitAHundredSecondsOfRealTime) {
     Ads().showInterstitial();
     EXPECT_EQ(network.interstitialShows, 1);
     EXPECT_EQ(logs, std::vector<std::string>{"showInterstitial"});
-    EXPECT_NEAR(AdsManager::lastShowInterstitial, 100.0, 0.02);
+    EXPECT_NEAR(Ads().lastShowInterstitial, 100.0, 0.02);
 
     // The next one waits a hundred seconds from this showing.
     RunUntil(150);
     logs.clear();
     Ads().showInterstitial();
     EXPECT_EQ(logs, std::vector<std::string>{"Not enought wait time"});
+}
+
+// The pacing is the run's: a second run in the same process shows its first interstitial a
+// hundred seconds after its own start, whatever the first run showed.
+TEST(AdsManagerRuns, ASecondRunPacesFromItsOwnStart) {
+    for (int n = 0; n < 2; ++n) {
+        FakeNetwork network;
+        TestRun run;
+        ContentDb db;
+        LoadAdsScene(run, db, network);
+        ASSERT_NE(network.last, nullptr);
+        network.last->loaded = true;
+        while (Time::realtimeSinceStartup() < 100.0) run.engine().Frame(1.0 / 60);
+        AdsManager::instance->showInterstitial();
+        EXPECT_EQ(network.interstitialShows, 1) << "run " << n;
+        EXPECT_TRUE(network.video.events.loaded) << "run " << n << ": the video's handlers";
+    }
 }
 
 TEST_F(AdsManagerTest, AnInterstitialNotLoadedIsMadeAgain) {
@@ -137,7 +159,7 @@ TEST_F(AdsManagerTest, AnInterstitialNotLoadedIsMadeAgain) {
     EXPECT_EQ(network.interstitialsDestroyed, 1) << "the advert that never loaded is let go";
     EXPECT_EQ(network.interstitialsMade, 2);
     EXPECT_EQ(network.last->loads, 1);
-    EXPECT_EQ(AdsManager::lastShowInterstitial, 0) << "a failed showing does not count";
+    EXPECT_EQ(Ads().lastShowInterstitial, 0) << "a failed showing does not count";
 }
 
 TEST_F(AdsManagerTest, AWatchedVideoHoldsInterstitialsOffForAHundredSeconds) {

@@ -100,7 +100,7 @@ TEST_P(PanelSpotInPlay, EveryBubbleComesWhereItCoversNothingThePlayerNeeds) {
         });
         for (GameObject* b : found) {
             Box box = PanelSpot::DrawnBox(b);
-            Seen now{b, b->name, box.Inside(PanelSpot::View()),
+            Seen now{b, b->name, box.Inside(PanelSpot::View(b->scene())),
                      PanelSpot::Around(b).Covered(box) == 0, frame};
             auto it = std::find_if(alive.begin(), alive.end(),
                                    [&](const Seen& s) { return s.bubble == b; });

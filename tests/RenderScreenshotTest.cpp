@@ -146,7 +146,7 @@ TEST_F(RenderScreenshot, SpriteSitsWhereTheCameraSeesItOverTheBackground) {
 
 TEST_F(RenderScreenshot, CameraPositionMovesTheWorld) {
     Sprite("Red", "red", {2, 1}, {1, 1});
-    Camera::main()->transform().localPosition = {2, 1, -10};
+    Camera::main(engine_->scene())->transform().localPosition = {2, 1, -10};
     Shoot();
     EXPECT_EQ(At(360, 640), kRed);
     EXPECT_EQ(AtWorld(2, 1), kBlue);

@@ -97,7 +97,7 @@ TEST_F(RoadPicture, TheWorldCameraAndTheRoadsOwnTransformPlaceIt) {
     RoadRenderer* road = Road("Road", {0, -3}, {0, 3});
     // The road object moved after the build: the strip goes with it, as sprites do.
     road->transform().localPosition = {2, 0, 0};
-    Camera::main()->transform().localPosition = {1, 0, -10};
+    Camera::main(engine.scene())->transform().localPosition = {1, 0, -10};
     Shoot();
     EXPECT_EQ(AtWorld(1, 0.5f), Of(road->color));  // world x 2 under a camera at x 1
     EXPECT_EQ(AtWorld(0, 0.5f), kBackground);
@@ -151,7 +151,7 @@ TEST_F(RoadPicture, DrawingLeavesTheBlendModeAsItFoundIt) {
     {
         RenderSystem rs(r, FARELANE_SOURCE_CONTENT);
         Painter painter(r, rs.sprites(), rs.fonts());
-        RenderAffine toPicture = Camera::main()->viewport().WorldToPicture();
+        RenderAffine toPicture = Camera::main(engine.scene())->viewport().WorldToPicture();
         for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_NONE}) {
             SDL_SetRenderDrawBlendMode(r, mode);
             road->Draw(painter, toPicture, toPicture, 1);
@@ -241,6 +241,22 @@ std::vector<RoadRenderer*> RoadsOf(GameObject* town) {
     return out;
 }
 
+// The strips are the run's: a second run in the same process builds its own and finds none of
+// the first run's.
+TEST(RoadContentFields, ASecondRunKeepsNoneOfTheFirstRunsStrips) {
+    QuietLog quiet;
+    for (int run = 0; run < 2; ++run) {
+        Engine engine;
+        ContentDb db;
+        db.AddFile("templates/town.json", Roads(12));
+        engine.SetContent(&db);
+        EXPECT_EQ(RoadRenderer::KeptStrips(engine.scene()), 0u) << "run " << run;
+        GameObject* town = engine.Instantiate(db.FindTemplate("Town"), {0, 0, 0});
+        for (RoadRenderer* r : RoadsOf(town)) r->strip();
+        EXPECT_EQ(RoadRenderer::KeptStrips(engine.scene()), 12u) << "run " << run;
+    }
+}
+
 // A level of many roads played again (a restart) builds none of them: every road draws the
 // strip it drew before, and a run that draws nothing builds no strip at all.
 TEST(RoadContentFields, ALevelOfManyRoadsLoadedAgainSharesEveryStrip) {
@@ -250,9 +266,9 @@ TEST(RoadContentFields, ALevelOfManyRoadsLoadedAgainSharesEveryStrip) {
     db.AddFile("templates/town.json", Roads(12));
     engine.SetContent(&db);
     GameObject* town = engine.Instantiate(db.FindTemplate("Town"), {0, 0, 0});
-    const size_t kept = RoadRenderer::KeptStrips();
+    const size_t kept = RoadRenderer::KeptStrips(engine.scene());
     engine.Frame(1.0 / 60);
-    EXPECT_EQ(RoadRenderer::KeptStrips(), kept) << "built with nothing drawn";
+    EXPECT_EQ(RoadRenderer::KeptStrips(engine.scene()), kept) << "built with nothing drawn";
     std::vector<const RoadStrip*> drawn;
     for (RoadRenderer* r : RoadsOf(town)) drawn.push_back(&r->strip());
     ASSERT_EQ(drawn.size(), 12u);
@@ -280,11 +296,11 @@ TEST(RoadContentFields, ASessionThroughManyLevelsKeepsTheLastLevelsStrips) {
             r->width += 0.01f * static_cast<float>(level);  // every level its own roads
             r->Rebuild();
         }
-        EXPECT_LE(RoadRenderer::KeptStrips(), 12u) << "level " << level;
+        EXPECT_LE(RoadRenderer::KeptStrips(engine.scene()), 12u) << "level " << level;
         Destroy(town);
         engine.Frame(1.0 / 60);
     }
-    EXPECT_EQ(RoadRenderer::KeptStrips(), 6u);
+    EXPECT_EQ(RoadRenderer::KeptStrips(engine.scene()), 6u);
 }
 
 // A road rebuilt again and again from new paths keeps a few of its old strips, not all.
@@ -301,7 +317,7 @@ TEST(RoadContentFields, ARoadRebuiltOverAndOverKeepsFewStrips) {
         roads[0]->width = 0.5f + 0.01f * static_cast<float>(i);
         roads[0]->Rebuild();
     }
-    EXPECT_LE(RoadRenderer::KeptStrips(), 2u + 8u);
+    EXPECT_LE(RoadRenderer::KeptStrips(engine.scene()), 2u + 8u);
 }
 
 TEST_P(RoadContent, StopsLoadingWithFileAndPointer) {

@@ -79,9 +79,10 @@ TEST(Startup, AHeadlessRunLoadsNoMediaLibraryAndAScreenshotOnlyWhatDrawing) {
     fs::remove_all(dir);
 }
 
-// The window (on SDL's dummy drivers) draws and plays its music with the libraries for SVG and
-// Ogg: neither SDL_mixer nor the decoders it would bring for formats the game has none of.
-TEST(Startup, AWindowedRunLoadsTheOggDecoderAndNoMixerOrItsDecoders) {
+// The window (on SDL's dummy drivers) draws its SVG art with the game's own rasteriser and plays
+// its music with the Ogg decoder: neither SDL_image nor SDL_mixer, nor the decoders they would
+// bring for formats the game has none of.
+TEST(Startup, AWindowedRunLoadsTheOggDecoderAndNoImageOrMixerLibraryOrTheirDecoders) {
     fs::path dir = TempDir("window-libs");
     int status = -1;
     std::string log =
@@ -90,11 +91,11 @@ TEST(Startup, AWindowedRunLoadsTheOggDecoderAndNoMixerOrItsDecoders) {
     ASSERT_NE(log.find("file="), std::string::npos) << "no loader log";
     if (log.find("file=libSDL2-2.0.so.0 [0];  needed by") != std::string::npos)
         GTEST_SKIP() << "this build links the media libraries (FARELANE_MEDIA_ON_DEMAND off)";
-    for (const char* lib : {"libSDL2-2.0.so.0", "libSDL2_image-2.0.so.0", "libSDL2_ttf-2.0.so.0",
-                            "libvorbisfile.so.3"})
+    for (const char* lib : {"libSDL2-2.0.so.0", "libSDL2_ttf-2.0.so.0", "libvorbisfile.so.3"})
         EXPECT_TRUE(Loaded(log, lib)) << lib;
     for (const char* lib : {"libSDL2_mixer-2.0.so.0", "libfluidsynth.so.3", "libmodplug.so.1",
-                            "libopusfile.so.0"})
+                            "libopusfile.so.0", "libSDL2_image-2.0.so.0", "libjpeg.so.62",
+                            "libtiff.so.6", "libwebp.so.7"})
         EXPECT_FALSE(Loaded(log, lib)) << lib;
     fs::remove_all(dir);
 }

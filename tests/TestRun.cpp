@@ -5,7 +5,6 @@
 #include "engine/platform/AppServices.h"
 #include "engine/platform/Trace.h"
 #include "engine/store/PlayerPrefs.h"
-#include "services/AdsManager.h"
 #include "services/Vibration.h"
 #include "services/sdk/AdNetwork.h"
 #include "services/sdk/GameServicesSdk.h"
@@ -27,22 +26,15 @@ TestRun::TestRun(Options o) : bridge_(o.hasVibrator) {
     AppServices::SetDeviceLanguageOverride(o.deviceLanguage);
     SetSound(std::move(o.sound));
     SetBridge(nullptr);
-    ServiceFlags::ads = o.ads;
-    ServiceFlags::watchRewards = o.watchRewards;
-    ServiceFlags::dataDir = o.dataDir;
-    AdsManager::ResetStatics();
 
     engine_ = std::make_unique<Engine>();
     engine_->SetVirtualClock(true);
     if (o.content) engine_->SetContent(&content_);
+    ServiceFlags::Of(engine_->scene()) = {o.ads, o.watchRewards, o.dataDir};
 }
 
 TestRun::~TestRun() {
     engine_.reset();  // the scene's last hooks, with everything below still standing
-    ServiceFlags::ads = ServiceFlags::Ads::Off;
-    ServiceFlags::watchRewards = true;
-    ServiceFlags::dataDir.clear();
-    AdsManager::ResetStatics();
     InstallAdNetwork(nullptr);
     InstallGameServices(nullptr, nullptr);
     Vibration::Reset();
@@ -73,15 +65,15 @@ void TestRun::SetDeviceLanguage(const std::string& language) {
 }
 
 void TestRun::SetAds(ServiceFlags::Ads ads) {
-    ServiceFlags::ads = ads;
+    ServiceFlags::Of(engine_->scene()).ads = ads;
 }
 
 void TestRun::SetWatchRewards(bool watch) {
-    ServiceFlags::watchRewards = watch;
+    ServiceFlags::Of(engine_->scene()).watchRewards = watch;
 }
 
 void TestRun::SetDataDir(const std::string& dir) {
-    ServiceFlags::dataDir = dir;
+    ServiceFlags::Of(engine_->scene()).dataDir = dir;
 }
 
 void TestRun::SetSound(std::unique_ptr<AudioBackend> sound) {

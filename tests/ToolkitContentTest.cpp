@@ -78,15 +78,32 @@ TEST_F(ToolkitContent, AuthoredMoverAndTimedRemovalReadTheirFields) {
     EXPECT_FALSE(ref);
 }
 
+// The main camera is the run's: two engines side by side each see their own, and one that goes
+// takes its cameras with it.
+TEST(Cameras, EachRunHasItsOwnMainCamera) {
+    Engine first;
+    auto* a = first.scene().CreateObject("Main Camera")->AddComponent<Camera>();
+    {
+        Engine second;
+        EXPECT_EQ(Camera::main(second.scene()), nullptr) << "the first run's camera";
+        auto* b = second.scene().CreateObject("Main Camera")->AddComponent<Camera>();
+        EXPECT_EQ(Camera::main(second.scene()), b);
+        EXPECT_EQ(Camera::main(first.scene()), a);
+    }
+    EXPECT_EQ(Camera::main(first.scene()), a);
+    a->SetEnabled(false);
+    EXPECT_EQ(Camera::main(first.scene()), nullptr);
+}
+
 TEST_F(ToolkitContent, TheFirstCameraInstanceWinsAndLaterOnesWarn) {
     auto* cam = engine.scene().CreateObject("Main Camera")->AddComponent<Camera>();
-    EXPECT_EQ(CameraInstance::camera(), Camera::main());  // none registered yet
+    EXPECT_EQ(CameraInstance::camera(engine.scene()), Camera::main(engine.scene()));  // none registered yet
     GameObject* other = engine.scene().CreateObject("Other Camera");
     auto* otherCam = other->AddComponent<Camera>();
     auto* first = engine.scene().CreateObject("cameras")->AddComponent<CameraInstance>();
     EXPECT_EQ(CameraInstance::instance.get(), first);
     first->mainCamera = otherCam;
-    EXPECT_EQ(CameraInstance::camera(), otherCam);
+    EXPECT_EQ(CameraInstance::camera(engine.scene()), otherCam);
     EXPECT_TRUE(logs.empty());
 
     engine.scene().CreateObject("again")->AddComponent<CameraInstance>();
@@ -96,7 +113,7 @@ TEST_F(ToolkitContent, TheFirstCameraInstanceWinsAndLaterOnesWarn) {
     // Gone with its object: the engine's main camera again.
     Destroy(first->gameObject());
     engine.Frame(1.0 / 60);
-    EXPECT_EQ(CameraInstance::camera(), cam);
+    EXPECT_EQ(CameraInstance::camera(engine.scene()), cam);
 }
 
 }  // namespace

@@ -187,14 +187,15 @@ int App::Run() {
     }
 }
 
-void App::SetServiceFlags() const {
+void App::SetServiceFlags() {
     // Headless runs are tests and tools: no adverts, analytics or leaderboard unless asked for.
     std::string ads = o_.ads.empty() ? (o_.headless ? "off" : "fill") : o_.ads;
-    ServiceFlags::ParseAds(ads, &ServiceFlags::ads);
-    ServiceFlags::watchRewards = o_.reward != "skip";
+    ServiceFlags& flags = ServiceFlags::Of(runtime_.engine().scene());
+    ServiceFlags::ParseAds(ads, &flags.ads);
+    flags.watchRewards = o_.reward != "skip";
     // The analytics log goes beside the store.
-    ServiceFlags::dataDir = std::filesystem::path(StorePath()).parent_path().string();
-    if (ServiceFlags::dataDir.empty()) ServiceFlags::dataDir = ".";
+    flags.dataDir = std::filesystem::path(StorePath()).parent_path().string();
+    if (flags.dataDir.empty()) flags.dataDir = ".";
 }
 
 void App::StartContentCheck() {

@@ -29,7 +29,7 @@ class App {
     // Waits for that check (started now if it was not); when it found problems, prints them
     // all (they include whatever this process met) and answers true.
     bool ReportedByCheck();
-    void SetServiceFlags() const;
+    void SetServiceFlags();
     // The headless or the windowed runner, from the first scene on.
     int RunFrames();
     std::string ContentRoot() const;

@@ -1,13 +1,12 @@
 #include "app/Window.h"
 
-#include <SDL_image.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
 
 #include "engine/input/InputQueue.h"
 #include "engine/platform/Trace.h"
+#include "engine/render/SvgRaster.h"
 #include "engine/render/Viewport.h"
 
 namespace {
@@ -88,8 +87,11 @@ void Window::SetIcon(const std::string& contentRoot) {
     std::string path = contentRoot + "/sprites/car_1.svg";
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) return;
-    SDL_Surface* car = IMG_LoadSizedSVG_RW(rw, 64, 0);
-    SDL_RWclose(rw);
+    size_t size = 0;
+    void* svg = SDL_LoadFile_RW(rw, &size, 1);
+    if (!svg) return;
+    SDL_Surface* car = RasteriseSvg(svg, size, 64, 0);
+    SDL_free(svg);
     if (!car) return;
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
     if (icon) {

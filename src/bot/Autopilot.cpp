@@ -500,7 +500,7 @@ void Autopilot::Measure(double now) {
     // When the cars that may come in the way first show on screen.
     if (watched_.empty()) return;
     Camera* cam = camera_.get();
-    if (!cam || !cam->isActiveAndEnabled()) camera_ = cam = Camera::main();
+    if (!cam || !cam->isActiveAndEnabled()) camera_ = cam = Camera::main(move->gameObject()->scene());
     if (!cam) return;
     const View view = CameraView(*cam);
     for (int i : watched_) {

@@ -7,7 +7,7 @@
 REGISTER_COMPONENT(CityGround);
 
 void CityGround::Start() {
-    if (Camera* cam = Camera::main()) cam->backgroundColor = color;
+    if (Camera* cam = Camera::main(gameObject()->scene())) cam->backgroundColor = color;
 }
 
 void CityGround::Fields(FieldReader& r) {

@@ -124,8 +124,8 @@ Keepouts Around(const GameObject* placing) {
     return k;
 }
 
-Box View() {
-    Camera* cam = Camera::main();
+Box View(Scene& scene) {
+    Camera* cam = Camera::main(scene);
     if (!cam) return {{0, 0}, {1e6f, 1e6f}};
     Vec3 at = cam->transform().position();
     float h = cam->orthographicSize;

@@ -5,6 +5,7 @@
 #include "engine/core/MathTypes.h"
 
 class GameObject;
+class Scene;
 
 // Where a bubble or panel over the map stands: inside the camera's view and off what the player
 // has to see, that is the road the car drives over the next moments, the car with its fare
@@ -31,9 +32,9 @@ struct Keepouts {
 };
 
 // What the scene has on the map now that the panel placing (already cloned) must leave
-// uncovered; and the camera's view less a margin.
+// uncovered; and the view of the scene's camera less a margin.
 Keepouts Around(const GameObject* placing);
-Box View();
+Box View(Scene& scene);
 
 // The box of what a panel draws (its sprites, at their world places).
 Box DrawnBox(GameObject* panel);

@@ -122,7 +122,7 @@ void Station::InitTalkingText() {
         // Clear of the road ahead, the signs and the other panels, inside the view.
         Vec2 centre{anchor->position().x, anchor->position().y};
         int spot = PanelSpot::Pick(PanelSpot::DrawnBox(bubble).half, centre, kBubbleSpots,
-                                   PanelSpot::View(), PanelSpot::Around(bubble));
+                                   PanelSpot::View(bubble->scene()), PanelSpot::Around(bubble));
         const Vec2 off = kBubbleSpots[static_cast<size_t>(spot)];
         PanelSpot::CentreAt(bubble, {centre.x + off.x, centre.y + off.y});
         bubble->transform().SetParent(anchor, true);

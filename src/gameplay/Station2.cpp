@@ -184,7 +184,7 @@ void Station2::InitTalkingTextEnd() {
     Vec2 half = PanelSpot::DrawnBox(bubble).half;
     half = {half.x + std::fabs(way.x) / 2, half.y + std::fabs(way.y) / 2};
     int spot = PanelSpot::Pick(half, {from.x + way.x / 2, from.y + way.y / 2}, kPraiseSpots,
-                               PanelSpot::View(), PanelSpot::Around(bubble));
+                               PanelSpot::View(bubble->scene()), PanelSpot::Around(bubble));
     const Vec2 off = kPraiseSpots[static_cast<size_t>(spot)];
     PanelSpot::CentreAt(bubble, {from.x + off.x, from.y + off.y});
     PointTailAt(bubble, off);

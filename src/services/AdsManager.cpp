@@ -35,13 +35,6 @@ void AdsManager::Fields(FieldReader& r) {
     r.Field("testDeviceId", testDeviceId);
 }
 
-void AdsManager::ResetStatics() {
-    lastShowInterstitial = 0;
-    videoRewardReady = false;
-    lastVideoRewardCallback = nullptr;
-    videoHandlersAttached_ = false;
-}
-
 void AdsManager::Start() {
     if (!RegisterSurvivor()) return;
     // The shipped game is built for Android, and so is this one: the Android set is the one
@@ -98,7 +91,7 @@ void AdsManager::initInterstitial() {
 void AdsManager::initVideoReward() {
     if (!started_ || !rewardBasedVideo) return;
     AdRequest request = BuildRequest();
-    // One service for the whole process: its handlers are attached once and stay.
+    // One service for the whole run: its handlers are attached once and stay.
     if (!videoHandlersAttached_) {
         OnEnableVideoReward();
         videoHandlersAttached_ = true;

@@ -39,10 +39,11 @@ class AdsManager : public Component, public Singleton<AdsManager> {
     };
     std::optional<RewardData> rewardedVideoData;
 
-    // Shared by the whole process.
-    static inline float lastShowInterstitial = 0;
-    static inline bool videoRewardReady = false;
-    static inline _F::Void<bool> lastVideoRewardCallback;
+    // The run's pacing and readiness: the manager lives for the whole run, so a second run in
+    // the same process starts without what the first one showed.
+    float lastShowInterstitial = 0;
+    bool videoRewardReady = false;
+    _F::Void<bool> lastVideoRewardCallback;
 
     void showInterstitial();
     void showBanner(bool visible);
@@ -81,17 +82,14 @@ class AdsManager : public Component, public Singleton<AdsManager> {
     void OnDisable() override;
     void Fields(FieldReader& r) override;
 
-    // Back to the state of a new process (tests).
-    static void ResetStatics();
-
   private:
     void OnEnableBanner();
     void OnEnableInterstitial();
     void OnEnableVideoReward();
     AdRequest BuildRequest() const;
     // Answers the waiting request, once.
-    static void Answer(bool rewarded);
+    void Answer(bool rewarded);
 
     bool started_ = false;  // the network was initialized (after the consent answer)
-    static inline bool videoHandlersAttached_ = false;
+    bool videoHandlersAttached_ = false;
 };

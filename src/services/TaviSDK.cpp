@@ -21,7 +21,7 @@ void TaviSDK::Start() {
     // The copy a scene load brings along goes: the first facade and its services stay.
     if (!RegisterSurvivor()) return;
     // --ads off: the game runs with no services attached, as a build without them would.
-    if (taviPrefab && ServiceFlags::ads != ServiceFlags::Ads::Off) {
+    if (taviPrefab && ServiceFlags::Of(gameObject()->scene()).ads != ServiceFlags::Ads::Off) {
         GameObject* clone = Instantiate(taviPrefab, Vec3{});
         taviClone_ = clone;
         taviObj = clone ? clone->GetComponent<ITaviSDK>() : nullptr;

@@ -7,9 +7,9 @@
 
 REGISTER_COMPONENT(CameraInstance);
 
-Camera* CameraInstance::camera() {
+Camera* CameraInstance::camera(Scene& scene) {
     if (CameraInstance* i = instance.get()) return i->mainCamera.get();
-    return Camera::main();
+    return Camera::main(scene);
 }
 
 void CameraInstance::Awake() {

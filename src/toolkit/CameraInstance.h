@@ -4,14 +4,15 @@
 #include "toolkit/Singleton.h"
 
 class Camera;
+class Scene;
 
 // Names the camera the layout helpers measure the screen with. The first one created wins.
 class CameraInstance : public Component, public Singleton<CameraInstance> {
   public:
     Ref<Camera> mainCamera;
 
-    // The registered instance's camera, or the engine's main camera when none is registered.
-    static Camera* camera();
+    // The registered instance's camera, or the scene's main camera when none is registered.
+    static Camera* camera(Scene& scene);
 
     void Awake() override;
     void Fields(FieldReader& r) override;

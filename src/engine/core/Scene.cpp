@@ -27,6 +27,12 @@ void* Scene::FindOffer(const void* key) const {
     return nullptr;
 }
 
+void* Scene::FindKept(const void* key) const {
+    for (const auto& [k, p] : kept_)
+        if (k == key) return p.get();
+    return nullptr;
+}
+
 void Scene::NotInEngine(const char* what) {
     std::fprintf(stderr, "farelane: the scene's %s asked for on a scene no engine runs\n", what);
     std::abort();

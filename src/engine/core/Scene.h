@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -59,6 +60,18 @@ class Scene {
     template <class T>
     T* Offered() const {
         return static_cast<T*>(FindOffer(&kOfferKey<T>));
+    }
+
+    // What one kind of thing keeps for the whole run (the enabled cameras, the road strips built
+    // so far, the services' options), found by its type: made empty on first use and gone with
+    // the scene, so a second run in the same process starts without it.
+    template <class T>
+    T& Kept() {
+        if (void* p = FindKept(&kOfferKey<T>)) return *static_cast<T*>(p);
+        std::shared_ptr<T> made = std::make_shared<T>();
+        T& kept = *made;
+        kept_.push_back({&kOfferKey<T>, std::move(made)});
+        return kept;
     }
 
     // A new active object, at the root or under parent (local origin).
@@ -131,12 +144,15 @@ class Scene {
     static constexpr char kOfferKey = 0;
     void SetOffer(const void* key, void* face, const Object& owner);
     void* FindOffer(const void* key) const;
+    void* FindKept(const void* key) const;
     void DestroyNow(GameObject* obj);
     void DestroyComponentNow(Component* c);
     void Retire(Component* c);
     void MarkDestroy(GameObject* obj);
     static void Compact(std::vector<Component*>& list, std::uint32_t Component::*index);
 
+    // First, so that it goes last: the objects' last hooks may still use it.
+    std::vector<std::pair<const void*, std::shared_ptr<void>>> kept_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<GameObject>> spare_;  // destroyed, ready for reuse
     std::vector<GameObject*> roots_;

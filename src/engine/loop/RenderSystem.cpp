@@ -80,7 +80,7 @@ void RenderSystem::Visit(GameObject* o, const RenderAffine& parentWorld,
 void RenderSystem::DrawWorld(Scene& scene) {
     items_.clear();
     seq_ = 0;
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::main(scene);
     if (!cam) return;
     worldToPicture_ = cam->viewport().WorldToPicture();
     for (GameObject* root : scene.roots()) Visit(root, {}, {}, 1);
@@ -145,7 +145,7 @@ void RenderSystem::DrawUI(const UIEventSystem& ui) {
 }
 
 void RenderSystem::Draw(Scene& scene, const UIEventSystem& ui) {
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::main(scene);
     Color bg = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, Painter::Byte(bg.r), Painter::Byte(bg.g), Painter::Byte(bg.b),

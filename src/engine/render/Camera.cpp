@@ -5,31 +5,29 @@
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 REGISTER_COMPONENT(Camera);
 
-std::vector<Camera*>& Camera::Enabled() {
-    static std::vector<Camera*> list;
-    return list;
-}
-
 Camera::~Camera() {
-    std::erase(Enabled(), this);
+    if (listedIn_) std::erase(*listedIn_, this);
 }
 
-Camera* Camera::main() {
-    for (Camera* c : Enabled())
+Camera* Camera::main(Scene& scene) {
+    for (Camera* c : scene.Kept<Enabled>().list)
         if (c->isActiveAndEnabled()) return c;
     return nullptr;
 }
 
 void Camera::OnEnable() {
-    auto& list = Enabled();
+    auto& list = gameObject()->scene().Kept<Enabled>().list;
     if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+    listedIn_ = &list;
 }
 
 void Camera::OnDisable() {
-    std::erase(Enabled(), this);
+    if (listedIn_) std::erase(*listedIn_, this);
+    listedIn_ = nullptr;
 }
 
 Viewport Camera::viewport() const {

@@ -5,6 +5,8 @@
 #include "engine/core/MathTypes.h"
 #include "engine/render/Viewport.h"
 
+class Scene;
+
 // An orthographic camera looking down at the map: its object's x, y are the centre of the picture.
 class Camera : public Component {
   public:
@@ -12,8 +14,8 @@ class Camera : public Component {
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
 
     ~Camera() override;
-    // The first enabled camera (in the order they were enabled), or null.
-    static Camera* main();
+    // The scene's first enabled camera (in the order they were enabled), or null.
+    static Camera* main(Scene& scene);
 
     Viewport viewport() const;
     Vec2 WorldToCanvas(Vec3 world) const;
@@ -24,5 +26,10 @@ class Camera : public Component {
     void Fields(FieldReader& r) override;
 
   private:
-    static std::vector<Camera*>& Enabled();
+    // The scene's enabled cameras, in the order they were enabled.
+    struct Enabled {
+        std::vector<Camera*> list;
+    };
+    // The list this camera is in, while it is.
+    std::vector<Camera*>* listedIn_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/paths/PathCreator.h"
 #include "engine/render/Painter.h"
 #include "engine/render/Viewport.h"
@@ -32,30 +33,30 @@ RenderAffine Between(const Transform& from, const Transform& to) {
 // finds all of its own, however many roads it has, and the first road of another level that
 // needs a new strip lets the last level's go, so a session that goes through many levels holds
 // no more than one level's roads and the few a road rebuilt on the way left behind.
-namespace {
-struct KeptStrip {
-    std::shared_ptr<const RoadStrip> strip;
-    std::uint64_t used = 0;  // when it was last asked for
-    std::uint64_t set = 0;   // the set of roads that last asked for it
+struct RoadRenderer::StripCache {
+    struct Entry {
+        std::shared_ptr<const RoadStrip> strip;
+        std::uint64_t used = 0;  // when it was last asked for
+        std::uint64_t set = 0;   // the set of roads that last asked for it
+    };
+    std::map<std::vector<float>, Entry> strips;
+    std::uint64_t uses = 0, sets = 0;
 };
-std::map<std::vector<float>, KeptStrip>& StripCache() {
-    static std::map<std::vector<float>, KeptStrip> cache;
-    return cache;
-}
-}  // namespace
 
-size_t RoadRenderer::KeptStrips() {
-    return StripCache().size();
+size_t RoadRenderer::KeptStrips(Scene& scene) {
+    return scene.Kept<StripCache>().strips.size();
 }
 
-std::shared_ptr<const RoadStrip> RoadRenderer::Kept(const std::vector<RoadStrip::Piece>& chain,
+std::shared_ptr<const RoadStrip> RoadRenderer::Kept(StripCache& kept,
+                                                    const std::vector<RoadStrip::Piece>& chain,
                                                     const RoadStyle& style) {
-    using Entry = KeptStrip;
+    using Entry = StripCache::Entry;
     // Unused strips kept beyond one set of roads: rebuilding a road again and again (new paths
     // every time) keeps no more than these.
     constexpr size_t kSpare = 8;
-    auto& cache = StripCache();
-    static std::uint64_t uses = 0, sets = 0;
+    auto& cache = kept.strips;
+    std::uint64_t& uses = kept.uses;
+    std::uint64_t& sets = kept.sets;
     auto idle = [](const Entry& e) { return e.strip.use_count() == 1; };
     // No road holds a strip: the roads built from here on are a new set (a level being loaded).
     if (std::all_of(cache.begin(), cache.end(), [&](const auto& kv) { return idle(kv.second); }))
@@ -118,7 +119,7 @@ void RoadRenderer::Build() const {
     style.dashLength = dashLength;
     style.dashGap = dashGap;
     strip_.reset();  // a road built again no longer holds what it drew before
-    strip_ = Kept(chain, style);
+    strip_ = Kept(gameObject()->scene().Kept<StripCache>(), chain, style);
     // The drawing's own room is made at the next draw: a run without pictures needs none.
     picture_.clear();
     visible_.clear();

@@ -10,6 +10,7 @@
 #include "engine/render/RoadStrip.h"
 
 class PathCreator;
+class Scene;
 
 // A road drawn as one surface along a chain of paths (the route, or a path that traffic
 // drives): kerbs with a feathered outer edge, the surface and a dashed centre line, from
@@ -39,8 +40,8 @@ class RoadRenderer : public Renderer {
     void Rebuild() { Build(); }
     // The triangles, in this object's local space; built now if they were not yet.
     const RoadStrip& strip() const;
-    // How many strips are kept for roads now and to come (drawn or not).
-    static size_t KeptStrips();
+    // How many strips the scene keeps for roads now and to come (drawn or not).
+    static size_t KeptStrips(Scene& scene);
 
     void Draw(Painter& painter, const RenderAffine& local, const RenderAffine& space,
               float alpha) override;
@@ -49,7 +50,10 @@ class RoadRenderer : public Renderer {
   private:
     // The build is the road's own cache of its paths: strip() builds it on a const road too.
     void Build() const;
-    static std::shared_ptr<const RoadStrip> Kept(const std::vector<RoadStrip::Piece>& chain,
+    // The strips built so far in this run, kept by the scene (RoadRenderer.cpp).
+    struct StripCache;
+    static std::shared_ptr<const RoadStrip> Kept(StripCache& cache,
+                                                 const std::vector<RoadStrip::Piece>& chain,
                                                  const RoadStyle& style);
     mutable std::shared_ptr<const RoadStrip> strip_;
     mutable std::vector<SDL_Vertex> picture_;  // the strip's vertices in picture pixels, reused

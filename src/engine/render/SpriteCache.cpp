@@ -13,6 +13,7 @@
 #include "engine/content/SpriteCheck.h"
 #include "engine/content/ContentDb.h"
 #include "engine/platform/Trace.h"
+#include "engine/render/SvgRaster.h"
 
 namespace {
 
@@ -127,22 +128,21 @@ SpriteCache::Entry& SpriteCache::Lookup(const std::string& name) {
         e.svg = true;
         if (SvgSize(e.bytes, &e.w, &e.h)) return e;  // rasterised when first drawn
         // Natural size: the SVG at its own width and height; kept as the first raster.
-        SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
-        SDL_Surface* s = IMG_LoadSVG_RW(rw);
-        SDL_RWclose(rw);
+        SDL_Surface* s = RasteriseSvg(e.bytes.data(), e.bytes.size());
         if (s && s->w > 0 && s->h > 0) {
             e.w = s->w;
             e.h = s->h;
             e.rasters.push_back({std::max(s->w, s->h), MakeTexture(renderer_, s), frame_});
         } else {
             e.missing = true;
-            Debug::Log("Sprite \"" + name + "\": " + svg + " is not a picture SDL_image can read");
+            Debug::Log("Sprite \"" + name + "\": " + svg + " is not an SVG picture with a size");
         }
         if (s) SDL_FreeSurface(s);
         return e;
     }
     std::string png = SpritePath(root_, name, ".png");
     if (SDL_RWops* rw = SDL_RWFromFile(png.c_str(), "rb")) {
+        // Only here does a run need SDL_image (and the decoders it brings along).
         SDL_Surface* s = IMG_Load_RW(rw, 1);
         if (s) {
             e.w = s->w;
@@ -161,11 +161,9 @@ SpriteCache::Entry& SpriteCache::Lookup(const std::string& name) {
 }
 
 SDL_Texture* SpriteCache::Rasterise(Entry& e, int size) {
-    SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
-    // SDL_image keeps the aspect ratio: give the larger side, leave the other to it.
-    SDL_Surface* s =
-        e.w >= e.h ? IMG_LoadSizedSVG_RW(rw, size, 0) : IMG_LoadSizedSVG_RW(rw, 0, size);
-    SDL_RWclose(rw);
+    // The aspect ratio is kept: give the larger side, leave the other to the rasteriser.
+    SDL_Surface* s = e.w >= e.h ? RasteriseSvg(e.bytes.data(), e.bytes.size(), size, 0)
+                                : RasteriseSvg(e.bytes.data(), e.bytes.size(), 0, size);
     if (!s) return nullptr;
     SDL_Texture* t = MakeTexture(renderer_, s);
     SDL_FreeSurface(s);
@@ -220,7 +218,7 @@ SDL_Texture* SpriteCache::Get(const std::string& name, float pixelW, float pixel
         e.rasters.push_back({size, t, frame_});
     } else {
         e.missing = true;
-        Debug::Log("Sprite \"" + name + "\" is not a picture SDL_image can read");
+        Debug::Log("Sprite \"" + name + "\" is not an SVG picture that can be drawn");
     }
     return t;
 }

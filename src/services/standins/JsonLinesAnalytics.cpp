@@ -44,7 +44,7 @@ void JsonLinesAnalytics::OnDestroy() {
 
 void JsonLinesAnalytics::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
     if (worker_.joinable()) worker_.join();
-    std::string dir = ServiceFlags::dataDir;
+    std::string dir = ServiceFlags::Of(gameObject()->scene()).dataDir;
     auto check = [this, dir, done = std::move(done)] {
         DependencyStatus status = DependencyStatus::Available;
         if (!dir.empty()) {

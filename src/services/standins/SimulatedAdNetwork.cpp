@@ -53,7 +53,7 @@ RewardBasedVideoAd& SimulatedAdNetwork::RewardBasedVideo() {
 }
 
 bool SimulatedAdNetwork::fills() const {
-    return ServiceFlags::ads == ServiceFlags::Ads::Fill;
+    return ServiceFlags::Of(gameObject()->scene()).ads == ServiceFlags::Ads::Fill;
 }
 
 void SimulatedAdNetwork::After(float seconds, std::shared_ptr<bool> alive,
@@ -148,7 +148,7 @@ void SimulatedAdNetwork::Update() {
         if (showing_.what.onEnd) showing_.what.onEnd();
     }
     if (!AppServices::headless()) return;
-    bool skip = showing_.what.rewarded && !ServiceFlags::watchRewards;
+    bool skip = showing_.what.rewarded && !ServiceFlags::Of(gameObject()->scene()).watchRewards;
     if (showing_.ended || (skip && now - showing_.start >= kSkipSeconds)) CloseShowing();
 }
 
