@@ -180,7 +180,46 @@ TEST(ClonedFieldReading, AReadingThatAsksForOtherFieldsGetsThemFromTheContent) {
     readLate = false;
 }
 
+// What a component makes of its fields (a path's table) is made once for a place in the
+// content: every clone after the first gets a copy, and the fields after it are read as ever.
+int sumsMade = 0;
+class Summed : public Component {
+  public:
+    float sum = 0, after = 0;
+    void Fields(FieldReader& r) override {
+        sum = r.Prepared<float>("sum", [&] {
+            ++sumsMade;
+            std::vector<float> parts;
+            r.Field("parts", parts);
+            float total = 0;
+            for (float p : parts) total += p;
+            return total;
+        });
+        r.Field("after", after);
+    }
+};
+
+TEST(ClonedFieldReading, WhatAComponentMakesOfItsFieldsIsMadeOncePerPlace) {
+    TestRun run;
+    ContentDb& db = run.content();
+    db.AddFile("templates/s.json", R"({"version":1,"templates":[{"name":"S","components":[
+        {"type":"Summed","parts":[-1.5,4,0.25],"after":-2}],
+        "children":[{"name":"Other","components":[{"type":"Summed","parts":[10]}]}]}]})");
+    run.engine().SetContent(&db);
+    sumsMade = 0;
+    for (int clone = 0; clone < 4; ++clone) {
+        GameObject* s = Instantiate(db.FindTemplate("S"), {0, 0, 0});
+        EXPECT_EQ(s->GetComponent<Summed>()->sum, 2.75f);
+        EXPECT_EQ(s->GetComponent<Summed>()->after, -2.0f);
+        const Summed& other = *s->transform().GetChild(0)->gameObject()->GetComponent<Summed>();
+        EXPECT_EQ(other.sum, 10.0f);
+        EXPECT_EQ(other.after, 0.0f);
+    }
+    EXPECT_EQ(sumsMade, 2) << "once for each of the two places";
+}
+
 }  // namespace
 
 REGISTER_COMPONENT(Dials);
 REGISTER_COMPONENT(Switchy);
+REGISTER_COMPONENT(Summed);

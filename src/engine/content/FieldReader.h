@@ -87,6 +87,18 @@ class FieldReader {
             sub.Finish();
         }
     }
+    // Something a component makes of some of its fields alone (a path's arc-length table):
+    // make reads those fields through this reader and returns it. Made once for each place in
+    // the content; the builds after the first get a copy of it without reading those fields.
+    template <class T, class Make>
+    T Prepared(const char* name, Make make) {
+        if (tape_ && tape_->playing())
+            if (const void* made = tape_->PlayPrepared(name)) return *static_cast<const T*>(made);
+        const size_t mark = taping() ? tape_->Mark() : 0;
+        T made = make();
+        if (taping()) tape_->AddPrepared(name, mark, std::make_shared<const T>(made));
+        return made;
+    }
     // An integer that content writes as one of the given names (or as its number).
     void Enum(const char* name, int& v, std::initializer_list<const char*> names);
 

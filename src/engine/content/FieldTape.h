@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <vector>
 
@@ -13,17 +14,21 @@ struct UnitDef;
 class FieldTape {
   public:
     enum Kind : std::uint8_t { kBool, kInt, kFloat, kFloats, kString, kTemplate, kObject, kEnum,
-                               kArray, kRecord };
+                               kArray, kRecord, kPrepared };
     struct Entry {
         const char* name = nullptr;
         const nlohmann::json* node = nullptr;  // null: the key is absent
+        union {
+            float f[4] = {0, 0, 0, 0};  // up to four numbers (a vector or a colour)
+            const UnitDef* t;           // a template, null for none
+            const void* prepared;       // what a component made of its fields (Prepared)
+        };
+        // An integer, an enum's index, an array's length, how many numbers f holds, the
+        // referred object's index in its unit (-1 for none), or how many entries a prepared
+        // object's own reading took down after it.
+        int i = 0;
         Kind kind = kBool;
         bool b = false;
-        // An integer, an enum's index, an array's length, how many numbers f holds, or the
-        // referred object's index in its unit (-1 for none).
-        int i = 0;
-        float f[4] = {0, 0, 0, 0};     // up to four numbers (a vector or a colour)
-        const UnitDef* t = nullptr;  // a template, null for none
     };
     // How one reading goes with the tape: taking it down, playing it back, or neither.
     class Cursor {
@@ -35,9 +40,31 @@ class FieldTape {
         bool playing() const { return mode_ == kPlay; }
         bool recording() const { return mode_ == kRecord; }
         // The next entry, if it is the one asked for (the same field and kind).
-        const Entry* Next(const char* name, Kind kind);
+        const Entry* Next(const char* name, Kind kind) {
+            if (mode_ != kPlay) return nullptr;
+            // The names are the readers' literals: the same place in the code, the same pointer.
+            if (next_ < tape_.entries_.size()) {
+                const Entry& e = tape_.entries_[next_];
+                if (e.kind == kind && e.name == name) {
+                    ++next_;
+                    return &e;
+                }
+            }
+            return NextByName(name, kind);
+        }
         void Add(const Entry& e) {
             if (mode_ == kRecord) taken_.push_back(e);
+        }
+        // Where the entries of a prepared object's own reading begin, while taking down.
+        std::size_t Mark() const { return taken_.size(); }
+        // Takes down what a component made of the entries from mark on, ahead of them.
+        void AddPrepared(const char* name, std::size_t mark, std::shared_ptr<const void> made);
+        // What an earlier reading made under name, its own entries passed over; null if the
+        // tape holds nothing of the kind here.
+        const void* PlayPrepared(const char* name) {
+            const Entry* e = Next(name, kPrepared);
+            if (e) next_ += static_cast<std::size_t>(e->i);
+            return e ? e->prepared : nullptr;
         }
         // Something was wrong with the content: this reading is not taken down.
         void Spoil() {
@@ -48,17 +75,20 @@ class FieldTape {
         void Finish(bool faultFree);
 
       private:
+        const Entry* NextByName(const char* name, Kind kind);
         enum Mode { kOff, kRecord, kPlay };
         FieldTape& tape_;
         Mode mode_;
         std::size_t next_ = 0;
         std::vector<Entry> taken_;
+        std::vector<std::shared_ptr<const void>> made_;
     };
 
     bool ready() const { return ready_; }
 
   private:
     std::vector<Entry> entries_;
+    std::vector<std::shared_ptr<const void>> made_;  // what the prepared entries point at
     bool ready_ = false;
     bool broken_ = false;
 };

@@ -287,9 +287,20 @@ void Scene::DestroyNow(GameObject* obj) {
         for (auto it = children.list.rbegin(); it != children.list.rend(); ++it) DestroyNow(*it);
     }
     for (auto& c : obj->components_) Retire(c.get());
-    obj->transform_.DetachFromParent();
-    auto r = std::find(roots_.begin(), roots_.end(), obj);
-    if (r != roots_.end()) roots_.erase(r);
+    Transform& t = obj->transform_;
+    if (Transform* parent = t.parent_) {
+        // Children go last first: the one leaving is most often its parent's last, and a
+        // level's root of hundreds is not searched for each of them.
+        auto& siblings = parent->children_;
+        if (!siblings.empty() && siblings.back() == &t) {
+            siblings.pop_back();
+            t.parent_ = nullptr;
+        } else {
+            t.DetachFromParent();
+        }
+    } else if (auto r = std::find(roots_.begin(), roots_.end(), obj); r != roots_.end()) {
+        roots_.erase(r);
+    }
     // Swap-remove: the order of objects_ carries no meaning. The object is kept for reuse.
     size_t i = obj->sceneIndex_;
     if (i < objects_.size() && objects_[i].get() == obj) {

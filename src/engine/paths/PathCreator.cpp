@@ -10,23 +10,32 @@
 
 REGISTER_COMPONENT(PathCreator);
 
-void PathCreator::SetPoints(std::vector<Vec2> points, bool closed) {
+namespace {
+BezierPath PathThrough(const std::vector<Vec2>& points, bool closed) {
     std::vector<PathPoint> pts;
     pts.reserve(points.size());
     for (Vec2 p : points) pts.push_back({p.x, p.y});
-    path_ = BezierPath(std::move(pts), closed);
+    return BezierPath(std::move(pts), closed);
+}
+}  // namespace
+
+void PathCreator::SetPoints(std::vector<Vec2> points, bool closed) {
+    path_ = PathThrough(points, closed);
 }
 
 void PathCreator::Fields(FieldReader& r) {
-    std::vector<Vec2> points;
-    bool closed = false;
-    r.Field("points", points);
-    r.Field("closed", closed);
-    try {
-        SetPoints(std::move(points), closed);
-    } catch (const std::invalid_argument& e) {
-        r.Fail(r.pointer() + "/points", std::string("expected a Bezier path: ") + e.what());
-    }
+    // The arc-length table is worked out once for each path of the content: a clone copies it.
+    path_ = r.Prepared<BezierPath>("path", [&] {
+        std::vector<Vec2> points;
+        bool closed = false;
+        r.Field("points", points);
+        r.Field("closed", closed);
+        try {
+            return PathThrough(points, closed);
+        } catch (const std::invalid_argument& e) {
+            r.Fail(r.pointer() + "/points", std::string("expected a Bezier path: ") + e.what());
+        }
+    });
 }
 
 float PathCreator::Scale() const {
