@@ -57,7 +57,8 @@ function(farelane_web_site target)
     "SHELL:--preload-file ${font_dir}/DejaVuSans.ttf@${FARELANE_WEB_CONTENT}/fonts/DejaVuSans.ttf"
     "SHELL:--preload-file ${font_dir}/DejaVuSans-Bold.ttf@${FARELANE_WEB_CONTENT}/fonts/DejaVuSans-Bold.ttf"
     "SHELL:--pre-js ${store_js}"
-    -sENVIRONMENT=web
+    # Node too: the site's build runs the program's content check with it (scripts/web.sh).
+    -sENVIRONMENT=web,node
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=33554432
     -sEXIT_RUNTIME=0

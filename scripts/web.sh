@@ -200,6 +200,10 @@ build_game() {
     -DFARELANE_WEB_DEPS="$PREFIX" -DFARELANE_TESTS=OFF -DFARELANE_BENCH=OFF >"$OUT/game.log" 2>&1 &&
     cmake --build "$OUT/game" -j"$JOBS" >>"$OUT/game.log" 2>&1 || {
       tail -n 60 "$OUT/game.log" >&2; say "the game failed to build (log: $OUT/game.log)"; exit 1; }
+  # The page loads its content on demand: the whole check runs here, once, on the content the
+  # data file holds, with the same program under Node.
+  (cd "$OUT/game" && node --no-experimental-fetch farelane.js --check-content >"$OUT/check.log" 2>&1) || {
+    cut -c1-400 "$OUT/check.log" | tail -n 40 >&2; say "the content check failed (log: $OUT/check.log)"; exit 1; }
   rm -rf "$OUT/site.new"
   mkdir -p "$OUT/site.new"
   cp "$OUT/game/farelane.js" "$OUT/game/farelane.wasm" "$OUT/game/farelane.data" "$OUT/site.new/"

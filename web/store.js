@@ -104,32 +104,36 @@ Module.fareLaneStore = {
   }
 };
 
-Module.preRun = Module.preRun || [];
-Module.preRun.push(function () {
-  var store = Module.fareLaneStore;
-  FS.mkdir(store.folder);
-  addRunDependency('farelane-store');
-  var ready = function (err) {
-    if (err) {
-      // The game then starts with a fresh store in memory (a private window may refuse
-      // IndexedDB): it plays, and the page says why nothing is kept.
-      console.warn('farelane: the saved store could not be loaded: ' + err);
-      store.loadError = String(err);
+// In a page only: the site's build runs the same program under Node for its content check, where
+// there is no browser storage and nothing to keep.
+if (typeof document !== 'undefined') {
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    var store = Module.fareLaneStore;
+    FS.mkdir(store.folder);
+    addRunDependency('farelane-store');
+    var ready = function (err) {
+      if (err) {
+        // The game then starts with a fresh store in memory (a private window may refuse
+        // IndexedDB): it plays, and the page says why nothing is kept.
+        console.warn('farelane: the saved store could not be loaded: ' + err);
+        store.loadError = String(err);
+      }
+      removeRunDependency('farelane-store');
+    };
+    if (typeof indexedDB === 'undefined') {
+      ready('this browser has no IndexedDB');
+      return;
     }
-    removeRunDependency('farelane-store');
-  };
-  if (typeof indexedDB === 'undefined') {
-    ready('this browser has no IndexedDB');
-    return;
-  }
-  store.open(function (err) {
-    if (err) ready(err);
-    else store.load(ready);
+    store.open(function (err) {
+      if (err) ready(err);
+      else store.load(ready);
+    });
   });
-});
 
-// Nothing is left unsent when the page is hidden or left.
-addEventListener('pagehide', function () { Module.fareLaneStore.save(); });
-document.addEventListener('visibilitychange', function () {
-  if (document.hidden) Module.fareLaneStore.save();
-});
+  // Nothing is left unsent when the page is hidden or left.
+  addEventListener('pagehide', function () { Module.fareLaneStore.save(); });
+  document.addEventListener('visibilitychange', function () {
+    if (document.hidden) Module.fareLaneStore.save();
+  });
+}

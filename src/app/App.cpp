@@ -33,6 +33,13 @@
 
 namespace {
 constexpr int kBadInput = 2;
+#ifdef __EMSCRIPTEN__
+// A page's content is the site's data file, which cannot change after it was built; the site's
+// build checks it in full (scripts/web.sh runs --check-content on it), so a page loads on demand.
+constexpr bool kContentCheckedWhenBuilt = true;
+#else
+constexpr bool kContentCheckedWhenBuilt = false;
+#endif
 
 #ifdef __linux__
 // Where SDL_GetPrefPath("farelane", "farelane") puts the store on Linux, worked out without SDL so
@@ -214,7 +221,7 @@ bool App::LoadContent() {
     // started once its first frame is up (or before its window where there is none), and ends
     // on what it finds. A headless run plays one level of many and leaves it to --check-content.
     checkBeside_ = !o_.headless && !o_.checkContent && ContentCheckProcess::Available();
-    bool full = o_.checkContent || (!o_.headless && !checkBeside_);
+    bool full = o_.checkContent || (!o_.headless && !checkBeside_ && !kContentCheckedWhenBuilt);
     std::vector<ContentError> problems = runtime_.LoadContent(ContentRoot(), full);
     if (problems.empty()) return true;
     if (!ReportedByCheck())

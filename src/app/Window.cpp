@@ -77,7 +77,9 @@ bool Window::Open(int width, int height, const std::string& title, const std::st
     SDL_GetWindowSize(window_, &w, &h);
     width_ = w;
     height_ = h;
-    SetIcon(contentRoot);
+#ifndef __EMSCRIPTEN__
+    SetIcon(contentRoot);  // a page has none: the tab shows the page's own
+#endif
     SDL_SetEventFilter(&Window::Filter, this);
     return true;
 }

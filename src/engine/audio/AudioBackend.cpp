@@ -2,6 +2,7 @@
 
 #include "engine/audio/RecordingAudioBackend.h"
 #ifdef __EMSCRIPTEN__
+#include "engine/audio/DeferredAudioBackend.h"
 #include "engine/audio/MixerAudioBackend.h"
 #else
 #include "engine/audio/desktop/DeviceAudioBackend.h"
@@ -49,6 +50,13 @@ void AudioBackend::StartDefault(bool headless) {
         Set(std::make_unique<RecordingAudioBackend>(false));
         return;
     }
+#ifdef __EMSCRIPTEN__
+    // A page opens its device after its first frame (DeferredAudioBackend).
+    Set(std::make_unique<DeferredAudioBackend>([](std::string* why) {
+        auto mixer = std::make_unique<Device>();
+        return mixer->Open(why) ? std::unique_ptr<AudioBackend>(std::move(mixer)) : nullptr;
+    }));
+#else
     auto mixer = std::make_unique<Device>();
     if (mixer->Open(&error)) {
         Set(std::move(mixer));
@@ -57,4 +65,5 @@ void AudioBackend::StartDefault(bool headless) {
     mixer.reset();
     Debug::Log("Audio: no sound device (" + error + "); playing silently");
     Set(std::make_unique<RecordingAudioBackend>(false));
+#endif
 }

@@ -26,6 +26,7 @@ struct Physics2D::World {
         Vec3 position{};
         float rotation = 0;   // degrees, as the transform has it
         b2AABB box;           // of the shape where it stands
+        b2AABB fat;           // without the tree: the box fattened along the way it goes
         b2Vec2 centre, half;  // of the shape in the object's frame: its box is an upright rectangle
         std::int32_t treeId = b2_nullNode;  // while the tree is in use
         std::uint32_t liveIndex = 0;
@@ -62,7 +63,7 @@ struct Physics2D::World {
     struct Group {
         std::uint32_t category, mask;
         std::vector<std::uint32_t> members;  // slots
-        std::vector<b2AABB> boxes;           // the members' boxes, side by side for the search
+        std::vector<b2AABB> boxes;           // the members' fat boxes, side by side for the search
         std::vector<std::uint32_t> meets;    // the groups (this one included) its filter meets
     };
 
@@ -75,7 +76,7 @@ struct Physics2D::World {
     std::vector<std::uint32_t> freeSlots;
     std::vector<std::uint32_t> live;     // slots in use
     std::vector<std::uint32_t> moved;    // slots that moved (or are new) in this step
-    std::vector<std::uint32_t> toQuery;  // slots whose tree box changed since the last step
+    std::vector<std::uint32_t> toQuery;  // slots whose tree or fat box changed since the last step
     std::vector<Pair> pairs;             // candidate pairs: their boxes overlap
     PairTable pairIndex;                 // pair key -> index in pairs
     std::uint32_t querySlot = 0;         // slot being queried in FindPairs
@@ -108,9 +109,9 @@ struct Physics2D::World {
         return (a.category & b.mask) != 0 && (b.category & a.mask) != 0;
     }
     // The box pairs are kept by: the tree's fattened box while the tree is in use, else the
-    // shape's own.
+    // proxy's own fat box.
     const b2AABB& BoxOf(const Proxy& p) const {
-        return p.treeId != b2_nullNode ? tree.GetFatAABB(p.treeId) : p.box;
+        return p.treeId != b2_nullNode ? tree.GetFatAABB(p.treeId) : p.fat;
     }
 
     void Join(std::uint32_t slot, std::uint32_t category, std::uint32_t mask) {
@@ -132,7 +133,7 @@ struct Physics2D::World {
         p.group = static_cast<std::uint32_t>(g);
         p.groupIndex = static_cast<std::uint32_t>(groups[g].members.size());
         groups[g].members.push_back(slot);
-        groups[g].boxes.push_back(p.box);
+        groups[g].boxes.push_back(p.fat);
     }
 
     void Leave(std::uint32_t slot) {
@@ -179,9 +180,11 @@ struct Physics2D::World {
                 p.treeId = b2_nullNode;
             }
         }
-        // The pairs found so far all stand; the tree finds those of the still colliders too.
-        toQuery.clear();
-        if (want) toQuery = live;
+        // The pairs found so far all stand; the new broad phase finds those of the still
+        // colliders too.
+        if (!want)
+            for (std::uint32_t slot : live) SetFat(proxies[slot], proxies[slot].box);
+        toQuery = live;
     }
 
     // A turn in degrees as Box2D's rotation. The angle is brought within 45 degrees of a
@@ -281,7 +284,26 @@ struct Physics2D::World {
         p.box.upperBound = c + e;
     }
 
-    // Moves the proxy to the object's place; true when the tree box had to change.
+    // Without the tree a proxy keeps its pairs by a fat box, as the tree does: it looks for new
+    // pairs only once its box leaves the fat one, and the pairs whose fat boxes part end. A car
+    // going straight does that every few steps.
+    static constexpr float kFatMargin = 0.1f;
+    static constexpr float kFatAhead = 4;  // steps of the displacement the fat box reaches ahead
+    void SetFat(Proxy& p, const b2AABB& fat) {
+        p.fat = fat;
+        groups[p.group].boxes[p.groupIndex] = fat;
+    }
+    static b2AABB Fatten(const b2AABB& box, b2Vec2 d) {
+        b2AABB f;
+        f.lowerBound = box.lowerBound - b2Vec2(kFatMargin, kFatMargin);
+        f.upperBound = box.upperBound + b2Vec2(kFatMargin, kFatMargin);
+        const b2Vec2 ahead = kFatAhead * d;
+        (ahead.x < 0 ? f.lowerBound.x : f.upperBound.x) += ahead.x;
+        (ahead.y < 0 ? f.lowerBound.y : f.upperBound.y) += ahead.y;
+        return f;
+    }
+
+    // Moves the proxy to the object's place; true when its tree or fat box had to change.
     bool Place(Proxy& p, Vec3 at, float rotation) {
         b2Vec2 d(at.x - p.position.x, at.y - p.position.y);
         if (d.x * d.x + d.y * d.y > kTeleport * kTeleport) d.SetZero();
@@ -292,8 +314,10 @@ struct Physics2D::World {
             p.xf.q = RotationOf(rotation);
         }
         Bound(p);
-        groups[p.group].boxes[p.groupIndex] = p.box;
-        return p.treeId != b2_nullNode && tree.MoveProxy(p.treeId, p.box, d);
+        if (p.treeId != b2_nullNode) return tree.MoveProxy(p.treeId, p.box, d);
+        if (p.fat.Contains(p.box)) return false;
+        SetFat(p, Fatten(p.box, d));
+        return true;
     }
 
     void Add(Collider2D* c) {
@@ -315,6 +339,7 @@ struct Physics2D::World {
         p.xf = TransformOf(p.position, p.rotation);
         Measure(p);
         Bound(p);
+        p.fat = p.box;
         p.treeId = useTree ? tree.CreateProxy(
                                  p.box, reinterpret_cast<void*>(static_cast<std::uintptr_t>(slot)))
                            : b2_nullNode;
@@ -323,7 +348,7 @@ struct Physics2D::World {
         moved.push_back(slot);
         membersChanged = true;
         live.push_back(slot);
-        if (useTree) toQuery.push_back(slot);
+        toQuery.push_back(slot);
         Join(slot, c->categoryBits, c->maskBits);
         c->proxy = static_cast<std::int32_t>(slot);
     }
@@ -388,13 +413,13 @@ struct Physics2D::World {
         pairs.push_back({a, b});
     }
 
-    // Without the tree: every collider that moved (or is new) against the members of the groups
-    // its filter meets, by their boxes. A pair of two movers is found from both sides; the pair
-    // table keeps it once.
+    // Without the tree: every collider whose fat box changed (or is new) against the members of
+    // the groups its filter meets, by their fat boxes. A pair of two such colliders is found from
+    // both sides; the pair table keeps it once.
     void FindPairsByGroups() {
-        for (std::uint32_t i : moved) {
+        for (std::uint32_t i : toQuery) {
             const Proxy& p = proxies[i];
-            const b2AABB box = p.box;
+            const b2AABB box = p.fat;
             for (std::uint32_t met : groups[p.group].meets) {
                 const Group& g = groups[met];
                 const b2AABB* boxes = g.boxes.data();
@@ -444,7 +469,7 @@ struct Physics2D::World {
                 RemovePair(i);
                 continue;
             }
-            const bool touching = Touching(a, b);
+            const bool touching = b2TestOverlap(a.box, b.box) && Touching(a, b);
             if (touching == pr.touching) continue;
             pr.touching = touching;
             Queue(pr, touching);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/audio/DeferredAudioBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Trace.h"
@@ -19,6 +20,7 @@ namespace {
 std::function<bool()> frameStep;
 Engine* frameEngine = nullptr;
 bool firstFrameTold = false;
+bool soundOpened = false;
 // SDL's name of the renderer the game draws with: "opengles2" (WebGL) or "software".
 std::string rendererName;
 
@@ -37,6 +39,10 @@ void Tick() {
         firstFrameTold = true;
         EM_ASM({ if (Module.fareLaneFirstFrame) Module.fareLaneFirstFrame(UTF8ToString($0)); },
                rendererName.c_str());
+    } else if (!soundOpened) {
+        // The sound device, one frame after the first is up: the player sees the game first.
+        soundOpened = true;
+        if (auto* sound = dynamic_cast<DeferredAudioBackend*>(&AudioBackend::Get())) sound->Open();
     }
     double start = emscripten_get_now();
     bool go = frameStep();
