@@ -1,11 +1,15 @@
 #include "engine/content/ContentDb.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -35,6 +39,15 @@ struct Parser {
 
     void Report(const std::string& ptr, std::string what) {
         Add(problems, file, ptr, std::move(what));
+    }
+    // ptr + "/" + i, made in one allocation.
+    static std::string Step(const std::string& ptr, size_t i) {
+        char digits[24] = {'/'};
+        const char* end = std::to_chars(digits + 1, digits + sizeof digits, i).ptr;
+        std::string out;
+        out.reserve(ptr.size() + static_cast<size_t>(end - digits));
+        out.append(ptr).append(digits, static_cast<size_t>(end - digits));
+        return out;
     }
     // at() spells out the field's pointer, only for a fault.
     template <class At>
@@ -78,6 +91,7 @@ struct Parser {
         bool nameGiven = false;
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
+            const std::string_view key = k;  // compared by length first
             const json& v = it.value();
             // The key's pointer is spelled out only where it is kept or a fault is reported:
             // most keys of most objects need it never.
@@ -89,44 +103,45 @@ struct Parser {
                 }
                 return p;
             };
-            if (k == "name") {
+            if (key == "name") {
                 nameGiven = v.is_string();
                 if (!v.is_string())
                     Report(at(), "expected a string");
                 else
                     def.name = v.get<std::string>();
-            } else if (k == "id") {
+            } else if (key == "id") {
                 if (!v.is_string() || v.get<std::string>().empty())
                     Report(at(), "expected a non-empty string");
                 else
                     def.id = v.get<std::string>();
-            } else if (k == "tag") {
+            } else if (key == "tag") {
                 if (!v.is_string())
                     Report(at(), "expected a string");
                 else
                     def.tag = v.get<std::string>();
-            } else if (k == "active") {
+            } else if (key == "active") {
                 if (!v.is_boolean())
                     Report(at(), "expected true or false");
                 else
                     def.active = v.get<bool>();
-            } else if (k == "position") {
+            } else if (key == "position") {
                 Vector(v, at, 0, ContentLimits::kMaxMagnitude, def.position);
-            } else if (k == "rotation") {
+            } else if (key == "rotation") {
                 Number(v, at, ContentLimits::kMaxRotation, def.rotation);
-            } else if (k == "scale") {
+            } else if (key == "scale") {
                 float s = 1;
                 if (!v.is_number())
                     Vector(v, at, 1, ContentLimits::kMaxScale, def.scale);
                 else if (Number(v, at, ContentLimits::kMaxScale, s))
                     def.scale = {s, s, s};
-            } else if (k == "components") {
+            } else if (key == "components") {
                 if (!v.is_array()) {
                     Report(at(), "expected an array of components");
                     continue;
                 }
+                def.components.reserve(std::min<size_t>(v.size(), 16));
                 for (size_t i = 0; i < v.size(); ++i) {
-                    std::string cp = at() + "/" + std::to_string(i);
+                    std::string cp = Step(at(), i);
                     const json& c = v[i];
                     if (!c.is_object()) {
                         Report(cp, "expected a component object");
@@ -148,7 +163,7 @@ struct Parser {
                     cd.pointer = cp;
                     def.components.push_back(std::move(cd));
                 }
-            } else if (k == "children") {
+            } else if (key == "children") {
                 if (!v.is_array()) {
                     Report(at(), "expected an array of objects");
                     continue;
@@ -164,7 +179,7 @@ struct Parser {
                 def.children.reserve(std::min<size_t>(v.size(), ContentLimits::kMaxObjects));
                 for (size_t i = 0; i < v.size(); ++i) {
                     ObjectDef child;
-                    if (Object(v[i], at() + "/" + std::to_string(i), child, depth + 1))
+                    if (Object(v[i], Step(at(), i), child, depth + 1))
                         def.children.push_back(std::move(child));
                 }
             } else {
@@ -314,12 +329,19 @@ bool UnitNames(const std::string& text, bool scene, std::vector<std::string>& na
             case '"': {
                 const char* start = p;
                 bool escaped = false;
-                while (p < end && *p != '"') {
-                    if (*p == '\\') {
-                        escaped = true;
+                // The closing quote found at once where no backslash comes before it (nearly
+                // always), else character by character.
+                const auto* q = static_cast<const char*>(std::memchr(p, '"', end - p));
+                if (q && !std::memchr(p, '\\', q - p)) {
+                    p = q;
+                } else {
+                    while (p < end && *p != '"') {
+                        if (*p == '\\') {
+                            escaped = true;
+                            ++p;
+                        }
                         ++p;
                     }
-                    ++p;
                 }
                 if (p >= end && head) break;
                 if (p >= end || stack.empty()) return false;
@@ -598,28 +620,38 @@ std::vector<std::string> JsonFiles(const std::string& root, std::vector<ContentE
     return files;
 }
 
-// The file's text, or only its first limit bytes when it is longer (*whole tells which).
+// The file's text, or only its first limit bytes when it is longer (*whole tells which). One
+// open, one size and the reads: a start reads every level file's beginning.
 bool ReadText(const std::string& root, const std::string& rel, std::string& text,
               std::vector<ContentError>& problems, std::uintmax_t limit = ContentLimits::kMaxFileBytes,
               bool* whole = nullptr) {
-    const fs::path path = fs::path(root) / rel;
-    std::error_code ec;
-    std::uintmax_t bytes = fs::file_size(path, ec);
-    if (!ec && bytes > ContentLimits::kMaxFileBytes) {
+    const std::string path = root + "/" + rel;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        Add(problems, rel, "", "expected a file that can be read");
+        return false;
+    }
+    const auto bytes = static_cast<std::uintmax_t>(st.st_size);
+    if (bytes > ContentLimits::kMaxFileBytes) {
+        ::close(fd);
         Add(problems, rel, "",
             "expected a file of at most " + std::to_string(ContentLimits::kMaxFileBytes) +
                 " bytes, not " + std::to_string(bytes));
         return false;
     }
-    std::FILE* in = ec ? nullptr : std::fopen(path.c_str(), "rb");
-    if (!in) {
-        Add(problems, rel, "", "expected a file that can be read");
-        return false;
-    }
     text.resize(static_cast<size_t>(std::min(bytes, limit)));
-    size_t got = std::fread(text.data(), 1, text.size(), in);
-    bool failed = std::ferror(in) != 0;
-    std::fclose(in);
+    size_t got = 0;
+    bool failed = false;
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failed = true;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
     if (failed) {
         Add(problems, rel, "", "expected a file that can be read");
         return false;
