@@ -121,3 +121,22 @@ TEST_F(CrossingMapTest, EachShapeOfCarHasItsOwnStretches) {
 }
 
 }  // namespace
+
+// The look ahead steps over the route up to the next sample where a car can touch the car: near
+// ones (a car only passing close by) do not count, and past the last it goes round to the first.
+TEST_F(CrossingMapTest, TheNextSampleACarCanTouchIsFoundGoingRound) {
+    int first = -1, last = -1;
+    for (int i = 0; i < map.samples(); ++i)
+        for (const auto& st : map.At(i))
+            if (Touches(st)) last = i, first = first < 0 ? i : first;
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(map.NextBusy(0), first);
+    EXPECT_EQ(map.NextBusy(first), first);
+    EXPECT_EQ(map.NextBusy(last + 1), first + map.samples());
+    // Just beside the stream only near stretches: they are stepped over.
+    const int beside = map.SampleAt(0, 20) + 15;
+    ASSERT_FALSE(map.At(beside).empty());
+    EXPECT_GT(map.NextBusy(beside), beside);
+    // Where a sample's stretch starts, on the path that holds it.
+    EXPECT_NEAR(map.SampleStart(map.SampleAt(0, 20), 0), 20 - CrossingMap::kSpacing / 2, 1e-3f);
+}

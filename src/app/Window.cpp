@@ -32,6 +32,13 @@ bool OnlySoftwareGl() {
 #endif
 }
 
+#ifdef __EMSCRIPTEN__
+bool IsSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+#endif
+
 }  // namespace
 
 Window::~Window() {
@@ -68,6 +75,23 @@ bool Window::Open(int width, int height, const std::string& title, const std::st
     Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, flags);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+#ifdef __EMSCRIPTEN__
+    // SDL's software renderer in a page fills a framebuffer of the window's size in CSS pixels,
+    // which a canvas at device pixels would show in its top left corner: without WebGL the
+    // window is opened again at CSS pixels, the picture stretched over the canvas by the page.
+    if (renderer_ && IsSoftware(renderer_) && (windowFlags & SDL_WINDOW_ALLOW_HIGHDPI)) {
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroyWindow(window_);
+        renderer_ = nullptr;
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   width, height, windowFlags & ~SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            *error = std::string("cannot open the window: ") + SDL_GetError();
+            return false;
+        }
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+#endif
     if (!renderer_) {
         *error = std::string("cannot create a renderer: ") + SDL_GetError();
         return false;

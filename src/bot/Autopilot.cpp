@@ -31,14 +31,19 @@ constexpr double kTapEvery = 0.5;
 constexpr double kEndScreenWait = 1.0;  // let the end screen count up before leaving it
 constexpr int kBehind = 10;             // route samples behind the car that still count
 constexpr float kCarReach = 4.5f;       // from where a lane puts a car to the far end of its box
-// Added to a car's reach when telling that it is far from the screen: what it drives in a frame
-// and more.
-constexpr float kLookSlack = 0.5f;
+// Added to a car's reach when telling that it is far from the screen, for rounding.
+constexpr float kLookSlack = 0.1f;
+
+// Where a collider's box is from its object turned `angle` degrees.
+Vec2 OffsetOf(const BoxCollider2D& c, float angle) {
+    Vec3 scale = c.transform().lossyScale();
+    return TurnDegrees({c.offset.x * scale.x, c.offset.y * scale.y}, angle);
+}
 
 // The world box of a collider on an object at `centre` turned `angle` degrees.
 OrientedBox BoxOf(const BoxCollider2D& c, Vec2 centre, float angle, float margin) {
     Vec3 scale = c.transform().lossyScale();
-    Vec2 off = TurnDegrees({c.offset.x * scale.x, c.offset.y * scale.y}, angle);
+    Vec2 off = OffsetOf(c, angle);
     return {{centre.x + off.x, centre.y + off.y},
             {std::abs(c.size.x * scale.x) / 2 + margin, std::abs(c.size.y * scale.y) / 2 + margin},
             angle};
@@ -80,30 +85,21 @@ struct View {
     bool Overlaps(Vec2 a, Vec2 b) const {
         return valid && a.x <= hi.x && b.x >= lo.x && a.y <= hi.y && b.y >= lo.y;
     }
-    bool Shows(const OrientedBox& b) const {
+    // A box by its centre and the half extents along its turned sides.
+    bool Shows(Vec2 centre, Vec2 u, Vec2 v) const {
         if (!valid) return false;
         // Its corners, the middles of its sides and its centre.
-        const Vec2 u = TurnDegrees({b.half.x, 0}, b.angle), v = TurnDegrees({0, b.half.y}, b.angle);
         for (float sx : {-1.0f, 0.0f, 1.0f})
             for (float sy : {-1.0f, 0.0f, 1.0f}) {
-                Vec2 p = b.centre + u * sx + v * sy;
+                Vec2 p = centre + u * sx + v * sy;
                 if (p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y) return true;
             }
         return false;
     }
+    bool Shows(const OrientedBox& b) const {
+        return Shows(b.centre, TurnDegrees({b.half.x, 0}, b.angle), TurnDegrees({0, b.half.y}, b.angle));
+    }
 };
-
-View CameraView(const Camera& cam) {
-    View v;
-    const Viewport port = cam.viewport();
-    Vec2 a = port.CanvasToWorld({0, 0});
-    Vec2 b = port.CanvasToWorld({static_cast<float>(Viewport::kWidth),
-                                 static_cast<float>(Viewport::kHeight)});
-    v.valid = true;
-    v.lo = {std::min(a.x, b.x), std::min(a.y, b.y)};
-    v.hi = {std::max(a.x, b.x), std::max(a.y, b.y)};
-    return v;
-}
 
 // The glide eases out (the tweening library's default): fast at first, slowing towards the end.
 float Eased(float age, float glide) {
@@ -117,6 +113,19 @@ float AgeAt(float done, float glide) {
 
 bool Stopped(const GameController* game) {
     return game && (game->isPickUp || game->isDestination);
+}
+
+// Where a path car is looked for on screen: the mark at or before it on its chain (a point
+// every `spacing` along each path, those of path p from first[p] on).
+Vec2 MarkOf(const std::vector<Vec2>& marks, const std::vector<int>& first, float spacing,
+            const ObstacleMove& move) {
+    const int paths = static_cast<int>(first.size()) - 1;
+    if (paths <= 0) return {};
+    const size_t path = static_cast<size_t>(std::clamp(move.iPath, 0, paths - 1));
+    const int count = first[path + 1] - first[path];
+    if (count <= 0) return {};
+    const int k = std::clamp(static_cast<int>(move.distance / spacing), 0, count - 1);
+    return marks[static_cast<size_t>(first[path] + k)];
 }
 }  // namespace
 
@@ -179,6 +188,7 @@ void Autopilot::Rebuild(Level& level) {
     level_ = level.id();
     lanes_.clear();
     camera_ = nullptr;
+    viewSize_ = -1;
     routeLength_.clear();
     // A missing path is never left (as the car does not move on one).
     for (const auto& p : level.pathCreator) routeLength_.push_back(p ? p->length() : 1e30f);
@@ -245,21 +255,13 @@ ObjectId Autopilot::LastSent(const Lane& lane) {
     return {};
 }
 
-Vec2 Autopilot::MarkOf(const Lane& lane, const ObstacleMove& move) const {
-    const int paths = static_cast<int>(lane.markFirst.size()) - 1;
-    if (paths <= 0) return {};
-    const int path = std::clamp(move.iPath, 0, paths - 1);
-    const int first = lane.markFirst[static_cast<size_t>(path)];
-    const int count = lane.markFirst[static_cast<size_t>(path) + 1] - first;
-    if (count <= 0) return {};
-    const int k = std::clamp(static_cast<int>(move.distance / kMarkSpacing), 0, count - 1);
-    return lane.marks[static_cast<size_t>(first + k)];
-}
+
 
 void Autopilot::Refresh(Lane& lane) {
     if (GlideTrafficSpawner* s = lane.stream.get()) {
         lane.lastSent = s->cloneObstacle.id();
         lane.cars.clear();
+        lane.unseen = 0;
         GameObject* obj = s->cloneObstacle.get();
         BoxCollider2D* hit = obj && !obj->destroyRequested() ? HitBox(obj) : nullptr;
         if (!hit) return;
@@ -273,12 +275,19 @@ void Autopilot::Refresh(Lane& lane) {
         Vec2 off = TurnDegrees(now.centre - Vec2{p.x, p.y}, -heading);
         car.shape = map_.ShapeOf(lane.index, {now.half, off});
         car.reach = std::hypot(off.x, off.y) + std::hypot(now.half.x, now.half.y) + kLookSlack;
+        if (hit->gameObject() == obj) {
+            car.steady = true;
+            car.offset = OffsetOf(*hit, now.angle);
+            car.u = TurnDegrees({now.half.x, 0}, now.angle);
+            car.v = TurnDegrees({0, now.half.y}, now.angle);
+        }
         // Caught when its box reaches the end trigger (a train by the nose); the next one
         // starts at the spawn point.
         float reach = lane.train ? kTrainNose : now.half.x;
         float caughtAt = 1 - (kCatchHalf + reach) / lane.length;
         car.caught = caughtAt > 0 ? AgeAt(caughtAt, lane.glide) : 0;
         lane.cars.push_back(car);
+        lane.unseen = 1;
         return;
     }
     PathTrafficSpawner* s = lane.ring.get();
@@ -287,6 +296,7 @@ void Autopilot::Refresh(Lane& lane) {
     // The cars already known keep what was seen of them.
     oldCars_.assign(lane.cars.begin(), lane.cars.end());
     lane.cars.clear();
+    lane.unseen = 0;
     moves_.clear();
     s->gameObject()->GetComponentsInChildren(moves_);
     for (ObstacleMove* m : moves_) {
@@ -304,10 +314,12 @@ void Autopilot::Refresh(Lane& lane) {
         if (!known) {
             // How far its box is from the mark it is looked for by: the box's corner from its
             // centre, the centre from where it drives, and that from the mark before it.
-            const Vec2 at = MarkOf(lane, *m), centre = BoxNow(*hit, 0).centre;
+            const Vec2 at = MarkOf(lane.marks, lane.markFirst, kMarkSpacing, *m);
+            const Vec2 centre = BoxNow(*hit, 0).centre;
             car.reach = std::hypot(centre.x - at.x, centre.y - at.y) +
                         std::hypot(box.half.x, box.half.y) + kMarkSpacing + kLookSlack;
         }
+        lane.unseen += car.firstSeen < 0;
         lane.cars.push_back(car);
     }
 }
@@ -403,23 +415,39 @@ Autopilot::Hit Autopilot::FirstHit(int release, int steps) const {
     float speed = move->realSpeed;
     ChainPos pos{std::clamp(move->iPath, 0, static_cast<int>(routeLength_.size()) - 1),
                  move->distance};
-    // Route samples (counted on past the route's end) known to have no stretch.
-    int quiet0 = 0, quiet1 = 0;
+    // On this path, up to this distance, the route's samples have no stretch.
+    int quietPath = -1;
+    float quietUntil = 0;
     for (int k = 1; k <= steps; ++k) {
         if (!stopped) {
             float target = k <= release ? PlayerMove::kCrawlSpeed : PlayerMove::kCruiseSpeed;
             speed += std::clamp(target - speed, -PlayerMove::kSpeedStep, PlayerMove::kSpeedStep);
             pos.Advance(routeLength_, speed * kStep);
         }
-        const int at = map_.Unwrapped(pos.path, pos.distance);
-        if (at >= quiet0 && at < quiet1) continue;
-        const int sample = map_.Wrap(at);
-        const auto& here = map_.At(sample);
-        if (here.empty()) {
-            if (at >= 0) quiet0 = at, quiet1 = at + map_.NextBusy(sample) - sample;
+        if (pos.path == quietPath && pos.distance < quietUntil) {
+            // Standing where no car can touch it, nothing will.
+            if (stopped) return {steps};
+            // At a steady speed, on to the end of the stretch (or the path, or the speed).
+            const float target = k <= release ? PlayerMove::kCrawlSpeed : PlayerMove::kCruiseSpeed;
+            if (speed != target) continue;
+            const float by = speed * kStep, end = routeLength_[static_cast<size_t>(pos.path)];
+            const int until = k <= release ? std::min(release, steps) : steps;
+            while (k < until && pos.distance + by < quietUntil && pos.distance + by < end) {
+                pos.distance += by;
+                ++k;
+            }
             continue;
         }
-        for (const CrossingMap::Stretch& st : here) {
+        const int at = map_.Unwrapped(pos.path, pos.distance);
+        const int sample = map_.Wrap(at);
+        if (const int busy = map_.NextBusy(sample); busy != sample) {
+            // A little short of where the next sample a car can touch begins, so that rounding
+            // never skips it.
+            quietPath = pos.path;
+            quietUntil = map_.SampleStart(at + busy - sample, pos.path) - 1e-3f;
+            continue;
+        }
+        for (const CrossingMap::Stretch& st : map_.At(sample)) {
             if (st.touch0 > st.touch1) continue;
             const Lane& lane = lanes_[static_cast<size_t>(st.lane)];
             if (!lane.inReach) continue;
@@ -498,14 +526,29 @@ void Autopilot::Measure(double now) {
         }
     }
     // When the cars that may come in the way first show on screen.
-    if (watched_.empty()) return;
+    auto unseen = [this](int i) { return lanes_[static_cast<size_t>(i)].unseen > 0; };
+    if (std::none_of(watched_.begin(), watched_.end(), unseen)) return;
     Camera* cam = camera_.get();
     if (!cam || !cam->isActiveAndEnabled()) camera_ = cam = Camera::main(move->gameObject()->scene());
     if (!cam) return;
-    const View view = CameraView(*cam);
+    if (cam->orthographicSize != viewSize_) {
+        // The corners as a camera at the origin sees them; the camera only moves after.
+        viewSize_ = cam->orthographicSize;
+        const Viewport port({0, 0}, viewSize_);
+        Vec2 a = port.CanvasToWorld({0, 0});
+        Vec2 b = port.CanvasToWorld({static_cast<float>(Viewport::kWidth),
+                                     static_cast<float>(Viewport::kHeight)});
+        viewLo_ = {std::min(a.x, b.x), std::min(a.y, b.y)};
+        viewHi_ = {std::max(a.x, b.x), std::max(a.y, b.y)};
+    }
+    const Vec3 eye = cam->transform().position();
+    View view;
+    view.valid = true;
+    view.lo = {eye.x + viewLo_.x, eye.y + viewLo_.y};
+    view.hi = {eye.x + viewHi_.x, eye.y + viewHi_.y};
     for (int i : watched_) {
         Lane& lane = lanes_[static_cast<size_t>(i)];
-        if (!view.Overlaps(lane.lo, lane.hi)) continue;
+        if (lane.unseen == 0 || !view.Overlaps(lane.lo, lane.hi)) continue;
         for (Car& car : lane.cars) {
             if (car.firstSeen >= 0) continue;
             BoxCollider2D* hit = car.hit.get();
@@ -513,20 +556,24 @@ void Autopilot::Measure(double now) {
             // Far from the screen, it does not show; near it, its box is looked at.
             Vec2 at;
             if (const ObstacleMove* m = car.move.get()) {
-                at = MarkOf(lane, *m);
+                at = MarkOf(lane.marks, lane.markFirst, kMarkSpacing, *m);
             } else if (const GameObject* obj = car.object.get()) {
                 Vec3 p = obj->transform().position();
                 at = {p.x, p.y};
             }
             const bool far = at.x + car.reach < view.lo.x || at.x - car.reach > view.hi.x ||
                              at.y + car.reach < view.lo.y || at.y - car.reach > view.hi.y;
-            if (far || !view.Shows(BoxNow(*hit, 0))) {
+            const bool shows = !far && (car.steady ? view.Shows({at.x + car.offset.x, at.y + car.offset.y},
+                                                                car.u, car.v)
+                                                   : view.Shows(BoxNow(*hit, 0)));
+            if (!shows) {
                 if (car.hitAt >= 0 && car.hitAt < now) car.hitAt = -1;
                 continue;
             }
             // A car found in the way before it showed: how long it now shows before the car,
             // driving on from here, would reach it.
             car.firstSeen = now;
+            --lane.unseen;
             if (car.hitAt >= now) planUntil_ = now;
             car.hitAt = -1;
         }

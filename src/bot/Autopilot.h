@@ -66,6 +66,10 @@ class Autopilot : public InputSource {
         double firstSeen = -1;   // game time it first showed on screen
         double hitAt = -1;       // when holding on would hit it, found before it showed
         float reach = 0;         // from where it is looked for on screen to its box's far corner
+        // Stream cars whose box is on the car's own object: the box keeps its turn, so it is
+        // the car's position plus `offset`, reaching `u` and `v` from its centre.
+        bool steady = false;
+        Vec2 offset, u, v;
         // Path cars: its forecast, pieces of steady driving (one a path) in pieces_.
         int piece = -1, pieces = 0;
         float perStep = 0;       // distance it drives a step
@@ -86,8 +90,9 @@ class Autopilot : public InputSource {
         std::vector<Vec2> marks;
         std::vector<int> markFirst;
         std::vector<Car> cars;
+        int unseen = 0;  // cars not on screen yet
     };
-    static constexpr float kMarkSpacing = 0.5f;
+    static constexpr float kMarkSpacing = 0.25f;
     struct Hit {
         int step;
         int lane = -1, car = -1;
@@ -99,8 +104,6 @@ class Autopilot : public InputSource {
     void Rebuild(Level& level);
     void Refresh(Lane& lane);
     static ObjectId LastSent(const Lane& lane);
-    // Where a path car is looked for on screen: the mark at or before it on its chain.
-    Vec2 MarkOf(const Lane& lane, const ObstacleMove& move) const;
     bool TrafficChanged();
     void Plan(double now, InputQueue& queue);
     void Forecast();
@@ -128,6 +131,9 @@ class Autopilot : public InputSource {
     std::vector<int> watched_;          // lanes in reach at the last look
     std::vector<float> routeLength_;    // of each path of the route
     Ref<Camera> camera_;
+    // Where the screen's corners are from the camera, for the camera size they were worked out for.
+    float viewSize_ = -1;
+    Vec2 viewLo_, viewHi_;
     std::vector<ObstacleMove*> moves_;  // scratch
     std::vector<Car> oldCars_;          // scratch
     // From step `step` on, a path car is at `at` along its lane plus what it drives since.

@@ -97,7 +97,8 @@ void CrossingMap::FindBusy() {
     // Twice round, so that a sample near the end finds one near the start.
     int next = -1;
     for (int i = 2 * n - 1; i >= 0; --i) {
-        if (!stretches_[static_cast<size_t>(i % n)].empty()) next = i;
+        for (const Stretch& st : stretches_[static_cast<size_t>(i % n)])
+            if (st.touch0 <= st.touch1) next = i;
         if (i < n) nextBusy_[static_cast<size_t>(i)] = next < 0 ? i + n : next;
     }
 }

@@ -52,13 +52,19 @@ class CrossingMap {
         const float s = routeBase_[static_cast<size_t>(path < 0 ? 0 : path > last ? last : path)] + distance;
         return static_cast<int>(s / kSpacing + 0.5f);
     }
+    // The distance along a path of the route where an unwrapped sample's stretch of it begins.
+    float SampleStart(int unwrapped, int path) const {
+        const int last = static_cast<int>(routeBase_.size()) - 1;
+        return (unwrapped - 0.5f) * kSpacing -
+               routeBase_[static_cast<size_t>(path < 0 ? 0 : path > last ? last : path)];
+    }
     int Wrap(int unwrapped) const {
         const int n = samples();
         if (n == 0) return 0;
         return unwrapped >= n ? unwrapped % n : unwrapped < 0 ? 0 : unwrapped;
     }
-    // The first sample from this one on that has a stretch, counted on past the route's end;
-    // sample + samples() when none has.
+    // The first sample from this one on where a lane's car can touch the car, counted on past
+    // the route's end; sample + samples() when there is none.
     int NextBusy(int sample) const { return nextBusy_[static_cast<size_t>(sample)]; }
     const std::vector<Stretch>& At(int sample) const { return stretches_[static_cast<size_t>(sample)]; }
     // Whether the lane has a stretch at any of `count` samples from `first` on (going round).

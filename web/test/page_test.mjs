@@ -1,7 +1,7 @@
 // The game's page in a real Chromium at a phone's size (390 x 844 CSS px, 3 device pixels per CSS
 // pixel, touch): a tap starts level 1, a finger held on the screen drives it to the victory
 // screen; the next level is stored; a reload brings the level and the balance back, and a tab
-// closed right after a fare was committed loses nothing.
+// closed right after a fare was committed loses nothing; without WebGL the page draws in software.
 //   node web/test/page_test.mjs --site build-web/site --out build-web/test [--chromium PATH]
 // Exit 0: passed, 1: failed, 77: skipped (no site, no Chromium or no puppeteer-core), with why.
 import { existsSync, mkdirSync } from 'node:fs';
@@ -83,6 +83,24 @@ try {
   check(back.level === 2 && back.money === money,
         `a reload brings back level 2 and the balance ${money} (${JSON.stringify(back)})`);
   await page1.screenshot({ path: path.join(out, 'reloaded-390x844.png') });
+  // Without WebGL the game draws in software, says so, and its picture covers the canvas.
+  const plain = await launch(puppeteer, chromium, ['--disable-webgl', '--disable-3d-apis']);
+  try {
+    const soft = await openPage(plain, url + '?seed=1&lang=en', PHONE, { log: true });
+    await sleep(1000);
+    const drawn = await soft.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const ctx = Module.SDL2 && Module.SDL2.ctx;
+      // Low in the middle of the picture: the start screen's own colours, never the black bars.
+      const px = ctx ? Array.from(ctx.getImageData(c.width >> 1, Math.floor(c.height * 0.9), 1, 1).data) : [];
+      return { renderer: fareLane.renderer, notice: !document.getElementById('notice').hidden,
+               w: c.width, h: c.height, px };
+    });
+    check(drawn.renderer === 'software' && drawn.notice && drawn.px.slice(0, 3).some((v) => v > 0),
+          `without WebGL the page draws in software over the whole canvas and says so (${JSON.stringify(drawn)})`);
+  } finally {
+    await plain.closeAndClean();
+  }
 } catch (e) {
   check(false, 'the page test ran to its end: ' + (e && e.stack || e));
 } finally {
