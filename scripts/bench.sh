@@ -233,6 +233,17 @@ else
         ((level == 5 || level == busiest)) && budget="<= 8000"
         row "full game, level $level$( ((level == busiest)) && echo ' (the busiest)') held: instructions per frame" "$frameIr" "$budget" \
             "$([[ $budget == "(reference)" ]] && echo - || verdict "$frameIr ${budget}")"
+        if ((level == busiest)); then
+            # The physics' share: Physics2D::Step, inclusive (placing the shapes, the pairs and
+            # the game's contact handlers), from the same two runs.
+            physicsIrs() {
+                callgrind_annotate --inclusive=yes "$1" 2>/dev/null |
+                    awk '/Physics2D::Step\(\)/ { gsub(",", "", $1); print $1; exit }'
+            }
+            pa=$(physicsIrs "$tmp/cg.game.$level.600") pb=$(physicsIrs "$tmp/cg.game.$level.1800")
+            row "  of which the physics (Physics2D::Step, inclusive)" "$(((${pb:-0} - ${pa:-0}) / 1200))" \
+                "(reference)" "-"
+        fi
         cp "$tmp/cg.game.$level.1800" "build/callgrind.game.level$level.out"
     done
 fi

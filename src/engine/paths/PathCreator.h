@@ -45,5 +45,5 @@ class PathCreator : public Component {
     BezierPath path_;
     mutable Frame frame_;
     mutable Local chain_[kMaxChain];
-    mutable int chainLength_ = -1;  // -1: no frame cached
+    mutable int chainLength_ = -1;  // -1: no frame cached (or the chain was too deep to keep)
 };
