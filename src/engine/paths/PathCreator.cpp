@@ -112,9 +112,21 @@ const PathCreator::Frame& PathCreator::WorldFrame() const {
     return frame_;
 }
 
+bool PathCreator::GetPoseBeforeEnd(float d, Vec3& point, float& rotation,
+                                   PathCursor* cursor) const {
+    const Frame& f = WorldFrame();
+    if (d >= path_.length() * f.scale) return false;
+    Pose(f, d, point, rotation, EndOfPathInstruction::Loop, cursor, nullptr);
+    return true;
+}
+
 void PathCreator::GetPoseAtDistance(float d, Vec3& point, float& rotation, EndOfPathInstruction e,
                                     PathCursor* cursor, Vec2* direction) const {
-    const Frame& f = WorldFrame();
+    Pose(WorldFrame(), d, point, rotation, e, cursor, direction);
+}
+
+void PathCreator::Pose(const Frame& f, float d, Vec3& point, float& rotation,
+                       EndOfPathInstruction e, PathCursor* cursor, Vec2* direction) const {
     PathPose pose = path_.GetPoseAtDistance(f.scale == 1 ? d : d / f.scale, e, cursor);
     point = {f.xx * pose.point.x + f.xy * pose.point.y + f.tx,
              f.yx * pose.point.x + f.yy * pose.point.y + f.ty, f.tz};
