@@ -58,7 +58,7 @@ void BM_BroadPhase(benchmark::State& state) {
     state.counters["pairs"] = colliders * (colliders - 1) / 2;
 }
 BENCHMARK(BM_BroadPhase)
-    ->ArgsProduct({{16, 32, 48, 64, 96, 128, 192, 256}, {0, 1}})
+    ->ArgsProduct({{16, 32, 48, 64, 96, 128, 192, 256, 384, 512}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

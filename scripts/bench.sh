@@ -233,13 +233,25 @@ else
         ((level == 5 || level == busiest)) && budget="<= 8000"
         row "full game, level $level$( ((level == busiest)) && echo ' (the busiest)') held: instructions per frame" "$frameIr" "$budget" \
             "$([[ $budget == "(reference)" ]] && echo - || verdict "$frameIr ${budget}")"
+        if ((level == busiest)); then
+            # The physics' share: Physics2D::Step, inclusive (placing the shapes, the pairs and
+            # the game's contact handlers), from the same two runs.
+            physicsIrs() {
+                callgrind_annotate --inclusive=yes "$1" 2>/dev/null |
+                    awk '/Physics2D::Step\(\)/ { gsub(",", "", $1); print $1; exit }'
+            }
+            pa=$(physicsIrs "$tmp/cg.game.$level.600") pb=$(physicsIrs "$tmp/cg.game.$level.1800")
+            row "  of which the physics (Physics2D::Step, inclusive)" "$(((${pb:-0} - ${pa:-0}) / 1200))" \
+                "(reference)" "-"
+        fi
         cp "$tmp/cg.game.$level.1800" "build/callgrind.game.level$level.out"
     done
 fi
 
 # ---- the full game headless with the autopilot playing the busiest level (50) ----
 # Frames a second from two run lengths (1200 and 3600 frames, medians of 5), so that start-up and
-# the level's set-up cancel out; instructions a frame likewise, and the autopilot's own share.
+# the level's set-up (the autopilot's map of where the lanes meet the route among it) cancel
+# out; instructions a frame likewise, and the autopilot's own share, a few hundred at most.
 botLevel=50
 botrun() { # botrun FRAMES [prefix...]
     local frames=$1
@@ -274,7 +286,12 @@ if ! ((quick)) && command -v valgrind >/dev/null; then
     botIr=$(((bb - ba) / 2400))
     row "full game with the bot, level $botLevel headless: instructions per frame" "$botIr" "<= 8000" \
         "$(verdict "$botIr <= 8000")"
-    row "  of which the autopilot's own (its Poll, inclusive)" "$(((${bpb:-0} - ${bpa:-0}) / 2400))" \
+    botOwn=$(((${bpb:-0} - ${bpa:-0}) / 2400))
+    row "  of which the autopilot's own (its Poll, inclusive)" "$botOwn" "<= 500" \
+        "$(verdict "$botOwn <= 500")"
+    botSetup=$(callgrind_annotate --inclusive=yes "$tmp/cg.bot.1200" 2>/dev/null |
+        awk '/Autopilot::Rebuild/ { gsub(",", "", $1); print $1; exit }')
+    row "  the autopilot's map of the level, made once as it starts (instructions)" "${botSetup:-0}" \
         "(reference)" "-"
     cp "$tmp/cg.bot.3600" build/callgrind.bot.level$botLevel.out
 fi

@@ -155,4 +155,29 @@ TEST(PathPoseTest, FollowsTheObjectChainWhenItMoves) {
     check("reparented to the root");
 }
 
+TEST(PathPoseTest, ThePoseBeforeTheEndStopsAtTheLengthOfTheLayoutAsItStands) {
+    Engine engine;
+    GameObject* layout = engine.scene().CreateObject("layout");
+    GameObject* road = engine.scene().CreateObject("road", &layout->transform());
+    auto* path = road->AddComponent<PathCreator>();
+    path->SetPoints({{0, 0}, {4, 0}, {8, 2}, {10, 6}}, false);
+    for (float scale : {1.0f, 2.0f, 0.5f}) {
+        // Changed after a lookup: the end must move with the layout's size.
+        layout->transform().localScale = {scale, scale, 1};
+        const float length = path->length();
+        ASSERT_NEAR(length, path->path().length() * scale, 1e-4f);
+        for (float d : {0.0f, length / 2, std::nextafter(length, 0.0f), length, length + 1}) {
+            Vec3 p, q;
+            float r = 0, s = 0;
+            PathCursor a, b;
+            const bool before = path->GetPoseBeforeEnd(d, p, r, &a);
+            EXPECT_EQ(before, d < length) << "scale " << scale << " at " << d;
+            if (!before) continue;
+            path->GetPoseAtDistance(d, q, s, EndOfPathInstruction::Loop, &b);
+            EXPECT_EQ(p, q) << "scale " << scale << " at " << d;
+            EXPECT_EQ(r, s) << "scale " << scale << " at " << d;
+        }
+    }
+}
+
 }  // namespace

@@ -353,3 +353,39 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Along a road of several straight pieces, wherever its pieces and samples meet, every pixel of
+// the surface is painted: no line of the ground shows through across the road.
+TEST_F(RoadPicture, NoHairlineOfGroundCrossesTheRoad) {
+    struct Case {
+        float x;       // where the road runs, up the picture
+        float length;  // of each of its pieces
+    } cases[] = {{0, 4}, {0.31f, 4}, {-1.77f, 2.5f}, {2.06f, 1.37f}};
+    for (const Case& c : cases) {
+        for (GameObject* o : engine.scene().roots())
+            if (!o->GetComponent<Camera>()) engine.scene().Destroy(o);
+        engine.Frame(1.0 / 60);
+        auto* road = engine.scene().CreateObject("Street")->AddComponent<RoadRenderer>();
+        road->markings = false;
+        for (float y = -7; y < 7; y += c.length) {
+            GameObject* path = engine.scene().CreateObject("Piece");
+            auto* pc = path->AddComponent<PathCreator>();
+            Vec2 a{c.x, y}, b{c.x, y + c.length};
+            pc->SetPoints({a, a + (b - a) * (1.0f / 3), a + (b - a) * (2.0f / 3), b}, false);
+            road->paths.push_back(pc);
+        }
+        road->Rebuild();
+        Shoot();
+        int holes = 0;
+        for (float dx : {-0.5f, -0.2f, 0.0f, 0.3f, 0.6f})
+            for (int py = 40; py < 1190; ++py) {  // the road runs from y -7 up past the top
+                float y = (640 - py - 0.5f) / 80;
+                if (AtWorld(c.x + dx, y) != Of(road->color)) ++holes;
+            }
+        EXPECT_EQ(holes, 0) << "road at x " << c.x << " in pieces of " << c.length;
+    }
+}
+
+}  // namespace

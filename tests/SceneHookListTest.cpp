@@ -2,6 +2,7 @@
 // lifecycle rules unchanged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,35 @@ TEST_F(SceneHookListFixture, DisabledAndInactiveComponentsSkipTheirHooksUntilBac
     a->SetEnabled(true);
     b->gameObject()->SetActive(true);
     EXPECT_EQ(Step(), (std::vector<std::string>{"a.fixed", "b.fixed", "a.update", "b.update"}));
+}
+
+TEST_F(SceneHookListFixture, GapsAnywhereInTheListsKeepCreationOrder) {
+    // Each round destroys some of the live steppers (by their creation number) and makes new
+    // ones; the next step must reach exactly the live ones, in creation order. The first rounds
+    // empty the end of the lists (as recycled traffic does), the later ones the front and middle.
+    struct Round {
+        std::vector<int> destroy;
+        int make;
+    };
+    const Round rounds[] = {
+        {{}, 6}, {{5}, 1}, {{6, 4}, 2}, {{1}, 0}, {{0, 7, 2}, 1}, {{3, 8, 9}, 3}, {{}, 0},
+    };
+    std::vector<std::pair<int, Stepper*>> live;
+    int made = 0;
+    for (const Round& r : rounds) {
+        for (int n : r.destroy) {
+            auto it = std::find_if(live.begin(), live.end(), [n](auto& e) { return e.first == n; });
+            ASSERT_NE(it, live.end()) << n;
+            Destroy(it->second->gameObject());
+            live.erase(it);
+        }
+        for (int i = 0; i < r.make; ++i, ++made)
+            live.emplace_back(made, Make<Stepper>("s" + std::to_string(made)));
+        std::vector<std::string> expected;
+        for (auto& e : live) expected.push_back("s" + std::to_string(e.first) + ".fixed");
+        for (auto& e : live) expected.push_back("s" + std::to_string(e.first) + ".update");
+        EXPECT_EQ(Step(), expected) << "after " << made << " made";
+    }
 }
 
 }  // namespace

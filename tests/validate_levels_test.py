@@ -25,9 +25,9 @@ class ValidateLevels(unittest.TestCase):
             # what, runs, fails, fails with --strict, words on stderr
             ("all fine", {}, False, False, []),
             ("the first start warns too late", {"bot 2 1 0": {"warning": 0.9}}, True, True,
-             ["level 2: a crossing car shows 0.90 s"]),
+             ["level 2: a crossing car shows 0.900 s"]),
             ("a later start warns too late", {"bot 2 2 1.2": {"warning": 0.9}}, False, True,
-             ["level 2: started at 1.20 s, a crossing car shows 0.90 s"]),
+             ["level 2: started at 1.20 s, a crossing car shows 0.900 s"]),
             ("a later start is lost", {"bot 1 1 1.1": {"result": "gameover"}}, True, True,
              ["level 1: won 3 of 4 runs (seed 1 start 1.1: gameover)"]),
             ("holding wins level 2 from the first start", {"held 2 2 0": "victory"}, True, True,

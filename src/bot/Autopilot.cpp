@@ -551,8 +551,6 @@ void Autopilot::Measure(double now) {
         if (lane.unseen == 0 || !view.Overlaps(lane.lo, lane.hi)) continue;
         for (Car& car : lane.cars) {
             if (car.firstSeen >= 0) continue;
-            BoxCollider2D* hit = car.hit.get();
-            if (!hit) continue;
             // Far from the screen, it does not show; near it, its box is looked at.
             Vec2 at;
             if (const ObstacleMove* m = car.move.get()) {
@@ -560,9 +558,13 @@ void Autopilot::Measure(double now) {
             } else if (const GameObject* obj = car.object.get()) {
                 Vec3 p = obj->transform().position();
                 at = {p.x, p.y};
+            } else {
+                continue;
             }
             const bool far = at.x + car.reach < view.lo.x || at.x - car.reach > view.hi.x ||
                              at.y + car.reach < view.lo.y || at.y - car.reach > view.hi.y;
+            BoxCollider2D* hit = far ? nullptr : car.hit.get();
+            if (!far && !hit) continue;
             const bool shows = !far && (car.steady ? view.Shows({at.x + car.offset.x, at.y + car.offset.y},
                                                                 car.u, car.v)
                                                    : view.Shows(BoxNow(*hit, 0)));

@@ -46,12 +46,17 @@ void ObstacleMove::FixedUpdate() {
     const auto count = static_cast<std::int32_t>(paths->size());
     if (iPath < 0 || iPath >= count) iPath = 0;
     const PathCreator* path = (*paths)[static_cast<size_t>(iPath)].get();
-    if (path && distance >= path->length()) {
-        // What ran past the end of the old path is dropped: the next one starts at 0.
-        iPath = iPath + 1 >= count ? 0 : iPath + 1;
-        distance = 0;
-        path = (*paths)[static_cast<size_t>(iPath)].get();
+    if (!path) return;
+    Vec3 point;
+    float rotation;
+    if (path->GetPoseBeforeEnd(distance, point, rotation, &cursor_)) {
+        Place(point, rotation);
+        return;
     }
+    // What ran past the end of the old path is dropped: the next one starts at 0.
+    iPath = iPath + 1 >= count ? 0 : iPath + 1;
+    distance = 0;
+    path = (*paths)[static_cast<size_t>(iPath)].get();
     if (path) SetCarPosition(*path, distance);
 }
 
@@ -59,6 +64,10 @@ void ObstacleMove::SetCarPosition(const PathCreator& path, float d) {
     Vec3 point;
     float rotation;
     path.GetPoseAtDistance(d, point, rotation, EndOfPathInstruction::Loop, &cursor_);
+    Place(point, rotation);
+}
+
+void ObstacleMove::Place(Vec3 point, float rotation) {
     transform().SetPosition(point);
     if (spriteTransform) spriteTransform->transform().SetRotation(rotation);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
 #include "engine/paths/BezierPath.h"
 
@@ -37,6 +38,7 @@ class ObstacleMove : public Component {
     void Fields(FieldReader& r) override;
 
   private:
+    void Place(Vec3 point, float rotation);
     PathCursor cursor_;  // where the last lookup landed on the path
     Ref<HardObstacle2> spawner2_;
 };

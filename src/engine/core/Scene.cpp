@@ -237,13 +237,17 @@ void Scene::UpdateAll() {
 }
 
 namespace {
-// Clears c's entry of a hook list, whatever its index says, so no dangling entry stays behind.
-void Unlist(std::vector<Component*>& list, std::uint32_t index, Component* c) {
-    if (index < list.size() && list[index] == c) {
-        list[index] = nullptr;
-    } else if (auto it = std::find(list.begin(), list.end(), c); it != list.end()) {
-        *it = nullptr;
+// Clears c's entry of a hook list, whatever its index says, so no dangling entry stays behind;
+// firstGap keeps the lowest index cleared.
+void Unlist(std::vector<Component*>& list, std::uint32_t index, Component* c, size_t& firstGap) {
+    size_t at = index;
+    if (!(index < list.size() && list[index] == c)) {
+        auto it = std::find(list.begin(), list.end(), c);
+        if (it == list.end()) return;
+        at = static_cast<size_t>(it - list.begin());
     }
+    list[at] = nullptr;
+    firstGap = std::min(firstGap, at);
 }
 }  // namespace
 
@@ -254,10 +258,9 @@ void Scene::Retire(Component* c) {
     }
     if (c->awoken_) c->OnDestroy();
     routines_.StopAllOf(c);
-    Unlist(components_, c->sceneIndex_, c);
-    if (c->hooks_ & kHookFixedUpdate) Unlist(fixedUpdates_, c->fixedIndex_, c);
-    if (c->hooks_ & kHookUpdate) Unlist(updates_, c->updateIndex_, c);
-    compact_ = true;
+    Unlist(components_, c->sceneIndex_, c, componentsGap_);
+    if (c->hooks_ & kHookFixedUpdate) Unlist(fixedUpdates_, c->fixedIndex_, c, fixedUpdatesGap_);
+    if (c->hooks_ & kHookUpdate) Unlist(updates_, c->updateIndex_, c, updatesGap_);
 }
 
 void Scene::DestroyComponentNow(Component* c) {
@@ -299,9 +302,16 @@ void Scene::DestroyNow(GameObject* obj) {
     }
 }
 
-void Scene::Compact(std::vector<Component*>& list, std::uint32_t Component::*index) {
-    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
-    for (size_t i = 0; i < list.size(); ++i) list[i]->*index = static_cast<std::uint32_t>(i);
+void Scene::Compact(std::vector<Component*>& list, std::uint32_t Component::*index,
+                    size_t& firstGap) {
+    if (firstGap >= list.size()) {
+        firstGap = kNoGap;
+        return;
+    }
+    const auto from = list.begin() + static_cast<std::ptrdiff_t>(firstGap);
+    list.erase(std::remove(from, list.end(), nullptr), list.end());
+    for (size_t i = firstGap; i < list.size(); ++i) list[i]->*index = static_cast<std::uint32_t>(i);
+    firstGap = kNoGap;
 }
 
 bool Scene::Flush(double now) {
@@ -345,12 +355,9 @@ bool Scene::Flush(double now) {
         }
         starting_.clear();
     }
-    if (compact_) {
-        Compact(components_, &Component::sceneIndex_);
-        Compact(fixedUpdates_, &Component::fixedIndex_);
-        Compact(updates_, &Component::updateIndex_);
-        compact_ = false;
-    }
+    Compact(components_, &Component::sceneIndex_, componentsGap_);
+    Compact(fixedUpdates_, &Component::fixedIndex_, fixedUpdatesGap_);
+    Compact(updates_, &Component::updateIndex_, updatesGap_);
     return any;
 }
 
@@ -367,6 +374,7 @@ void Scene::Clear() {
     components_.clear();
     fixedUpdates_.clear();
     updates_.clear();
+    componentsGap_ = fixedUpdatesGap_ = updatesGap_ = kNoGap;
     startQueue_.clear();
     destroyQueue_.clear();
     delayed_.clear();

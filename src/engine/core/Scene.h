@@ -149,7 +149,9 @@ class Scene {
     void DestroyComponentNow(Component* c);
     void Retire(Component* c);
     void MarkDestroy(GameObject* obj);
-    static void Compact(std::vector<Component*>& list, std::uint32_t Component::*index);
+    // Closes the gaps of a list from its first gap on: what stands before it keeps its index.
+    static void Compact(std::vector<Component*>& list, std::uint32_t Component::*index,
+                        size_t& firstGap);
 
     // First, so that it goes last: the objects' last hooks may still use it.
     std::vector<std::pair<const void*, std::shared_ptr<void>>> kept_;
@@ -172,7 +174,10 @@ class Scene {
     std::vector<Ref<Object>> destroying_;
     std::deque<std::vector<GameObject*>> scratch_;  // a deque: growing keeps the lists in place
     size_t scratchDepth_ = 0;
-    bool compact_ = false;
+    // The first null of each list above (kNoGap: none); the recycled objects of a level go
+    // last, so closing the gaps they leave touches only the end of the lists.
+    static constexpr size_t kNoGap = static_cast<size_t>(-1);
+    size_t componentsGap_ = kNoGap, fixedUpdatesGap_ = kNoGap, updatesGap_ = kNoGap;
     RoutineScheduler routines_;
     Trace* trace_ = nullptr;
     TweenManager* tweens_ = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/paths/PathCreator.h"
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "engine/content/FieldReader.h"
@@ -46,26 +47,35 @@ float PathCreator::GetRotationAtDistance(float d, EndOfPathInstruction e) const 
     return path_.GetRotationAtDistance(d / Scale(), e) + gameObject()->transform().rotation();
 }
 
+namespace {
+// Bit for bit: what the frame was made from is either all there or it is made again.
+inline std::uint32_t Bits(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+inline std::uint32_t Diff(Vec3 a, Vec3 b) {
+    return (Bits(a.x) ^ Bits(b.x)) | (Bits(a.y) ^ Bits(b.y)) | (Bits(a.z) ^ Bits(b.z));
+}
+}  // namespace
+
 bool PathCreator::Unchanged(const Local& l, const Transform* t) {
-    return l.transform == t && l.position == t->localPosition && l.rotation == t->localRotation &&
-           l.scale == t->localScale;
+    return l.transform == t && (Diff(l.position, t->localPosition) | Diff(l.scale, t->localScale) |
+                                (Bits(l.rotation) ^ Bits(t->localRotation))) == 0;
 }
 
 const PathCreator::Frame& PathCreator::WorldFrame() const {
     // Still valid while every transform from the object up to the root is as it was.
     const Transform* t = &gameObject()->transform();
-    if (chainLength_ == 1 && !t->parent() && Unchanged(chain_[0], t)) return frame_;
-    int n = 0;
-    bool same = chainLength_ >= 0;
-    for (const Transform* p = t; p; p = p->parent(), ++n) {
-        if (!same) continue;
-        if (n >= chainLength_) {
-            same = false;
-            continue;
+    if (chainLength_ > 0) {
+        const Transform* p = t;
+        int n = 0;
+        while (p && n < chainLength_ && Unchanged(chain_[n], p)) {
+            p = p->parent();
+            ++n;
         }
-        same = Unchanged(chain_[n], p);
+        if (!p && n == chainLength_) return frame_;
     }
-    if (same && n == chainLength_) return frame_;
 
     // Compose from the root down: world = parent * (translate * rotate * scale).
     Frame f;
@@ -102,9 +112,21 @@ const PathCreator::Frame& PathCreator::WorldFrame() const {
     return frame_;
 }
 
+bool PathCreator::GetPoseBeforeEnd(float d, Vec3& point, float& rotation,
+                                   PathCursor* cursor) const {
+    const Frame& f = WorldFrame();
+    if (d >= path_.length() * f.scale) return false;
+    Pose(f, d, point, rotation, EndOfPathInstruction::Loop, cursor, nullptr);
+    return true;
+}
+
 void PathCreator::GetPoseAtDistance(float d, Vec3& point, float& rotation, EndOfPathInstruction e,
                                     PathCursor* cursor, Vec2* direction) const {
-    const Frame& f = WorldFrame();
+    Pose(WorldFrame(), d, point, rotation, e, cursor, direction);
+}
+
+void PathCreator::Pose(const Frame& f, float d, Vec3& point, float& rotation,
+                       EndOfPathInstruction e, PathCursor* cursor, Vec2* direction) const {
     PathPose pose = path_.GetPoseAtDistance(f.scale == 1 ? d : d / f.scale, e, cursor);
     point = {f.xx * pose.point.x + f.xy * pose.point.y + f.tx,
              f.yx * pose.point.x + f.yy * pose.point.y + f.ty, f.tz};

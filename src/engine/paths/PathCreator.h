@@ -21,6 +21,10 @@ class PathCreator : public Component {
     void GetPoseAtDistance(float d, Vec3& point, float& rotation,
                            EndOfPathInstruction e = EndOfPathInstruction::Loop,
                            PathCursor* cursor = nullptr, Vec2* direction = nullptr) const;
+    // The same lookup for a d short of the path's end (d < length()), with one look at the layout
+    // for both; false, and nothing written, for a d at or beyond the end: a car that drives its
+    // paths one after the other asks this every step.
+    bool GetPoseBeforeEnd(float d, Vec3& point, float& rotation, PathCursor* cursor) const;
     const BezierPath& path() const { return path_; }
     void SetPoints(std::vector<Vec2> points, bool closed);
 
@@ -41,9 +45,11 @@ class PathCreator : public Component {
     static bool Unchanged(const Local& l, const Transform* t);
     static constexpr int kMaxChain = 6;  // deeper chains are recomputed on every lookup
     const Frame& WorldFrame() const;
+    void Pose(const Frame& f, float d, Vec3& point, float& rotation, EndOfPathInstruction e,
+              PathCursor* cursor, Vec2* direction) const;
     float Scale() const;
     BezierPath path_;
     mutable Frame frame_;
     mutable Local chain_[kMaxChain];
-    mutable int chainLength_ = -1;  // -1: no frame cached
+    mutable int chainLength_ = -1;  // -1: no frame cached (or the chain was too deep to keep)
 };

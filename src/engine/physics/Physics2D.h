@@ -37,8 +37,9 @@ class Physics2D {
     // A jump longer than this within one step is a teleport.
     static constexpr float kTeleport = 2.0f;
     // Beyond this many pairs allowed by the filters among the enabled colliders the tree finds
-    // the pairs (about 48 colliders that all meet each other; bench/PhysicsBench.cpp).
-    static constexpr std::size_t kTreeThreshold = 1100;
+    // the pairs (about 350 colliders that all meet each other: with fat boxes the groups win up
+    // to about 400; bench/PhysicsBench.cpp).
+    static constexpr std::size_t kTreeThreshold = 60000;
     void SetTreeThreshold(std::size_t allowedPairs);
     bool usesTree() const;
 

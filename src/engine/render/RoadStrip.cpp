@@ -19,6 +19,9 @@ constexpr int kHalfJoinSegments = 12;
 // Below this a triangle counts as folded (local units squared); rounding stays far above it.
 constexpr float kFoldArea = -1e-7f;
 constexpr float kFar = 1e30f;
+// Half the length, along the road, of the slivers laid over the edges between its quads: a
+// pixel's worth at the cameras the game uses (64 to 80 pixels a unit).
+constexpr float kSeamCover = 0.012f;
 constexpr int kChunkTriangles = 48;
 
 float Cross(Vec2 a, Vec2 b) {
@@ -287,6 +290,23 @@ void RoadStrip::EmitBands(const RoadStyle& style, const Offsets& o) {
                 band(kFeather, side, at(a, side, kKerbOut), at(b, side, kKerbOut),
                      at(a, side, kFeatherOut), at(b, side, kFeatherOut));
         }
+        // The software rasteriser can leave a row of pixels unpainted along the edge two quads
+        // share (a hairline of ground across the road): a sliver of the opaque bands laid over
+        // that edge paints it. Only where the road goes on past sample j.
+        if (Next(j) < 0) continue;
+        const Vec2 d = samples_[j].t * kSeamCover;
+        auto sliver = [&](Layer l, int side, int in, int out) {
+            const Vec2 pin = positions_[in], pout = positions_[out];
+            const SDL_Color cin = colors_[in], cout = colors_[out];
+            const int in0 = AddVertex(pin - d, cin), in1 = AddVertex(pin + d, cin);
+            const int out0 = AddVertex(pout - d, cout), out1 = AddVertex(pout + d, cout);
+            band(l, side, in0, in1, out0, out1);
+        };
+        // The surface edge to edge, as a left band whose inner edge is the right-hand one.
+        sliver(kSurfaceSeam, 0, at(b, 1, kEdge), at(b, 0, kEdge));
+        if (hasBorder)
+            for (int side = 0; side < 2; ++side)
+                sliver(kBorderSeam, side, at(b, side, kKerbIn), at(b, side, kKerbOut));
     }
 }
 

@@ -35,7 +35,19 @@ class RoadStrip {
   public:
     // kBorderSoft blends the surface into the kerb over a pixel or two, after the kerb and
     // before any surface, so it only shows where no surface lies.
-    enum Layer { kFeather, kBorder, kBorderSoft, kSurface, kMarking, kLayerCount };
+    // kBorderSeam and kSurfaceSeam are slivers of kerb and surface laid over the edges that
+    // neighbouring quads share, where a software rasteriser can leave a row of pixels
+    // unpainted; kept apart, so that each band still tiles its road exactly.
+    enum Layer {
+        kFeather,
+        kBorder,
+        kBorderSeam,
+        kBorderSoft,
+        kSurface,
+        kSurfaceSeam,
+        kMarking,
+        kLayerCount
+    };
     // One path of the chain and how its local space maps onto the road's.
     struct Piece {
         const BezierPath* path;
