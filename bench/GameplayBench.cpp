@@ -25,7 +25,6 @@ static void GameplayReload(benchmark::State& state, int level) {
     Debug::SetEcho(false);
     ContentDb db;
     db.Load(FARELANE_SOURCE_CONTENT);
-    Localization::Load(db);
     PrefStore store;
     store.OpenInMemory();
     PlayerPrefs::Attach(&store);
@@ -34,6 +33,7 @@ static void GameplayReload(benchmark::State& state, int level) {
         Engine engine;
         engine.SetVirtualClock(true);
         engine.SetContent(&db);
+        Localization::Of(engine.scene()).Load(db);
         engine.LoadSceneNow("Gameplay");
         engine.Frame(1.0 / 60);
         store.SetInt(GameData::LEVEL, level);
@@ -77,7 +77,6 @@ static void LevelFrameAllocations(benchmark::State& state, int level) {
     Debug::SetEcho(false);
     ContentDb db;
     db.Load(FARELANE_SOURCE_CONTENT);
-    Localization::Load(db);
     PrefStore store;
     store.OpenInMemory();
     PlayerPrefs::Attach(&store);
@@ -86,6 +85,7 @@ static void LevelFrameAllocations(benchmark::State& state, int level) {
         Engine engine;
         engine.SetVirtualClock(true);
         engine.SetContent(&db);
+        Localization::Of(engine.scene()).Load(db);
         // The first start writes the store's keys, as on a phone; then the level is loaded.
         engine.LoadSceneNow("Gameplay");
         engine.Frame(1.0 / 60);

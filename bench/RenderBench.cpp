@@ -106,7 +106,6 @@ void BM_RenderLevelFrameSoftware(benchmark::State& state) {
     Debug::SetEcho(false);
     ContentDb db;
     db.Load(FARELANE_SOURCE_CONTENT);
-    Localization::Load(db);
     PrefStore store;
     store.OpenInMemory();
     PlayerPrefs::Attach(&store);
@@ -116,6 +115,7 @@ void BM_RenderLevelFrameSoftware(benchmark::State& state) {
         Engine engine;
         engine.SetVirtualClock(true);
         engine.SetContent(&db);
+        Localization::Of(engine.scene()).Load(db);
         engine.LoadSceneNow("Gameplay");
         engine.Frame(1.0 / 60);
         store.SetInt(GameData::LEVEL, level);

@@ -148,7 +148,6 @@ void BM_GameplayFrameSoftware(benchmark::State& state) {
     Debug::SetEcho(false);
     ContentDb db;
     db.Load(ContentRoot());
-    Localization::Load(db);
     PrefStore store;
     store.OpenInMemory();
     PlayerPrefs::Attach(&store);
@@ -159,6 +158,7 @@ void BM_GameplayFrameSoftware(benchmark::State& state) {
         Engine engine;
         engine.SetVirtualClock(true);
         engine.SetContent(&db);
+        Localization::Of(engine.scene()).Load(db);
         engine.LoadSceneNow("Gameplay");
         engine.Frame(1.0 / 60);
         engine.Frame(1.0 / 60);

@@ -473,7 +473,6 @@ INSTANTIATE_TEST_SUITE_P(Faults, ContentCheckRows, ::testing::ValuesIn(kRows),
 TEST(ContentCheck, TheShippedContentHasNoProblem) {
     ContentDb db;
     std::vector<ContentError> problems = LoadAndCheckContent(db, FARELANE_SOURCE_CONTENT);
-    Localization::Reset();
     EXPECT_TRUE(problems.empty()) << List(problems);
     EXPECT_NE(db.FindScene("Gameplay"), nullptr);
 }
@@ -484,7 +483,6 @@ TEST(ContentCheck, EveryFaultOfOneRunIsListed) {
     for (const Row& row : kRows) wanted.push_back(row.breakIt(copy));
     ContentDb db;
     std::vector<ContentError> problems = LoadAndCheckContent(db, copy.root());
-    Localization::Reset();
     bool termsChecked = TextBindingsChecked();
     for (size_t i = 0; i < wanted.size(); ++i) {
         if (std::string(kRows[i].name) == "MisspeltTerm" && !termsChecked &&
@@ -579,7 +577,6 @@ TEST(ContentCheck, CheckContentAndStartUpListEveryProblemAndExitTwo) {
         ContentDb db;
         for (const auto& p : LoadAndCheckContent(db, copy.root()))
             expectedLines.push_back(std::string("farelane: bad content: ") + p.what());
-        Localization::Reset();
     }
     for (const Expected& e : wanted) {
         bool found = false;

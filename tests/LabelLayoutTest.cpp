@@ -48,7 +48,7 @@ class LabelLayout : public RealContentTest, public testing::WithParamInterface<C
     // What the text shows now or, on a screen not shown yet, once it is.
     static std::string Words(GameObject* o, const Text& t) {
         if (auto* term = o->GetComponent<LocalizedText>(); term && !t.writtenByGame)
-            return Localization::GetTerm(term->term);
+            return Localization::Of(o->scene()).GetTerm(term->term);
         return t.text();
     }
     // A canvas, or a screen on one.

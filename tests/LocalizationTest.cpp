@@ -51,13 +51,13 @@ class LocalizationTest : public testing::Test {
 
 TEST_F(LocalizationTest, TermsFollowTheCurrentLanguage) {
     LoadTables();
-    EXPECT_EQ(Localization::CurrentLanguage(), "English");
-    EXPECT_EQ(Localization::GetTerm("PLAY"), "PLAY");
-    Localization::SetCurrentLanguage("Vietnamese");
-    EXPECT_EQ(Localization::GetTerm("PLAY"), "CHƠI");
+    EXPECT_EQ(Localization::Of(engine.scene()).CurrentLanguage(), "English");
+    EXPECT_EQ(Localization::Of(engine.scene()).GetTerm("PLAY"), "PLAY");
+    Localization::Of(engine.scene()).SetCurrentLanguage("Vietnamese");
+    EXPECT_EQ(Localization::Of(engine.scene()).GetTerm("PLAY"), "CHƠI");
     // A language without a table is refused: the texts stay readable.
-    Localization::SetCurrentLanguage("French");
-    EXPECT_EQ(Localization::CurrentLanguage(), "Vietnamese");
+    Localization::Of(engine.scene()).SetCurrentLanguage("French");
+    EXPECT_EQ(Localization::Of(engine.scene()).CurrentLanguage(), "Vietnamese");
     EXPECT_EQ(logs.size(), 1u);
 }
 
@@ -66,7 +66,7 @@ TEST_F(LocalizationTest, BoundTextsFollowALanguageChangeAtOnce) {
     Text* play = Bound("PlayLabel", "PLAY");
     Text* level = Bound("LevelLabel", "LEVEL");
     EXPECT_EQ(play->text(), "PLAY");
-    Localization::SetCurrentLanguage("Vietnamese");
+    Localization::Of(engine.scene()).SetCurrentLanguage("Vietnamese");
     // No frame in between: the change is seen where it happens.
     EXPECT_EQ(play->text(), "CHƠI");
     EXPECT_EQ(level->text(), "MÀN");
@@ -79,7 +79,8 @@ TEST_F(LocalizationTest, AHiddenTextCatchesUpAndADestroyedOneIsLetGo) {
     hidden->gameObject()->SetActive(false);
     Destroy(gone->gameObject());
     engine.Frame(1.0 / 60);
-    Localization::SetCurrentLanguage("Vietnamese");  // must not reach the destroyed text
+    Localization::Of(engine.scene())
+        .SetCurrentLanguage("Vietnamese");  // must not reach the destroyed text
     EXPECT_EQ(hidden->text(), "PLAY");
     hidden->gameObject()->SetActive(true);
     EXPECT_EQ(hidden->text(), "CHƠI");
@@ -89,7 +90,7 @@ TEST_F(LocalizationTest, AnUnknownTermShowsItsNameAndIsLoggedOnce) {
     LoadTables();
     Text* a = Bound("GarageLabel", "GARAGE");
     Text* b = Bound("GarageTitle", "GARAGE");
-    Localization::SetCurrentLanguage("Vietnamese");
+    Localization::Of(engine.scene()).SetCurrentLanguage("Vietnamese");
     EXPECT_EQ(a->text(), "GARAGE");
     EXPECT_EQ(b->text(), "GARAGE");
     ASSERT_EQ(logs.size(), 1u);
@@ -102,7 +103,7 @@ TEST_F(LocalizationTest, AWorldTextFollowsTheLanguageToo) {
     TextMesh* mesh = o->AddComponent<TextMesh>();
     o->AddComponent<LocalizedText>()->SetTerm("PLAY");
     EXPECT_EQ(mesh->text(), "PLAY");
-    Localization::SetCurrentLanguage("Vietnamese");
+    Localization::Of(engine.scene()).SetCurrentLanguage("Vietnamese");
     EXPECT_EQ(mesh->text(), "CHƠI");
 }
 
@@ -114,11 +115,11 @@ TEST_F(LocalizationTest, ACaptionThatGameCodeReplacedStaysUntilATermIsBoundAgain
         if (kind == "text") traced.push_back(line["value"]);
     });
     caption->SetText("NEXT CITY WILL COMMING SOON");
-    Localization::SetCurrentLanguage("Vietnamese");
+    Localization::Of(engine.scene()).SetCurrentLanguage("Vietnamese");
     EXPECT_EQ(caption->text(), "NEXT CITY WILL COMMING SOON");
     caption->GetComponent<LocalizedText>()->SetTerm("PLAY");
     EXPECT_EQ(caption->text(), "CHƠI");
-    Localization::SetCurrentLanguage("English");
+    Localization::Of(engine.scene()).SetCurrentLanguage("English");
     EXPECT_EQ(caption->text(), "PLAY");
     // Only the game's own write is a "text" line; a term's text is content, not play.
     EXPECT_EQ(traced, (std::vector<std::string>{"NEXT CITY WILL COMMING SOON"}));
@@ -127,14 +128,16 @@ TEST_F(LocalizationTest, ACaptionThatGameCodeReplacedStaysUntilATermIsBoundAgain
 TEST_F(LocalizationTest, ListenersHearEveryChangeAndMayRemoveThemselves) {
     std::vector<std::string> heard;
     Localization::ListenerId second = 0;
-    Localization::AddListener([&] { heard.push_back("a:" + Localization::CurrentLanguage()); });
-    second = Localization::AddListener([&] {
-        heard.push_back("b:" + Localization::CurrentLanguage());
-        Localization::RemoveListener(second);
+    Localization::Of(engine.scene()).AddListener([&] {
+        heard.push_back("a:" + Localization::Of(engine.scene()).CurrentLanguage());
     });
-    Localization::SetCurrentLanguage("Vietnamese");
-    Localization::SetCurrentLanguage("Vietnamese");  // no change, no news
-    Localization::SetCurrentLanguage("English");
+    second = Localization::Of(engine.scene()).AddListener([&] {
+        heard.push_back("b:" + Localization::Of(engine.scene()).CurrentLanguage());
+        Localization::Of(engine.scene()).RemoveListener(second);
+    });
+    Localization::Of(engine.scene()).SetCurrentLanguage("Vietnamese");
+    Localization::Of(engine.scene()).SetCurrentLanguage("Vietnamese");  // no change, no news
+    Localization::Of(engine.scene()).SetCurrentLanguage("English");
     EXPECT_EQ(heard, (std::vector<std::string>{"a:Vietnamese", "b:Vietnamese", "a:English"}));
 }
 
@@ -166,22 +169,22 @@ TEST_F(LocalizationTest, BadTablesStopTheLoadNamingFileAndPointer) {
         if (c.english) db.AddFile("texts/English.json", c.english);
         if (c.vietnamese) db.AddFile("texts/Vietnamese.json", c.vietnamese);
         try {
-            Localization::Load(db);
+            Localization::Of(engine.scene()).Load(db);
             ADD_FAILURE() << c.what << ": loaded";
         } catch (const ContentError& e) {
             EXPECT_EQ(e.file(), c.file) << c.what;
             EXPECT_EQ(e.pointer(), c.pointer) << c.what;
         }
-        EXPECT_FALSE(Localization::loaded()) << c.what;
+        EXPECT_FALSE(Localization::Of(engine.scene()).loaded()) << c.what;
     }
 }
 
 TEST_F(LocalizationTest, TheShippedTablesLoadAndAgree) {
     ContentDb db;
     db.Load(FARELANE_SOURCE_CONTENT);
-    Localization::Load(db);
-    Localization::SetCurrentLanguage("Vietnamese");
-    EXPECT_EQ(Localization::GetTerm("TAP_TO_START"), "CHẠM ĐỂ BẮT ĐẦU");
+    Localization::Of(engine.scene()).Load(db);
+    Localization::Of(engine.scene()).SetCurrentLanguage("Vietnamese");
+    EXPECT_EQ(Localization::Of(engine.scene()).GetTerm("TAP_TO_START"), "CHẠM ĐỂ BẮT ĐẦU");
     EXPECT_TRUE(logs.empty());
 }
 
@@ -189,10 +192,31 @@ TEST_F(LocalizationTest, TheShippedTablesLoadAndAgree) {
 
 namespace {
 
+// The tables, the language and the listeners are the run's: a second run in the same process
+// starts in English with no tables, and the first run's listeners hear nothing of it.
+TEST(LocalizationRuns, ASecondRunStartsInEnglishWithoutTables) {
+    int heard = 0;
+    for (int n = 0; n < 2; ++n) {
+        TestRun run;
+        ContentDb db;
+        db.AddFile("texts/English.json", kEnglish);
+        db.AddFile("texts/Vietnamese.json", kVietnamese);
+        Localization& languages = Localization::Of(run.engine().scene());
+        EXPECT_FALSE(languages.loaded()) << "run " << n;
+        EXPECT_EQ(languages.CurrentLanguage(), "English") << "run " << n;
+        EXPECT_EQ(languages.TermIn("Vietnamese", "PLAY", "none"), "none") << "run " << n;
+        languages.AddListener([&] { ++heard; });
+        run.LoadLanguages(db);
+        languages.SetCurrentLanguage("Vietnamese");
+    }
+    EXPECT_EQ(heard, 4) << "a load and a change in each run, each heard by its own listener";
+}
+
 // A message box picks its language itself (before any scene has set one): a term in any
 // language, the caller's own words while the tables lack it.
 TEST_F(LocalizationTest, ATermInAnyLanguageOrTheFallback) {
-    EXPECT_EQ(Localization::TermIn("Vietnamese", "PLAY", "Play"), "Play");  // no tables yet
+    EXPECT_EQ(Localization::Of(engine.scene()).TermIn("Vietnamese", "PLAY", "Play"),
+              "Play");  // no tables yet
     LoadTables();
     struct Case {
         const char *language, *term, *text;
@@ -201,9 +225,9 @@ TEST_F(LocalizationTest, ATermInAnyLanguageOrTheFallback) {
                  {"Vietnamese", "NO_SUCH_TERM", "fallback"},
                  {"Klingon", "PLAY", "fallback"}};
     for (const Case& c : cases)
-        EXPECT_EQ(Localization::TermIn(c.language, c.term, "fallback"), c.text)
+        EXPECT_EQ(Localization::Of(engine.scene()).TermIn(c.language, c.term, "fallback"), c.text)
             << c.language << " " << c.term;
-    EXPECT_EQ(Localization::CurrentLanguage(), "English");
+    EXPECT_EQ(Localization::Of(engine.scene()).CurrentLanguage(), "English");
     EXPECT_TRUE(logs.empty());
 }
 

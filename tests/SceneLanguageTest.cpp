@@ -96,7 +96,7 @@ class SceneLanguage : public RealContentTest {
 };
 
 TEST_F(SceneLanguage, EveryFixedTextOfEveryScreenFollowsTheLanguage) {
-    EXPECT_EQ(Localization::CurrentLanguage(), "Vietnamese");
+    EXPECT_EQ(Localization::Of(engine.scene()).CurrentLanguage(), "Vietnamese");
     ShowEveryScreen();
     int bound = ExpectBoundTextsIn("Vietnamese");
     // The captions of the start screen, the end screens, the garage and the level's lines.
@@ -109,7 +109,7 @@ TEST_F(SceneLanguage, EveryTextFitsItsBoxInBothLanguages) {
     FontCache fonts(nullptr, "");
     ShowEveryScreen();
     for (const char* language : {"Vietnamese", "English"}) {
-        Localization::SetCurrentLanguage(language);
+        Localization::Of(engine.scene()).SetCurrentLanguage(language);
         for (GameObject* o : All()) {
             auto* t = o->GetComponent<Text>();
             auto* rt = o->GetComponent<RectTransform>();

@@ -123,11 +123,11 @@ TEST_F(SettingsPanel, TheLanguageButtonFromAStored5KeepsEnglishThenSwitches) {
     store.SetInt("isFirstStart", 1);
     store.SetInt("languageCode", 5);
     Load();
-    EXPECT_EQ(Localization::CurrentLanguage(), "English");
+    EXPECT_EQ(Localization::Of(engine.scene()).CurrentLanguage(), "English");
     const char* languages[] = {"English", "Vietnamese", "English"};
     for (int i = 0; i < 3; ++i) {
         ui->ButtonLanguage();
-        EXPECT_EQ(Localization::CurrentLanguage(), languages[i]);
+        EXPECT_EQ(Localization::Of(engine.scene()).CurrentLanguage(), languages[i]);
         EXPECT_EQ(store.GetInt("languageCode"), i % 2);
     }
 }
@@ -145,14 +145,17 @@ TEST_F(SettingsPanel, RateAndLeaderboardGoThroughTheServicesWithoutAClick) {
 TEST_F(SettingsPanel, TapToDriveIsOffByDefaultAndATapThenTogglesDrivingAndBraking) {
     Load();
     EXPECT_FALSE(store.HasKey("TapToDrive"));
-    EXPECT_EQ(Caption("ButtonTapToDrive"), Localization::GetTerm("TAP_TO_DRIVE_OFF"));
+    EXPECT_EQ(Caption("ButtonTapToDrive"),
+              Localization::Of(engine.scene()).GetTerm("TAP_TO_DRIVE_OFF"));
     ui->ButtonTapToDrive();
     EXPECT_EQ(store.GetInt("TapToDrive"), 1);
-    EXPECT_EQ(Caption("ButtonTapToDrive"), Localization::GetTerm("TAP_TO_DRIVE_ON"));
+    EXPECT_EQ(Caption("ButtonTapToDrive"),
+              Localization::Of(engine.scene()).GetTerm("TAP_TO_DRIVE_ON"));
     ui->ButtonRestart();
     Frames(60);  // past the blocking layer
     ui = UIController::instance.get();
-    EXPECT_EQ(Caption("ButtonTapToDrive"), Localization::GetTerm("TAP_TO_DRIVE_ON"));
+    EXPECT_EQ(Caption("ButtonTapToDrive"),
+              Localization::Of(engine.scene()).GetTerm("TAP_TO_DRIVE_ON"));
 
     PlayerMove* car = PlayerMove::instance.get();
     Tap();  // starts the level and drives, finger lifted

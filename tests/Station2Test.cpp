@@ -163,7 +163,7 @@ TEST_F(Station2Test, PraiseAndCallSpeakTheCurrentLanguage) {
     Make(Station2::kCallTag);
     for (Case c : {Case{"English", true}, Case{"Vietnamese", false}, Case{"ENGLISH", false},
                    Case{"French", false}}) {
-        Localization::SetCurrentLanguage(c.language);
+        Localization::Of(engine.scene()).SetCurrentLanguage(c.language);
         std::set<std::string> praise, call;
         for (int i = 0; i < 10; ++i) {
             events.clear();

@@ -158,7 +158,7 @@ TEST_F(StationTest, TheBubbleSpeaksTheCurrentLanguage) {
     };
     for (Case c : {Case{"English", true}, Case{"Vietnamese", false}, Case{"english", false},
                    Case{"French", false}}) {
-        Localization::SetCurrentLanguage(c.language);
+        Localization::Of(engine.scene()).SetCurrentLanguage(c.language);
         std::set<std::string> said;
         for (int i = 0; i < 12; ++i) {
             events.clear();

@@ -15,9 +15,7 @@ TestRun::TestRun() : TestRun(Options{}) {}
 TestRun::TestRun(Options o) : bridge_(o.hasVibrator) {
     Debug::SetEcho(o.echo);
     if (o.seed) Random::Seed(*o.seed);
-    Localization::Reset();
     if (o.content) content_.Load(o.content);
-    if (o.languages) Localization::Load(content_);
 
     store_.OpenInMemory();
     PlayerPrefs::Attach(&store_);
@@ -31,6 +29,7 @@ TestRun::TestRun(Options o) : bridge_(o.hasVibrator) {
     engine_->SetVirtualClock(true);
     if (o.content) engine_->SetContent(&content_);
     ServiceFlags::Of(engine_->scene()) = {o.ads, o.watchRewards, o.dataDir};
+    if (o.languages) LoadLanguages(content_);
 }
 
 TestRun::~TestRun() {
@@ -44,7 +43,6 @@ TestRun::~TestRun() {
     AppServices::SetHeadless(false);
     PlayerPrefs::Attach(nullptr);
     store_.Close();
-    Localization::Reset();
     Debug::SetEcho(true);
 }
 
@@ -53,7 +51,7 @@ void TestRun::Frames(int n, double dt) {
 }
 
 void TestRun::LoadLanguages(const ContentDb& db) {
-    Localization::Load(db);
+    Localization::Of(engine_->scene()).Load(db);
 }
 
 void TestRun::SetHeadless(bool headless) {

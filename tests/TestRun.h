@@ -1,12 +1,12 @@
 // One run of the game inside a test, owning what Runtime owns for the program: the content with
-// its language tables (when asked), an in-memory store attached to PlayerPrefs, the platform's
-// answers (headless, the device language), the sound back-end, the Android bridge, the
-// services' options (kept by the engine's scene), the random seed and the engine on virtual
-// clocks. They are made in that order and undone in the reverse one, the engine first, so the
-// scene's last hooks still find store, sound and bridge; once the run is gone every face that
-// game code uses (PlayerPrefs, AudioBackend, AndroidBridge, the outside SDKs, Localization,
-// AppServices, the log's echo) is as the program starts it. Fixtures hold a run and never set
-// those faces themselves.
+// its language tables (when asked; kept by the engine's scene), an in-memory store attached to
+// PlayerPrefs, the platform's answers (headless, the device language), the sound back-end, the
+// Android bridge, the services' options (kept by the engine's scene), the random seed and the
+// engine on virtual clocks. They are made in that order and undone in the reverse one, the engine
+// first, so the scene's last hooks still find store, sound and bridge; once the run is gone every
+// face that game code uses (PlayerPrefs, AudioBackend, AndroidBridge, the outside SDKs,
+// AppServices, the log's echo) is as the program starts it. Fixtures hold a run and never set those
+// faces themselves.
 #pragma once
 #include <cstdint>
 #include <memory>

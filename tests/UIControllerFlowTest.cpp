@@ -230,8 +230,8 @@ TEST_F(GameplayScene, StoredSwitchesAreShownAtTheStartWithoutAWrite) {
 
 // The authored value of a field of the first object with this name in the scene file; a text
 // bound to a term shows the term in the current language.
-nlohmann::json Authored(const ContentDb& db, const std::string& object, const std::string& type,
-                        const std::string& field) {
+nlohmann::json Authored(const ContentDb& db, Localization& languages, const std::string& object,
+                        const std::string& type, const std::string& field) {
     std::vector<const ObjectDef*> stack;
     for (const ObjectDef& r : db.FindScene("Gameplay")->roots) stack.push_back(&r);
     while (!stack.empty()) {
@@ -240,7 +240,7 @@ nlohmann::json Authored(const ContentDb& db, const std::string& object, const st
         if (o->name == object) {
             for (const ComponentDef& c : o->components)
                 if (type == "Text" && c.type == "LocalizedText" && c.data)
-                    return Localization::GetTerm(c.data->value("term", ""));
+                    return languages.GetTerm(c.data->value("term", ""));
             for (const ComponentDef& c : o->components)
                 if (c.type == type && c.data) return c.data->value(field, nlohmann::json());
         }
@@ -269,11 +269,15 @@ TEST_F(GameplayScene, LevelZeroHasNoProgressBarAndTheScenesCityPanel) {
         EXPECT_FALSE(lc->cloneProgressBar);
         for (int i = 0; i < 5; ++i) EXPECT_EQ(Count("ProgressBar" + std::to_string(i)), 0);
         EXPECT_EQ(Count("Level00"), 1);
-        EXPECT_EQ(ui->cityNameText->text(), Authored(db, "cityNameText", "Text", "text"));
-        EXPECT_EQ(ui->cityLevelText->text(), Authored(db, "cityLevelText", "Text", "text"));
-        EXPECT_EQ(ui->nextCityText->text(), Authored(db, "nextCityText", "Text", "text"));
+        Localization& languages = Localization::Of(engine.scene());
+        EXPECT_EQ(ui->cityNameText->text(),
+                  Authored(db, languages, "cityNameText", "Text", "text"));
+        EXPECT_EQ(ui->cityLevelText->text(),
+                  Authored(db, languages, "cityLevelText", "Text", "text"));
+        EXPECT_EQ(ui->nextCityText->text(),
+                  Authored(db, languages, "nextCityText", "Text", "text"));
         EXPECT_TRUE(ui->cityLevelText->gameObject()->activeSelf());
-        nlohmann::json c = Authored(db, "cityNamePanelColor", "Image", "color");
+        nlohmann::json c = Authored(db, languages, "cityNamePanelColor", "Image", "color");
         EXPECT_EQ(ui->cityNamePanelColor->GetComponent<Image>()->color,
                   (Color{c[0], c[1], c[2], c[3]}));
         EXPECT_TRUE(cityWrites.empty());
@@ -360,7 +364,7 @@ TEST(CityPanel, LevelsFrom46OnAnnounceTheNextCity) {
                  {"English", 80, "MILAN", "NEXT CITY WILL COMMING SOON"},
                  {"Vietnamese", 46, "ĐÀ LẠT", "THÀNH PHỐ MỚI SẮP RA MẮT"}};
     for (const Case& c : cases) {
-        Localization::SetCurrentLanguage(c.language);
+        Localization::Of(engine.scene()).SetCurrentLanguage(c.language);
         ui->cityLevelText->gameObject()->SetActive(true);
         lc->getLevelData = c.level;
         lc->ChangingCityName();
@@ -370,7 +374,7 @@ TEST(CityPanel, LevelsFrom46OnAnnounceTheNextCity) {
         EXPECT_FALSE(ui->cityLevelText->gameObject()->activeSelf());
         EXPECT_EQ(panel->color, (Color{1, 0.5f, 0, 1}));
     }
-    Localization::SetCurrentLanguage("English");
+    Localization::Of(engine.scene()).SetCurrentLanguage("English");
     lc->getLevelData = 45;
     ui->cityLevelText->gameObject()->SetActive(true);
     lc->ChangingCityName();
@@ -407,7 +411,7 @@ TEST_F(GameplayScene, GameWrittenTextsFollowTheLanguage) {
     EXPECT_EQ(ProgressBar::instance->NextLevelText->text(), "End");
     ui->ButtonLanguage();
     Frames(1);
-    EXPECT_EQ(Localization::CurrentLanguage(), "Vietnamese");
+    EXPECT_EQ(Localization::Of(engine.scene()).CurrentLanguage(), "Vietnamese");
     EXPECT_NE(ui->cityNameText->text(), english);
     EXPECT_EQ(ProgressBar::instance->NextLevelText->text(), "Hết");
     ui->ButtonLanguage();

@@ -260,8 +260,8 @@ int App::RunFrames() {
         store->Poll();
         // Once each time saving stops working: the player has no terminal to read the log.
         if (std::string notice = store->TakeNotice(); !notice.empty()) {
-            notice = Localization::TermIn(Localization::CurrentLanguage(), "SAVE_NOT_WRITTEN",
-                                          notice);
+            const Localization& languages = Localization::Of(runtime_.engine().scene());
+            notice = languages.TermIn(languages.CurrentLanguage(), "SAVE_NOT_WRITTEN", notice);
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Fare Lane", notice.c_str(), nullptr);
         }
     };

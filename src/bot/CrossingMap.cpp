@@ -28,7 +28,7 @@ void CrossingMap::Reset(const std::vector<Ref<PathCreator>>& route, OrientedBox 
         route_.push_back({{q.x + player.centre.x, q.y + player.centre.y}});
     }
     stretches_.assign(route_.size(), {});
-    FindBusy();
+    busyStale_ = true;
 
     float lox = 1e30f, loy = 1e30f, hix = -1e30f, hiy = -1e30f;
     for (const Point& q : route_) {
@@ -91,7 +91,8 @@ int CrossingMap::ShapeOf(int lane, Shape shape) {
     return static_cast<int>(l.shapes.size()) - 1;
 }
 
-void CrossingMap::FindBusy() {
+void CrossingMap::FindBusy() const {
+    busyStale_ = false;
     const int n = samples();
     nextBusy_.assign(static_cast<size_t>(n), 0);
     // Twice round, so that a sample near the end finds one near the start.
@@ -231,5 +232,5 @@ void CrossingMap::BuildStretches(int laneIndex, int shape) {
             lane.spans.back() = touchedAt[k];
         }
     }
-    if (!touchedAt.empty()) FindBusy();
+    if (!touchedAt.empty()) busyStale_ = true;
 }

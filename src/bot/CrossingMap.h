@@ -65,7 +65,10 @@ class CrossingMap {
     }
     // The first sample from this one on where a lane's car can touch the car, counted on past
     // the route's end; sample + samples() when there is none.
-    int NextBusy(int sample) const { return nextBusy_[static_cast<size_t>(sample)]; }
+    int NextBusy(int sample) const {
+        if (busyStale_) FindBusy();
+        return nextBusy_[static_cast<size_t>(sample)];
+    }
     const std::vector<Stretch>& At(int sample) const { return stretches_[static_cast<size_t>(sample)]; }
     // Whether the lane has a stretch at any of `count` samples from `first` on (going round).
     bool LaneWithin(int lane, int first, int count) const;
@@ -88,7 +91,7 @@ class CrossingMap {
     };
     void Pose(const Lane& lane, float u, Vec2& point, float& heading) const;
     void BuildStretches(int lane, int shape);
-    void FindBusy();
+    void FindBusy() const;
 
     struct Point {
         Vec2 p;
@@ -96,7 +99,9 @@ class CrossingMap {
     std::vector<Point> route_;  // one a sample
     std::vector<float> routeBase_;
     std::vector<std::vector<Stretch>> stretches_;
-    std::vector<int> nextBusy_;
+    // Worked out again on the first look after stretches were added.
+    mutable std::vector<int> nextBusy_;
+    mutable bool busyStale_ = false;
     // Route samples in square cells, to find those near a point.
     float cell_ = 2, x0_ = 0, y0_ = 0;
     int cols_ = 0, rows_ = 0;

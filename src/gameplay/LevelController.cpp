@@ -104,13 +104,14 @@ void LevelController::Start() {
     InitNewLevel();
     // The city's name comes from the table's column of the language: written again on a switch.
     Ref<LevelController> self = this;
-    languageListener_ = Localization::AddListener([self] {
+    languageListener_ = Localization::Of(gameObject()->scene()).AddListener([self] {
         if (LevelController* lc = self.get()) lc->ChangingCityName();
     });
 }
 
 void LevelController::OnDestroy() {
-    if (languageListener_) Localization::RemoveListener(languageListener_);
+    if (languageListener_)
+        Localization::Of(gameObject()->scene()).RemoveListener(languageListener_);
     languageListener_ = 0;
 }
 
@@ -128,7 +129,7 @@ void LevelController::ChangingCityName() {
     GameUi* ui = GameUi::Of(*this);
     if (!city || !ui) return;
     const GameUi::CityPanel p = ui->cityPanel();
-    bool english = Localization::CurrentLanguage() == "English";
+    bool english = Localization::Of(gameObject()->scene()).CurrentLanguage() == "English";
     const char* name = english ? city->englishName : city->vietnameseName;
     Image* panel = p.cityNamePanelColor ? p.cityNamePanelColor->GetComponent<Image>() : nullptr;
     if (city->tinted && panel) panel->color = city->panelColor;

@@ -130,8 +130,8 @@ void Station::InitTalkingText() {
     if (bubble->transform().childCount() < 1) return;
     auto* text = bubble->transform().GetChild(0)->gameObject()->GetComponent<TextMesh>();
     if (!text) return;
-    const auto& lines = Localization::CurrentLanguage() == "English" ? kDestinationsEnglish
-                                                                     : kDestinationsVietnamese;
+    const bool inEnglish = Localization::Of(gameObject()->scene()).CurrentLanguage() == "English";
+    const auto& lines = inEnglish ? kDestinationsEnglish : kDestinationsVietnamese;
     text->SetText(lines[static_cast<size_t>(Random::Range(0, static_cast<int>(lines.size())))]);
 }
 

@@ -35,9 +35,10 @@ GameObject* ChildOf(GameObject* obj, int i) {
 }
 
 template <size_t N>
-const char* PickLine(const std::array<const char*, N>& english,
+const char* PickLine(Scene& scene, const std::array<const char*, N>& english,
                      const std::array<const char*, N>& vietnamese) {
-    const auto& lines = Localization::CurrentLanguage() == "English" ? english : vietnamese;
+    const bool inEnglish = Localization::Of(scene).CurrentLanguage() == "English";
+    const auto& lines = inEnglish ? english : vietnamese;
     return lines[static_cast<size_t>(Random::Range(0, static_cast<int>(N)))];
 }
 
@@ -188,7 +189,7 @@ void Station2::InitTalkingTextEnd() {
     const Vec2 off = kPraiseSpots[static_cast<size_t>(spot)];
     PanelSpot::CentreAt(bubble, {from.x + off.x, from.y + off.y});
     PointTailAt(bubble, off);
-    SetChildText(bubble, PickLine(kPraiseEnglish, kPraiseVietnamese));
+    SetChildText(bubble, PickLine(gameObject()->scene(), kPraiseEnglish, kPraiseVietnamese));
     if (!listEmoji.empty())
         SetChildSprite(
             bubble,
@@ -208,7 +209,7 @@ void Station2::InitNextCallPanel() {
     GameObject* panel = CloneAt(nextCallPanel, level ? level->camPos.get() : nullptr, Vec3{});
     size_t figure = static_cast<size_t>(data->GetPassengerNumb());
     if (figure < avatarsImg.size()) SetChildSprite(panel, avatarsImg[figure]);
-    SetChildText(panel, PickLine(kCallEnglish, kCallVietnamese));
+    SetChildText(panel, PickLine(gameObject()->scene(), kCallEnglish, kCallVietnamese));
 }
 
 Routine Station2::Continue() {

@@ -175,7 +175,7 @@ void UIController::Start() {
         isFirstStart = 1;
         if (data) data->SetFirstStartLanguage(languageCode);
     }
-    Localization::SetCurrentLanguage(LanguageForCode(languageCode));
+    Localization::Of(gameObject()->scene()).SetCurrentLanguage(LanguageForCode(languageCode));
 
     ShowTapToDrive();
     RestoreGarage();
@@ -453,7 +453,7 @@ void UIController::ButtonVibrateOff() {
 
 void UIController::ButtonLanguage() {
     languageCode = languageCode != 0 ? 0 : 1;
-    Localization::SetCurrentLanguage(LanguageForCode(languageCode));
+    Localization::Of(gameObject()->scene()).SetCurrentLanguage(LanguageForCode(languageCode));
     if (GameData::instance) GameData::instance->SetLanguageCode(languageCode);
 }
 

@@ -88,7 +88,7 @@ void Localization::SetCurrentLanguage(const std::string& name) {
     Notify();
 }
 
-bool Localization::HasTerm(const std::string& term) {
+bool Localization::HasTerm(const std::string& term) const {
     auto t = tables_.find(current_);
     return t != tables_.end() && t->second.count(term);
 }
@@ -105,7 +105,7 @@ std::string Localization::GetTerm(const std::string& term) {
 }
 
 std::string Localization::TermIn(const std::string& language, const std::string& term,
-                                 const std::string& fallback) {
+                                 const std::string& fallback) const {
     auto t = tables_.find(language);
     if (t == tables_.end()) return fallback;
     auto it = t->second.find(term);
@@ -142,13 +142,4 @@ void Localization::Notify() {
         auto fn = it->second;  // the listener may remove itself while it runs
         fn();
     }
-}
-
-void Localization::Reset() {
-    current_ = "English";
-    loaded_ = false;
-    tables_.clear();
-    reported_.clear();
-    listeners_.clear();
-    nextListener_ = 1;
 }

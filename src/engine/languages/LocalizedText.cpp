@@ -17,6 +17,10 @@ void WriteTerm(T& text, const std::string& value, bool force) {
 }
 }  // namespace
 
+Localization& LocalizedText::Languages() const {
+    return Localization::Of(gameObject()->scene());
+}
+
 LocalizedText::~LocalizedText() {
     StopListening();
 }
@@ -24,7 +28,7 @@ LocalizedText::~LocalizedText() {
 void LocalizedText::SetTerm(const std::string& t) {
     term = t;
     if (term.empty()) return;
-    std::string value = Localization::GetTerm(term);
+    std::string value = Languages().GetTerm(term);
     if (Text* text = GetComponent<Text>())
         WriteTerm(*text, value, true);
     else if (TextMesh* mesh = GetComponent<TextMesh>())
@@ -40,9 +44,9 @@ void LocalizedText::Bind(GameObject& textObject, const std::string& t) {
 void LocalizedText::Refresh() {
     if (term.empty()) return;  // nothing bound yet (a text created by code)
     if (Text* text = GetComponent<Text>()) {
-        WriteTerm(*text, Localization::GetTerm(term), false);
+        WriteTerm(*text, Languages().GetTerm(term), false);
     } else if (TextMesh* mesh = GetComponent<TextMesh>()) {
-        WriteTerm(*mesh, Localization::GetTerm(term), false);
+        WriteTerm(*mesh, Languages().GetTerm(term), false);
     } else if (!reportedNoText_) {
         Debug::Log("LocalizedText on " + gameObject()->name + ": no Text to write");
         reportedNoText_ = true;
@@ -50,7 +54,10 @@ void LocalizedText::Refresh() {
 }
 
 void LocalizedText::OnEnable() {
-    if (!listener_) listener_ = Localization::AddListener([this] { Refresh(); });
+    if (!listener_) {
+        listeningTo_ = &Languages();
+        listener_ = listeningTo_->AddListener([this] { Refresh(); });
+    }
     // The language may have changed while this text was hidden.
     Refresh();
 }
@@ -64,8 +71,9 @@ void LocalizedText::OnDestroy() {
 }
 
 void LocalizedText::StopListening() {
-    if (listener_) Localization::RemoveListener(listener_);
+    if (listener_ && listeningTo_) listeningTo_->RemoveListener(listener_);
     listener_ = 0;
+    listeningTo_ = nullptr;
 }
 
 // Whether the term exists in every language is the content check's (CheckTextBindings), which

@@ -26,7 +26,10 @@ class LocalizedText : public Component {
     void Fields(FieldReader& r) override;
 
   private:
+    // The run's tables (its scene's).
+    Localization& Languages() const;
     void StopListening();
     Localization::ListenerId listener_ = 0;
+    Localization* listeningTo_ = nullptr;  // kept by the scene, which outlives its objects
     bool reportedNoText_ = false;
 };

@@ -20,11 +20,12 @@ void CheckVersions(const ContentDb& db, std::vector<ContentError>& problems) {
         if (!ContentDb::IsUnitFile(rel)) ContentDb::CheckVersion(rel, *doc, problems);
 }
 
-void LoadLanguages(const ContentDb& db, std::vector<ContentError>& problems) {
+void LoadLanguages(const ContentDb& db, Localization* into, std::vector<ContentError>& problems) {
     // A table that did not parse is reported already at "/", where this load would only add
     // that it is missing; Tidy keeps the first.
     try {
-        Localization::Load(db);
+        Localization checked;
+        (into ? *into : checked).Load(db);
     } catch (const ContentError& e) {
         problems.push_back(e);
     }
@@ -49,14 +50,15 @@ void Tidy(std::vector<ContentError>& problems) {
 
 }  // namespace
 
-std::vector<ContentError> LoadAndCheckContent(ContentDb& db, const std::string& root) {
+std::vector<ContentError> LoadAndCheckContent(ContentDb& db, const std::string& root,
+                                              Localization* languages) {
     std::vector<ContentError> problems;
     try {
         db.Load(root, problems);
         CheckVersions(db, problems);
         SoundTable::Check(db, problems);
         // The tables first, so that the fields' own checks see every term.
-        LoadLanguages(db, problems);
+        LoadLanguages(db, languages, problems);
         db.Validate(problems);
         CheckSprites(db, problems);
         CheckTextBindings(db, problems);
@@ -69,13 +71,14 @@ std::vector<ContentError> LoadAndCheckContent(ContentDb& db, const std::string& 
     return problems;
 }
 
-std::vector<ContentError> LoadContentForRun(ContentDb& db, const std::string& root) {
+std::vector<ContentError> LoadContentForRun(ContentDb& db, const std::string& root,
+                                            Localization* languages) {
     std::vector<ContentError> problems;
     try {
         db.LoadOnDemand(root, problems);
         CheckVersions(db, problems);
         SoundTable::Check(db, problems);
-        LoadLanguages(db, problems);
+        LoadLanguages(db, languages, problems);
     } catch (const std::exception& e) {
         problems.emplace_back(
             root, "", std::string("expected content the check can read (") + e.what() + ")");

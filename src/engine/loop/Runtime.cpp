@@ -35,11 +35,11 @@ bool HasDisplay() {
 }
 }  // namespace
 
-Runtime::Runtime() : content_(std::make_unique<ContentDb>()) {}
+Runtime::Runtime()
+    : content_(std::make_unique<ContentDb>()), languages_(std::make_unique<Localization>()) {}
 
 Runtime::~Runtime() {
     Close();
-    if (languagesLoaded_) Localization::Reset();
     content_.reset();
 }
 
@@ -62,8 +62,8 @@ void Runtime::Close() {
 
 std::vector<ContentError> Runtime::LoadContent(const std::string& root, bool full) {
     // The check loads the language tables too (their terms are part of it).
-    languagesLoaded_ = true;
-    return full ? LoadAndCheckContent(*content_, root) : LoadContentForRun(*content_, root);
+    return full ? LoadAndCheckContent(*content_, root, languages_.get())
+                : LoadContentForRun(*content_, root, languages_.get());
 }
 
 bool Runtime::Start(const RuntimeOptions& o, std::string* error) {
@@ -120,7 +120,7 @@ bool Runtime::Start(const RuntimeOptions& o, std::string* error) {
         if (!store_->movedAsidePath().empty()) {
             const std::string language =
                 AppServices::DeviceLanguage() == "Vietnamese" ? "Vietnamese" : "English";
-            std::string text = Localization::TermIn(
+            std::string text = languages_->TermIn(
                 language, kSaveNotReadTerm,
                 "Your saved progress could not be read, so the game starts fresh.\nThe old file "
                 "was kept as {file}");
@@ -137,5 +137,7 @@ bool Runtime::Start(const RuntimeOptions& o, std::string* error) {
     engine_->SetContent(content_.get());
     engine_->SetVirtualClock(o.headless);
     engine_->SetDeveloper(o.developer);
+    // The run's language tables, from here on the scene's (Localization::Of).
+    Localization::Of(engine_->scene()) = std::move(*languages_);
     return true;
 }

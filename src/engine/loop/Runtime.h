@@ -7,6 +7,7 @@
 
 class ContentDb;
 class Engine;
+class Localization;
 class PrefStore;
 class Trace;
 
@@ -58,7 +59,8 @@ class Runtime {
   private:
     // Declared in the order of creation: members go in the reverse one.
     std::unique_ptr<ContentDb> content_;
-    bool languagesLoaded_ = false;
+    // The language tables until the engine's scene takes them over (Start).
+    std::unique_ptr<Localization> languages_;
     std::unique_ptr<Trace> trace_;
     std::unique_ptr<PrefStore> store_;
     bool sdlStarted_ = false;
