@@ -62,7 +62,12 @@ bool SqliteMemory::Install() {
         static const sqlite3_mem_methods methods = {
             Malloc, SqliteMemory::Free, Realloc, SqliteMemory::Size, SqliteMemory::Roundup,
             Init,   Shutdown,           nullptr};
-        return sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) == SQLITE_OK;
+        if (sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) != SQLITE_OK) return false;
+        // No page cache set aside up front: SQLite would carve a bulk of forty pages (170 KB,
+        // every page written to) at its first read, for a store of a few pages. Each page is
+        // allocated when first needed instead, from the classes above.
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+        return true;
     }();
     g_installed = taken;
     return taken;
