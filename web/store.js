@@ -12,6 +12,8 @@ Module.fareLaneStore = {
   sending: false,  // a send is due once the running task ends
   db: null,
   written: {},  // file name -> modification time of the copy sent last
+  found: null,  // the saved files read, [name, bytes] each, until they are in the folder
+  inFolder: false,
   open: function (done) {
     var store = this;
     var request;
@@ -28,29 +30,40 @@ Module.fareLaneStore = {
       done(null);
     };
   },
-  // Puts the saved files into the folder (before the game starts).
-  load: function (done) {
+  // Reads the saved files (name -> bytes) into store.saved, to be put into the folder.
+  read: function (done) {
     var store = this;
     var files = store.db.transaction('files', 'readonly').objectStore('files');
     var cursor = files.openCursor();
+    var found = [];
     cursor.onerror = function () { done(cursor.error); };
     cursor.onsuccess = function () {
       var c = cursor.result;
       if (!c) {
+        store.found = found;
         done(null);
         return;
       }
-      var path = store.folder + '/' + c.key;
-      FS.writeFile(path, c.value);
-      store.written[c.key] = FS.stat(path).mtime.getTime();
+      found.push([c.key, c.value]);
       c.continue();
     };
+  },
+  // Puts the files read into the folder (before the game starts).
+  put: function () {
+    var store = this;
+    (store.found || []).forEach(function (f) {
+      var path = store.folder + '/' + f[0];
+      FS.writeFile(path, f[1]);
+      store.written[f[0]] = FS.stat(path).mtime.getTime();
+    });
+    store.found = null;
+    store.inFolder = true;
   },
   // Sends every file that changed since it was last sent, and the file named always; SQLite's journal is left out (after a
   // commit it is gone or empty, and the store file is whole).
   save: function (always) {
     var store = this;
-    if (!store.db) return;
+    if (!store.db || !store.inFolder) return;  // nothing to send before the game has its files
     var names = FS.readdir(store.folder).filter(function (n) {
       return n !== '.' && n !== '..' && !/-journal$/.test(n);
     });
@@ -107,11 +120,11 @@ Module.fareLaneStore = {
 // In a page only: the site's build runs the same program under Node for its content check, where
 // there is no browser storage and nothing to keep.
 if (typeof document !== 'undefined') {
-  Module.preRun = Module.preRun || [];
-  Module.preRun.push(function () {
+  // The saved files are read while the game downloads and compiles; it starts once they are in
+  // its folder.
+  (function () {
     var store = Module.fareLaneStore;
-    FS.mkdir(store.folder);
-    addRunDependency('farelane-store');
+    var reading = { done: false, then: null };
     var ready = function (err) {
       if (err) {
         // The game then starts with a fresh store in memory (a private window may refuse
@@ -119,17 +132,31 @@ if (typeof document !== 'undefined') {
         console.warn('farelane: the saved store could not be loaded: ' + err);
         store.loadError = String(err);
       }
-      removeRunDependency('farelane-store');
+      reading.done = true;
+      if (reading.then) reading.then();
     };
     if (typeof indexedDB === 'undefined') {
       ready('this browser has no IndexedDB');
-      return;
+    } else {
+      store.open(function (err) {
+        if (err) ready(err);
+        else store.read(ready);
+      });
     }
-    store.open(function (err) {
-      if (err) ready(err);
-      else store.load(ready);
+    Module.preRun = Module.preRun || [];
+    Module.preRun.push(function () {
+      FS.mkdir(store.folder);
+      if (reading.done) {
+        store.put();
+        return;
+      }
+      addRunDependency('farelane-store');
+      reading.then = function () {
+        store.put();
+        removeRunDependency('farelane-store');
+      };
     });
-  });
+  })();
 
   // Nothing is left unsent when the page is hidden or left.
   addEventListener('pagehide', function () { Module.fareLaneStore.save(); });
