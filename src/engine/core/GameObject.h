@@ -58,7 +58,9 @@ class GameObject : public Object {
     bool persistent() const { return persistent_; }
 
   private:
-    static constexpr size_t kNameRoom = 31, kComponentRoom = 4, kChildRoom = 8;
+    // Room a spare object keeps for its next life: the busiest pooled roles (a fare label has five
+    // components, traffic four) fit without allocating.
+    static constexpr size_t kNameRoom = 31, kComponentRoom = 8, kChildRoom = 8;
     friend class Scene;
     friend class RectTransform;
     // The scene keeps destroyed objects for reuse: Retire ends this life (handles read null, the
