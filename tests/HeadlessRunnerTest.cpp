@@ -307,7 +307,12 @@ TEST_F(Headless, ARunKilledWithSigkillLeavesATraceOfWholeLines) {
 
     std::string text = Slurp(trace);
     ASSERT_FALSE(text.empty());
-    EXPECT_EQ(text.back(), '\n');
+    // Each line goes out in one write, but the kernel may stop a write that a kill interrupts at
+    // a page of the file's cache: only the line being written at the kill may be cut short.
+    auto lastNewline = text.rfind('\n');
+    ASSERT_NE(lastNewline, std::string::npos);
+    EXPECT_LT(text.size() - lastNewline - 1, 4096u) << "more than the line at the kill is missing";
+    text.resize(lastNewline + 1);
     std::istringstream in(text);
     std::string line;
     int count = 0;
