@@ -1,5 +1,5 @@
-// A template cloned again and again: the first clone reads its fields from the content, the
-// ones after it from what that reading took down. Every clone must come out the same as the
+// A template cloned again and again: the first two clones read their fields from the content
+// (the second taking them down), the ones after them from what was taken down. Every clone must come out the same as the
 // first, its references on its own objects, whatever kind and sign the values have.
 #include <gtest/gtest.h>
 
@@ -98,7 +98,7 @@ class ClonedFields : public testing::Test {
 };
 
 TEST_F(ClonedFields, EveryCloneReadsWhatTheFirstRead) {
-    for (int clone = 0; clone < 3; ++clone) {
+    for (int clone = 0; clone < 4; ++clone) {
         SCOPED_TRACE("clone " + std::to_string(clone));
         GameObject* root = Instantiate(db.FindTemplate("Panel"), {0, 0, 0});
         ASSERT_NE(root, nullptr);
@@ -180,8 +180,8 @@ TEST(ClonedFieldReading, AReadingThatAsksForOtherFieldsGetsThemFromTheContent) {
     readLate = false;
 }
 
-// What a component makes of its fields (a path's table) is made once for a place in the
-// content: every clone after the first gets a copy, and the fields after it are read as ever.
+// What a component makes of its fields (a path's table) is made no more than twice for a place
+// in the content: the clones after it get a copy, and the fields after it are read as ever.
 int sumsMade = 0;
 class Summed : public Component {
   public:
@@ -215,7 +215,9 @@ TEST(ClonedFieldReading, WhatAComponentMakesOfItsFieldsIsMadeOncePerPlace) {
         EXPECT_EQ(other.sum, 10.0f);
         EXPECT_EQ(other.after, 0.0f);
     }
-    EXPECT_EQ(sumsMade, 2) << "once for each of the two places";
+    // At each of the two places: the first build reads as ever, the second takes it down and
+    // the two after it copy it.
+    EXPECT_EQ(sumsMade, 4);
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 struct UnitDef;
 
 // What one reading of a component's fields took from its content, in the order its Fields()
-// asked: the node of each key and the value made of it. A component read once without a fault
-// is read again from here, so a clone looks up no key and converts no number; the content itself
+// asked: the node of each key and the value made of it. Content built a second time (a level
+// played again, a car that is cloned again) is taken down then, without a fault, and read from
+// here from the third build on, so a clone looks up no key and converts no number; content built
+// once (most of a start-up) keeps no tape. The content itself
 // stays where it is, and a reading that asks for something else than the tape holds goes on from
 // the content from that field on (and the tape is not used again).
 class FieldTape {
@@ -34,9 +36,12 @@ class FieldTape {
     class Cursor {
       public:
         // Plays the tape back if it holds a whole fault-free reading, takes one down if the
-        // tape is still blank; a tape found wrong once is left alone.
+        // content was read once before; a tape found wrong once is left alone.
         explicit Cursor(FieldTape& tape)
-            : tape_(tape), mode_(tape.broken_ ? kOff : tape.ready_ ? kPlay : kRecord) {}
+            : tape_(tape),
+              mode_(tape.broken_ ? kOff : tape.ready_ ? kPlay : tape.readOnce_ ? kRecord : kOff) {
+            tape.readOnce_ = true;
+        }
         bool playing() const { return mode_ == kPlay; }
         bool recording() const { return mode_ == kRecord; }
         // The next entry, if it is the one asked for (the same field and kind).
@@ -89,6 +94,7 @@ class FieldTape {
   private:
     std::vector<Entry> entries_;
     std::vector<std::shared_ptr<const void>> made_;  // what the prepared entries point at
+    bool readOnce_ = false;
     bool ready_ = false;
     bool broken_ = false;
 };
