@@ -12,6 +12,7 @@
 #include "RealContent.h"
 #include "bot/Autopilot.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/TextMesh.h"
 #include "gameplay/GameController.h"
 #include "gameplay/PanelSpot.h"
 
@@ -134,6 +135,27 @@ TEST_F(PanelsAtTheEnd, GoOnceTheOutcomeIsDecided) {
     GameController::instance->isEnded = true;
     Frames(1);
     for (GameObject* p : panels) EXPECT_TRUE(p->destroyRequested()) << p->name;
+}
+
+// Level 1's "hold to drive" hint stands aside while an end screen is up and comes back when a
+// continue goes on playing.
+TEST_F(PanelsAtTheEnd, TheDriveHintStandsAsideForTheEndScreens) {
+    engine.LoadSceneNow("Gameplay");
+    Frames(2);
+    ASSERT_TRUE(GameController::instance);
+    GameObject* hint = engine.scene().Find("DriveHint");
+    ASSERT_TRUE(hint) << "level 1 teaches holding";
+    TextMesh* text = hint->GetComponent<TextMesh>();
+    ASSERT_TRUE(text);
+    GameController& game = *GameController::instance;
+    struct Case { GameController::state state; bool ended; bool shown; };
+    for (Case c : {Case{GameController::START, false, false}, Case{GameController::PLAY, false, true},
+                   Case{GameController::PLAY, true, false}, Case{GameController::PLAY, false, true}}) {
+        game.stateGame = c.state;
+        game.isEnded = c.ended;
+        Frames(1);
+        EXPECT_EQ(text->enabled(), c.shown) << "state " << c.state << ", ended " << c.ended;
+    }
 }
 
 }  // namespace

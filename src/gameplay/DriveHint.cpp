@@ -28,10 +28,11 @@ void DriveHint::Start() {
 void DriveHint::Update() {
     PlayerMove* car = PlayerMove::instance.get();
     if (!car || step_ == Done) return;
-    // The start screen has its own caption where the hint stands: the hint waits for play.
+    // The start screen has its own caption where the hint stands: the hint waits for play, and
+    // it stands aside while an end screen is up (it comes back if a continue goes on playing).
     GameController* game = GameController::instance.get();
-    bool starting = game && game->stateGame == GameController::START;
-    if (TextMesh* text = GetComponent<TextMesh>()) text->SetEnabled(!starting);
+    bool aside = game && (game->stateGame == GameController::START || game->isEnded);
+    if (TextMesh* text = GetComponent<TextMesh>()) text->SetEnabled(!aside);
     bool held = Input::GetMouseButton(0);
     if (step_ == Hold && held && car->isFirstTouch) {
         step_ = Release;
