@@ -238,7 +238,7 @@ else
             # the game's contact handlers), from the same two runs.
             physicsIrs() {
                 callgrind_annotate --inclusive=yes "$1" 2>/dev/null |
-                    awk '/Physics2D::Step\(\)/ { gsub(",", "", $1); print $1; exit }'
+                    awk '!found && /Physics2D::Step\(\)/ { gsub(",", "", $1); print $1; found = 1 }'
             }
             pa=$(physicsIrs "$tmp/cg.game.$level.600") pb=$(physicsIrs "$tmp/cg.game.$level.1800")
             row "  of which the physics (Physics2D::Step, inclusive)" "$(((${pb:-0} - ${pa:-0}) / 1200))" \
