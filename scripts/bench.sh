@@ -279,7 +279,7 @@ if ! ((quick)) && command -v valgrind >/dev/null; then
         local out="$tmp/cg.bot.$1"
         botrun "$1" valgrind --tool=callgrind --callgrind-out-file="$out"
         echo "$(sed -n 's/^summary: //p' "$out") $(callgrind_annotate --inclusive=yes "$out" 2>/dev/null |
-            awk '/Autopilot::Poll/ { gsub(",", "", $1); print $1; exit }')"
+            awk '!found && /Autopilot::Poll/ { gsub(",", "", $1); print $1; found = 1 }')"
     }
     read -r ba bpa <<<"$(botirs 1200)"
     read -r bb bpb <<<"$(botirs 3600)"
@@ -290,7 +290,7 @@ if ! ((quick)) && command -v valgrind >/dev/null; then
     row "  of which the autopilot's own (its Poll, inclusive)" "$botOwn" "<= 500" \
         "$(verdict "$botOwn <= 500")"
     botSetup=$(callgrind_annotate --inclusive=yes "$tmp/cg.bot.1200" 2>/dev/null |
-        awk '/Autopilot::Rebuild/ { gsub(",", "", $1); print $1; exit }')
+        awk '!found && /Autopilot::Rebuild/ { gsub(",", "", $1); print $1; found = 1 }')
     row "  the autopilot's map of the level, made once as it starts (instructions)" "${botSetup:-0}" \
         "(reference)" "-"
     cp "$tmp/cg.bot.3600" build/callgrind.bot.level$botLevel.out
